@@ -1,0 +1,65 @@
+// Menu engine: static MenuNode records, the 16-byte scratch pool, the
+// current node, navigation and event dispatch. Knows nothing of displays or
+// windows; includes only <stdint.h>.
+#ifndef BRELLIX_MENU_NODE_H
+#define BRELLIX_MENU_NODE_H
+
+#include <stdint.h>
+
+/** What an event is; its data is always a pointer to one byte. */
+enum MenuEventKind : uint8_t {
+    MENU_EVENT_KEY = 0,   /* data: a MenuKey code */
+    MENU_EVENT_BLINK = 1, /* data: blink phase, 0 = off, other = on */
+};
+
+/** Key codes of the five-key pad. */
+enum MenuKey : uint8_t {
+    KEY_OK = 1,
+    KEY_CANCEL = 2,
+    KEY_PLUS = 3,
+    KEY_MINUS = 4,
+    KEY_SWITCH = 5,
+};
+
+enum : uint8_t { MENU_SCRATCH_POOL_SIZE = 16 };
+
+struct MenuNode;
+typedef void (*MenuViewFn)(MenuNode* node);
+typedef void (*MenuEventFn)(MenuNode* node, uint8_t kind, const uint8_t* data);
+
+/** One screen. Statically allocated, never freed; any callback may be null. */
+struct MenuNode {
+    MenuNode* parent;    /* where MenuBack/MenuReturn go; MenuPush overwrites */
+    uint8_t* scratch;    /* private working bytes in the scratch pool */
+    MenuViewFn onShow;   /* draw and load working values on becoming current */
+    MenuViewFn onLeave;  /* when MenuEnter replaces this node */
+    MenuViewFn onReturn; /* instead of onShow when MenuReturn comes back */
+    MenuEventFn onEvent; /* every event while current */
+};
+
+extern MenuNode* g_currentNode;
+extern uint8_t g_scratchPool[MENU_SCRATCH_POOL_SIZE];
+extern uint8_t* g_scratchNext;
+
+/** Prepare a node: set its event callback and parent, clear its views and
+    hand it scratchLen zeroed bytes from the pool. A request that does not
+    fit in what is left of the pool hands out nothing: the node gets a null
+    scratch pointer and stays inert (no callbacks, not even later views). */
+void MenuNodeInit(MenuNode* node, MenuEventFn onEvent, MenuNode* parent, uint8_t scratchLen);
+/** Store the node's three drawing callbacks, each may be null. */
+void MenuNodeSetViews(MenuNode* node, MenuViewFn onShow, MenuViewFn onLeave, MenuViewFn onReturn);
+/** Make node current: the old node's onLeave runs, then node's onShow. */
+void MenuEnter(MenuNode* node);
+/** MenuEnter the current node's parent; nothing at a root. */
+void MenuBack();
+/** Make node current as an overlay whose parent is the node it covers. */
+void MenuPush(MenuNode* node);
+/** Come back to the parent without onLeave: its onReturn, else its onShow. */
+void MenuReturn();
+/** Hand one event to the current node; nothing before the first MenuEnter. */
+void MenuDispatch(uint8_t kind, const uint8_t* data);
+/** Back to the power-on state: no current node, the whole pool free and
+    zeroed. For hosts that run the firmware more than once per process. */
+void MenuEngineReset();
+
+#endif

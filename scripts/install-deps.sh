@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Brellix needs, only those that are missing.
+# Usage: scripts/install-deps.sh run|test
+#   run   what building and running the simulator needs
+#   test  that, plus the cross toolchain, emulator and analysis tools
+set -euo pipefail
+
+run_packages=(
+    cmake g++ make pkgconf
+    libgtest-dev libgmock-dev libyaml-dev
+    qt6-base-dev fonts-wqy-zenhei fonts-dejavu-core
+)
+test_packages=(
+    "${run_packages[@]}"
+    libbenchmark-dev valgrind
+    gcc-arm-none-eabi qemu-system-arm
+    clang libclang-rt-14-dev clang-format clang-tidy
+)
+
+case "${1:-}" in
+run) wanted=("${run_packages[@]}") ;;
+test) wanted=("${test_packages[@]}") ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+    [ "$status" = installed ] || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+else
+    echo "Brellix needs these Debian packages: ${missing[*]}" >&2
+    echo "Install them as root (apt-get install ${missing[*]}) and run this again." >&2
+    exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+# No recommends: the cross compiler would otherwise pull a 1.5 GB C++ library
+# that a freestanding build never uses.
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
