@@ -1,0 +1,22 @@
+// Replays a compact list of key presses and blink ticks against the
+// demonstration menu and prints the panel after each event. The same code
+// runs in brellix-run and on a board, so the two outputs can be compared
+// byte for byte. Freestanding: no heap, no library calls.
+#ifndef BRELLIX_EVENT_REPLAY_H
+#define BRELLIX_EVENT_REPLAY_H
+
+#include <stdint.h>
+
+#include "lcd/lcd_panel.h"
+#include "panel_frame.h"
+
+/** One byte per event: REPLAY_TICK is a blink tick (the phase runs 0, 1, 0,
+    ... from the first tick), any other byte is a key code. */
+enum : uint8_t { REPLAY_TICK = 0x80 };
+
+/** Start the device afresh on panel (DemoReset, 32 spaces, MenuSetup), print
+    "start" and the frame, then for each event dispatch it and print
+    "key N" or "tick P" and the frame. Ends with "end\n". */
+void ReplayEvents(LcdPanel* panel, const uint8_t* events, uint32_t count, PanelWriteFn write);
+
+#endif
