@@ -31,7 +31,7 @@ bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why)
         tooLong |= __builtin_mul_overflow(whole, 10u, &whole) ||
                    __builtin_add_overflow(whole, static_cast<uint64_t>(text[i] - '0'), &whole);
     if (i == 0) {
-        why = "delay must be a number with a unit (ms, s, min or h): " + quoted;
+        why = "delay must be a number with a unit (ms, s, min or h), not " + quoted;
         return false;
     }
     std::string_view fractionDigits;
@@ -41,7 +41,7 @@ bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why)
             ++i;
         fractionDigits = text.substr(start, i - start);
         if (fractionDigits.empty()) {
-            why = "delay must be a number with a unit (ms, s, min or h): " + quoted;
+            why = "delay must be a number with a unit (ms, s, min or h), not " + quoted;
             return false;
         }
         while (!fractionDigits.empty() && fractionDigits.back() == '0')
