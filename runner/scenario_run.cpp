@@ -130,22 +130,15 @@ private:
     {
         const std::string path = ScenarioRelativePath(m_scenario, step.source);
         std::string error;
-        uint64_t differing = 0;
         const std::string actualPath = ActualImagePath(path);
         const int result = step.compare
-            ? CompareScreenshot(m_panel.m_lcdText, path, actualPath, differing, error)
+            ? CompareScreenshot(m_panel.m_lcdText, path, actualPath, error)
             : SaveScreenshot(m_panel.m_lcdText, path, error);
         if (result == SHOT_DONE)
             return true;
         FailureLine(step, now, "take-screenshot failed");
-        if (result == SHOT_DIFFERS) {
-            std::printf("%" PRIu64 " pixels differ from %s; the actual image is %s\n", differing, path.c_str(),
-                        actualPath.c_str());
-            m_outcome = RunOutcome::Failed;
-        } else {
-            std::printf("%s\n", error.c_str());
-            m_outcome = RunOutcome::Broken;
-        }
+        std::printf("%s\n", error.c_str());
+        m_outcome = result == SHOT_DIFFERS ? RunOutcome::Failed : RunOutcome::Broken;
         return false;
     }
 

@@ -65,7 +65,7 @@ int SaveScreenshot(const uint8_t* cells, const std::string& path, std::string& e
 }
 
 int CompareScreenshot(const uint8_t* cells, const std::string& golden, const std::string& actualPath,
-                      uint64_t& differing, std::string& error)
+                      std::string& error)
 {
     const Module& module = LoadedModule();
     if (!module.failure.empty()) {
@@ -73,8 +73,7 @@ int CompareScreenshot(const uint8_t* cells, const std::string& golden, const std
         return SHOT_ERROR;
     }
     char reason[512] = "";
-    differing = 0;
-    const int result = module.compare(cells, golden.c_str(), actualPath.c_str(), &differing, reason, sizeof reason);
+    const int result = module.compare(cells, golden.c_str(), actualPath.c_str(), reason, sizeof reason);
     error = reason;
     if (result == SHOT_DONE)
         unlink(actualPath.c_str()); /* an image of an earlier failure would mislead */

@@ -40,9 +40,12 @@ protected:
         std::ofstream(m_dir + "/" + name, std::ios::binary) << text;
     }
 
-    Result Run(const std::string& args)
+    bool Exists(const std::string& name) const { return std::ifstream(m_dir + "/" + name).good(); }
+
+    Result Run(const std::string& args, const std::string& environment = "")
     {
-        const std::string command = "cd '" + m_dir + "' && '" BRELLIX_RUN "' " + args + " >out.txt 2>err.txt";
+        const std::string command =
+            "cd '" + m_dir + "' && " + environment + " '" BRELLIX_RUN "' " + args + " >out.txt 2>err.txt";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(m_dir + "/out.txt"), Slurp(m_dir + "/err.txt")};
     }
@@ -151,6 +154,48 @@ TEST_F(Cli, EventModesShareTheTickRuleAndRefuseBadFiles)
         EXPECT_EQ(bad.out, "") << mode;
         EXPECT_EQ(bad.err, "bad.yaml:4:12: unknown key 'help': press takes ok, cancel, plus, minus or switch\n");
     }
+}
+
+TEST_F(Cli, ScreenshotsAreSavedComparedAndShownWhenTheyDiffer)
+{
+    const std::string head = "version: 1\nsteps:\n";
+    Write("save.yaml", "name: save\n" + head + "  - take-screenshot: {save-to: shots/new/welcome.png}\n");
+    Write("same.yaml", "name: same\n" + head + "  - take-screenshot: {compare-with: shots/new/welcome.png}\n");
+    Write("differs.yaml", "name: differs\n" + head + "  - press: ok\n" +
+                              "  - take-screenshot: {compare-with: shots/new/welcome.png}\n");
+    ASSERT_EQ(Run("save.yaml").status, 0) << "folders are made as needed";
+
+    const Result differs = Run("differs.yaml");
+    EXPECT_EQ(differs.status, 1);
+    EXPECT_EQ(differs.out.rfind("differs.yaml:5: take-screenshot failed at t=0.000s\n", 0), 0u) << differs.out;
+    EXPECT_NE(differs.out.find(" pixels differ from shots/new/welcome.png; the actual image is "
+                               "shots/new/welcome.actual.png\nFAIL differs\n"),
+              std::string::npos)
+        << differs.out;
+    EXPECT_TRUE(Exists("shots/new/welcome.actual.png"));
+
+    const Result same = Run("same.yaml");
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.out, "PASS same\n");
+    EXPECT_FALSE(Exists("shots/new/welcome.actual.png")) << "a stale actual image is removed";
+
+    Write("shots/new/welcome.png", "not an image");
+    const Result unreadable = Run("same.yaml");
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.out, "same.yaml:4: take-screenshot failed at t=0.000s\n"
+                              "cannot read shots/new/welcome.png as a PNG image\nFAIL same\n");
+}
+
+TEST_F(Cli, QtIsLoadedOnlyByAScreenshot)
+{
+    Write("plain.yaml", WELCOME);
+    Write("shot.yaml", "name: s\nversion: 1\nsteps:\n  - take-screenshot: {save-to: shot.png}\n");
+    const Result plain = Run("plain.yaml", "LD_DEBUG=files");
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err.find("libQt6"), std::string::npos);
+    const Result shot = Run("shot.yaml", "LD_DEBUG=files");
+    EXPECT_EQ(shot.status, 0);
+    EXPECT_NE(shot.err.find("libQt6Gui"), std::string::npos) << "the check itself sees no libraries";
 }
 
 TEST_F(Cli, CommandLine)
