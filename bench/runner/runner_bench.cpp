@@ -1,0 +1,178 @@
+// brellix-run's speed goals, each as a ratio against a baseline measured in
+// the same run, so the figures mean the same on a slow machine:
+//   a 20-step scenario as a whole process   <= 3 x a bare C++ "hello" process
+//   virtual time over real time, delay: 24h >= 1,000,000 (288,000 ticks)
+//   parsing and running 100,000 steps       >= 200,000 steps/s, shown beside
+//                                              libyaml's bare event scan
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <yaml.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "scenario.h"
+#include "scenario_run.h"
+
+extern char** environ;
+
+namespace {
+
+/* Steps that leave the main menu as they found it, so any number of them
+   passes: keys, both kinds of clock step, both kinds of expectation. */
+std::string MenuSteps(int count)
+{
+    static const char* const CYCLE[] = {
+        "  - press: plus\n",
+        "  - expect-text: {row: 0, col: 5, text: Menu01}\n",
+        "  - press: minus\n",
+        "  - delay: 300ms\n",
+        "  - expect-lcd: [\"     Menu00\", \"ok        cancel\"]\n",
+        "  - tick: 1\n",
+    };
+    std::string text = "name: bench\nversion: 1\nsteps:\n  - press: ok\n";
+    for (int i = 1; i < count; ++i)
+        text += CYCLE[(i - 1) % 6];
+    return text;
+}
+
+void SpawnAndWait(benchmark::State& state, const char* const argv[])
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+            state.SkipWithError("cannot start the process");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the process failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+void HelloProcess(benchmark::State& state)
+{
+    const char* const argv[] = {HELLO_PROGRAM, nullptr};
+    SpawnAndWait(state, argv);
+}
+BENCHMARK(HelloProcess)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void Scenario20StepsProcess(benchmark::State& state)
+{
+    const std::string path = "/tmp/brellix_bench_20_steps.yaml";
+    std::ofstream(path) << MenuSteps(20);
+    const char* const argv[] = {BRELLIX_RUN, path.c_str(), nullptr};
+    SpawnAndWait(state, argv);
+    std::remove(path.c_str());
+}
+BENCHMARK(Scenario20StepsProcess)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void Delay24h(benchmark::State& state)
+{
+    Scenario scenario;
+    ScenarioFault fault;
+    ParseScenario("name: day\nversion: 1\nsteps:\n  - press: [ok, ok]\n  - delay: 24h\n", scenario, fault);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RunScenario(scenario, false));
+}
+BENCHMARK(Delay24h)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void ParseAndRun100kSteps(benchmark::State& state)
+{
+    const std::string text = MenuSteps(100'000);
+    for (auto _ : state) {
+        Scenario scenario;
+        ScenarioFault fault;
+        if (!ParseScenario(text, scenario, fault) || RunScenario(scenario, false) != RunOutcome::Passed) {
+            state.SkipWithError("the scenario does not pass");
+            break;
+        }
+    }
+    state.counters["steps/s"] = benchmark::Counter(100'000.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(ParseAndRun100kSteps)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void LibyamlEventScan100kSteps(benchmark::State& state)
+{
+    const std::string text = MenuSteps(100'000);
+    for (auto _ : state) {
+        yaml_parser_t parser;
+        yaml_parser_initialize(&parser);
+        yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        yaml_event_t event;
+        bool more = true;
+        while (more && yaml_parser_parse(&parser, &event) != 0) {
+            more = event.type != YAML_STREAM_END_EVENT;
+            yaml_event_delete(&event);
+        }
+        yaml_parser_delete(&parser);
+    }
+    state.counters["steps/s"] = benchmark::Counter(100'000.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(LibyamlEventScan100kSteps)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/* Keeps each benchmark's real seconds per iteration for the ratios. */
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            /* With --benchmark_repetitions the median stands for the rest. */
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median))
+                continue;
+            seconds[run.run_name.function_name] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> seconds;
+};
+
+void PrintGoal(const char* what, double value, const char* relation, double goal, bool met)
+{
+    std::printf("%-44s %14.1f  (goal %s %.0f)  %s\n", what, value, relation, goal, met ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto& s = reporter.seconds;
+    std::printf("\n");
+    if (s.count("HelloProcess") != 0 && s.count("Scenario20StepsProcess") != 0) {
+        const double ratio = s["Scenario20StepsProcess"] / s["HelloProcess"];
+        std::printf("%-44s %14.2f  (goal <= 3)  %s\n", "20-step scenario process / hello process", ratio,
+                    ratio <= 3 ? "met" : "MISSED");
+    }
+    if (s.count("Delay24h") != 0) {
+        const double ratio = 86'400.0 / s["Delay24h"];
+        PrintGoal("virtual time / real time, delay: 24h", ratio, ">=", 1e6, ratio >= 1e6);
+    }
+    if (s.count("ParseAndRun100kSteps") != 0) {
+        const double rate = 100'000.0 / s["ParseAndRun100kSteps"];
+        PrintGoal("steps parsed and run per second", rate, ">=", 200'000, rate >= 200'000);
+        if (s.count("LibyamlEventScan100kSteps") != 0)
+            std::printf("%-44s %14.2f\n", "  relative to libyaml's bare event scan",
+                        s["LibyamlEventScan100kSteps"] / s["ParseAndRun100kSteps"]);
+    }
+}
