@@ -52,18 +52,13 @@ Options:
 
 Exit status: 0 every scenario passed; 1 an expectation failed; 2 a file could
 not be read or is not a valid scenario, a screenshot could not be taken, or
-the command line is wrong.
+the command line is wrong (2 wins over 1 when both happen).
 )";
 
 int UsageError(const std::string& what)
 {
     std::fprintf(stderr, "brellix-run: %s\nTry 'brellix-run --help'.\n", what.c_str());
     return EXIT_BAD;
-}
-
-void WriteStdout(const char* text, uint32_t len)
-{
-    std::fwrite(text, 1, len, stdout);
 }
 
 void ReportFault(const std::string& path, const ScenarioFault& fault)

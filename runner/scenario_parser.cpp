@@ -195,12 +195,7 @@ private:
         bool haveVersion = false;
         bool haveAuthor = false;
         bool haveSteps = false;
-        for (;;) {
-            const yaml_event_t& key = m_events.Next();
-            if (key.type == YAML_MAPPING_END_EVENT)
-                break;
-            const std::string word = KeyWord(key);
-            const yaml_mark_t at = key.start_mark;
+        ForEachKey([&](const std::string& word, yaml_mark_t at) {
             if (word == "name") {
                 Once(haveName, at, word);
                 m_scenario.name = ReadString("name");
@@ -219,7 +214,7 @@ private:
             } else {
                 Fail(at, "unknown key '" + word + "': a scenario has name, version, author and steps");
             }
-        }
+        });
         if (!haveName)
             Fail(start, "missing key 'name'");
         if (!haveVersion)
@@ -233,14 +228,11 @@ private:
         const yaml_event_t& list = m_events.Next();
         if (list.type != YAML_SEQUENCE_START_EVENT)
             Fail(list, "steps must be a list, not " + Describe(list));
-        for (;;) {
-            const yaml_event_t& item = m_events.Next();
-            if (item.type == YAML_SEQUENCE_END_EVENT)
-                return;
+        ForEachItem([&](const yaml_event_t& item) {
             if (item.type != YAML_MAPPING_START_EVENT)
                 Fail(item, "a step is a map with one command, such as 'press: ok', not " + Describe(item));
             ReadStep(item.start_mark);
-        }
+        });
     }
 
     void ReadStep(yaml_mark_t start)
@@ -248,16 +240,11 @@ private:
         Step step{};
         std::string command;
         bool haveName = false;
-        for (;;) {
-            const yaml_event_t& key = m_events.Next();
-            if (key.type == YAML_MAPPING_END_EVENT)
-                break;
-            const std::string word = KeyWord(key);
-            const yaml_mark_t at = key.start_mark;
+        ForEachKey([&](const std::string& word, yaml_mark_t at) {
             if (word == "name") {
                 Once(haveName, at, word);
                 step.name = ReadString("a step's name");
-                continue;
+                return;
             }
             if (!command.empty())
                 Fail(at, "a step has one command, but this one has '" + command + "' and '" + word + "'");
@@ -279,7 +266,7 @@ private:
             else
                 Fail(at, "unknown command '" + word +
                              "': use press, delay, tick, expect-lcd, expect-text or take-screenshot");
-        }
+        });
         if (command.empty())
             Fail(start, "a step needs a command: press, delay, tick, expect-lcd, expect-text or take-screenshot");
         m_scenario.steps.push_back(std::move(step));
@@ -294,12 +281,7 @@ private:
             return;
         }
         const yaml_mark_t start = value.start_mark;
-        for (;;) {
-            const yaml_event_t& item = m_events.Next();
-            if (item.type == YAML_SEQUENCE_END_EVENT)
-                break;
-            step.bytes.push_back(static_cast<char>(KeyCodeOf(item)));
-        }
+        ForEachItem([&](const yaml_event_t& item) { step.bytes.push_back(static_cast<char>(KeyCodeOf(item))); });
         if (step.bytes.empty())
             Fail(start, "press needs at least one key");
     }
@@ -338,10 +320,7 @@ private:
             Fail(list, "expect-lcd needs a list of two strings, row 0 then row 1, not " + Describe(list));
         const yaml_mark_t start = list.start_mark;
         int rows = 0;
-        for (;;) {
-            const yaml_event_t& item = m_events.Next();
-            if (item.type == YAML_SEQUENCE_END_EVENT)
-                break;
+        ForEachItem([&](const yaml_event_t& item) {
             if (rows == LCD_ROWS)
                 Fail(item, "expect-lcd has more than two rows: the panel has 2");
             const std::string label = "row " + std::to_string(rows);
@@ -349,7 +328,7 @@ private:
             cells.resize(LCD_COLS, ' ');
             step.bytes += cells;
             ++rows;
-        }
+        });
         if (rows != LCD_ROWS)
             Fail(start, "expect-lcd needs two strings, row 0 then row 1, but has " + std::to_string(rows));
     }
@@ -365,12 +344,7 @@ private:
         bool haveCol = false;
         bool haveText = false;
         yaml_mark_t textAt{};
-        for (;;) {
-            const yaml_event_t& key = m_events.Next();
-            if (key.type == YAML_MAPPING_END_EVENT)
-                break;
-            const std::string word = KeyWord(key);
-            const yaml_mark_t at = key.start_mark;
+        ForEachKey([&](const std::string& word, yaml_mark_t at) {
             if (word == "row") {
                 Once(haveRow, at, word);
                 step.row = ReadSmallNumber(LCD_ROWS - 1, "row must be 0 or 1");
@@ -387,7 +361,7 @@ private:
             } else {
                 Fail(at, "unknown key '" + word + "' in expect-text: use row, col and text");
             }
-        }
+        });
         for (const auto& [have, word] : {std::pair{haveRow, "row"}, {haveCol, "col"}, {haveText, "text"}})
             if (!have)
                 Fail(start, std::string("expect-text needs row, col and text; '") + word + "' is missing");
@@ -403,27 +377,52 @@ private:
         if (map.type != YAML_MAPPING_START_EVENT)
             Fail(map, "take-screenshot needs a map with save-to or compare-with, not " + Describe(map));
         const yaml_mark_t start = map.start_mark;
-        bool haveTarget = false;
-        for (;;) {
-            const yaml_event_t& key = m_events.Next();
-            if (key.type == YAML_MAPPING_END_EVENT)
-                break;
-            const std::string word = KeyWord(key);
+        std::string target;
+        ForEachKey([&](const std::string& word, yaml_mark_t at) {
             if (word != "save-to" && word != "compare-with")
-                Fail(key, "unknown key '" + word + "' in take-screenshot: use save-to or compare-with");
-            if (haveTarget)
-                Fail(key, "take-screenshot takes one of save-to and compare-with, not both");
-            haveTarget = true;
+                Fail(at, "unknown key '" + word + "' in take-screenshot: use save-to or compare-with");
+            if (word == target)
+                Fail(at, "duplicate key '" + word + "'");
+            if (!target.empty())
+                Fail(at, "take-screenshot takes one of save-to and compare-with, not both");
+            target = word;
             step.compare = word == "compare-with";
-            step.source = ReadString(word.c_str());
+            yaml_mark_t pathAt{};
+            step.source = ReadString(word, &pathAt);
             if (step.source.size() < 5 || step.source.compare(step.source.size() - 4, 4, ".png") != 0)
-                Fail(m_lastValue, word + " must name a .png file, not '" + step.source + "'");
-        }
-        if (!haveTarget)
+                Fail(pathAt, word + " must name a .png file, not '" + step.source + "'");
+        });
+        if (target.empty())
             Fail(start, "take-screenshot needs save-to or compare-with");
     }
 
-    /* Helpers that read the next event as a value. */
+    /* Helpers that read the next events. */
+
+    /* The keys of the map whose start was just read, up to its end:
+       onKey(word, where) reads each key's value. */
+    template <class OnKey>
+    void ForEachKey(OnKey onKey)
+    {
+        for (;;) {
+            const yaml_event_t& key = m_events.Next();
+            if (key.type == YAML_MAPPING_END_EVENT)
+                return;
+            onKey(KeyWord(key), key.start_mark);
+        }
+    }
+
+    /* The items of the list whose start was just read: onItem(first event)
+       reads each item. */
+    template <class OnItem>
+    void ForEachItem(OnItem onItem)
+    {
+        for (;;) {
+            const yaml_event_t& item = m_events.Next();
+            if (item.type == YAML_SEQUENCE_END_EVENT)
+                return;
+            onItem(item);
+        }
+    }
 
     std::string KeyWord(const yaml_event_t& key) const
     {
@@ -439,10 +438,11 @@ private:
         seen = true;
     }
 
-    std::string ReadString(const std::string& what)
+    std::string ReadString(const std::string& what, yaml_mark_t* at = nullptr)
     {
         const yaml_event_t& value = m_events.Next();
-        m_lastValue = value.start_mark;
+        if (at != nullptr)
+            *at = value.start_mark;
         if (!IsScalar(value) || IsNull(value))
             Fail(value, what + " must be a string, not " + Describe(value));
         return std::string(Text(value));
@@ -483,7 +483,6 @@ private:
     EventReader m_events;
     Scenario& m_scenario;
     VirtualClock m_clock; /* where each step leaves the clock, to refuse overflow */
-    yaml_mark_t m_lastValue{};
 };
 
 } // namespace

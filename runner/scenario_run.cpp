@@ -20,11 +20,6 @@
 
 namespace {
 
-void WriteStdout(const char* text, uint32_t len)
-{
-    std::fwrite(text, 1, len, stdout);
-}
-
 std::string_view TrimRight(std::string_view cells)
 {
     while (!cells.empty() && cells.back() == ' ')
@@ -160,6 +155,11 @@ RunOutcome RunScenario(const Scenario& scenario, bool trace)
     DeviceRun run(scenario, trace);
     WalkSteps(scenario, run);
     return run.Outcome();
+}
+
+void WriteStdout(const char* text, uint32_t len)
+{
+    std::fwrite(text, 1, len, stdout);
 }
 
 bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault)

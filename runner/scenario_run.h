@@ -30,6 +30,9 @@ std::string ScenarioRelativePath(const Scenario& scenario, const std::string& pa
 /** The step in the words of its file, as "press: [plus, ok]". */
 std::string DescribeStep(const Step& step);
 
+/** Panel text onto stdout, for PanelFramePrint and ReplayEvents. */
+void WriteStdout(const char* text, uint32_t len);
+
 /** Virtual time in ms as seconds with three decimals, "0.600s". */
 std::string FormatTime(uint64_t ms);
 
