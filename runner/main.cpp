@@ -34,6 +34,19 @@ that is not a valid scenario prints "FILE:LINE:COL: what is wrong" on stderr
 and nothing of it runs. Screenshot paths are relative to the scenario file;
 taking a screenshot loads Qt (offscreen), nothing else does.
 
+A scenario file (YAML):
+  name: Edit Parameter2       required
+  version: 1                  required
+  author: anyone              optional
+  steps:                      each a map of one command and an optional name
+    - press: ok               or [plus, ok]: ok, cancel, plus, minus, switch
+    - delay: 600ms            every tick in (now, now + 600 ms]; ms, s, min, h
+    - tick: 2                 on to the next tick time, twice
+    - expect-lcd: ["Parameter2:", "       20"]      rows padded to 16
+    - expect-text: {row: 1, col: 7, text: "20"}
+    - take-screenshot: {save-to: out/p2.png}       or {compare-with: ...}
+  "\x00"-"\xFF" (and U+0000-U+00FF) in strings are the cell bytes 0-255.
+
 Options:
   --trace             after each step print the virtual time, the step and the
                       panel as a framed 16x2 box (bytes outside 0x20-0x7E show
