@@ -4,7 +4,7 @@
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: run test check build clean
+.PHONY: run test check bench build clean
 
 run:
 	scripts/install-deps.sh run
@@ -32,3 +32,6 @@ build:
 
 clean:
 	rm -rf build
+
+bench: build
+	scripts/bench.sh $(BUILD_DIR)
