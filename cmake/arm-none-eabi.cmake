@@ -18,7 +18,7 @@ set(_brellix_arm_flags
     "-mcpu=${BRELLIX_ARM_CPU} -mthumb -Os -ffreestanding -ffunction-sections -fdata-sections")
 set(CMAKE_C_FLAGS_INIT "${_brellix_arm_flags}")
 set(CMAKE_CXX_FLAGS_INIT
-    "${_brellix_arm_flags} -fno-exceptions -fno-rtti -fno-threadsafe-statics -funsigned-char")
+    "${_brellix_arm_flags} -fno-exceptions -fno-rtti -fno-threadsafe-statics")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib -Wl,--gc-sections")
 # Whatever the compiler calls behind the code's back (division, case tables)
 # comes from libgcc, placed last so every object can draw on it.
