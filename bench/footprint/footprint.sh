@@ -57,10 +57,11 @@ per_object() {
         }
         ranks[name] = rank
         sizes[name, out] += size
+        counted[out] += size
     }
     /^Linker script and memory map/ { started = 1; next }
     !started { next }
-    /^\.[A-Za-z_]/ { out = $1; pending = ""; next }
+    /^\.[A-Za-z_]/ { out = $1; pending = ""; if (NF >= 3 && $3 ~ /^0x/) total[out] = hex($3); next }
     pending != "" && /^ +0x/ && NF == 3 { add($3, hex($2)); pending = ""; next }
     { pending = "" }
     /^ \*fill\*/ { add("", hex($3)); next }
@@ -69,12 +70,21 @@ per_object() {
         else if (NF >= 4 && $2 ~ /^0x/) add($4, hex($3))
     }
     END {
+        # Every byte of the three sections must be accounted for, or the
+        # map was not read as it should be and the figures mean nothing.
+        split(".text .data .bss", kept, " ")
+        for (i = 1; i <= 3; ++i)
+            if (counted[kept[i]] != total[kept[i]]) {
+                printf "%s: %d bytes, but its pieces add up to %d: map format not understood\n",
+                    kept[i], total[kept[i]], counted[kept[i]] > "/dev/stderr"
+                exit 3
+            }
         for (name in ranks)
             printf "%d\t%s\t%d\t%d\t%d\n", ranks[name], name, sizes[name, ".text"], sizes[name, ".data"], sizes[name, ".bss"]
     }' "$map" | sort -t "$(printf '\t')" -k1,1n -k2,2
 }
 
-all_rows=$(per_object)
+all_rows=$(per_object) || exit 2
 rows=$(awk -F '\t' '$1 != 9' <<<"$all_rows")
 board_rows=$(awk -F '\t' '$1 == 9' <<<"$all_rows")
 [ -n "$rows" ] || { echo "$0: no sections found in $map" >&2; exit 2; }
