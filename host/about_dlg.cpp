@@ -1,0 +1,43 @@
+// About box, laid out in dialog units like the main window.
+#include "about_dlg.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "dialog_units.h"
+
+namespace {
+
+QLabel* TextLine(const QString& text, const QRect& rect, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop); /* where a static text control draws */
+    label->setGeometry(rect);
+    return label;
+}
+
+} // namespace
+
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("关于 Brellix"));
+    setFixedSize(DluToPixelsX(235), DluToPixelsY(55));
+
+    // An icon control takes the icon's own size at its top-left corner.
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QPixmap(QStringLiteral(":/brellix-32.png")));
+    icon->setGeometry(DluToPixelsX(11), DluToPixelsY(17), 32, 32);
+
+    TextLine(QStringLiteral("Velquor 2.0 版"), DluRect(40, 10, 119, 8), this);
+    TextLine(QStringLiteral("16×2 字符液晶面板与五键键盘的模拟器"), DluRect(40, 25, 150, 8), this);
+
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("aboutOk"));
+    ok->setGeometry(DluRect(178, 7, 50, 14));
+    ok->setDefault(true);
+    ok->setFocus();
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}

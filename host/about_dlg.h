@@ -1,0 +1,15 @@
+// The About box: icon, product line, a line about the program, and "确定".
+#ifndef BRELLIX_ABOUT_DLG_H
+#define BRELLIX_ABOUT_DLG_H
+
+#include <QDialog>
+
+class CAboutDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+};
+
+#endif

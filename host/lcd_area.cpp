@@ -1,0 +1,117 @@
+// Drawing of the panel area: frame, cell boxes and characters.
+#include "lcd_area.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+
+#include "classic_look.h"
+#include "dialog_units.h"
+#include "lcd/lcd_panel.h"
+
+static_assert(LCD_CELLS == 32, "the panel area draws a 16 x 2 panel");
+
+namespace {
+
+constexpr QColor kCellGreen(120, 200, 120);
+constexpr int kCellPitchX = 10;
+constexpr int kCellPitchY = 20;
+
+/* Unicode for 0x80-0x9F of Windows-1252; 0 where the code page has no
+   character. 0xA0-0xFF are Latin-1 and map to themselves. */
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+/** The character a code draws, or a null QChar for codes that draw only
+    the box (control codes and the five unassigned bytes). */
+QChar GlyphFor(uint8_t ch)
+{
+    if (ch < 0x20 || ch == 0x7F)
+        return {};
+    if (ch >= 0x80 && ch <= 0x9F)
+        return QChar(kCp1252High[ch - 0x80]);
+    if (ch == 0xAD)
+        return QChar(0x2010); /* a soft hyphen alone would draw nothing */
+    return QChar(char16_t(ch));
+}
+
+} // namespace
+
+QRect LcdAreaRect()
+{
+    return DluRect(31, 21, 119, 35); /* the static frame, control 1006 */
+}
+
+QFont LcdCellFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(14);
+    // Plain black pixels with full hinting render the same on every
+    // platform plugin, so screenshots compare exactly.
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+QRect LcdCellRect(uint8_t col, uint8_t row)
+{
+    const QFontMetrics metrics(LcdCellFont());
+    /* A stand-in font never makes a box wider or taller than the grid. */
+    const int width = qMin(metrics.horizontalAdvance(QLatin1Char('0')), kCellPitchX);
+    const int height = qMin(metrics.height(), kCellPitchY);
+    return QRect(57 + kCellPitchX * col, 40 + kCellPitchY * (row & 1), width, height);
+}
+
+void DrawLcdFrame(QPainter& painter)
+{
+    painter.save();
+    painter.setPen(ClassicPalette().color(QPalette::Dark));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(LcdAreaRect().adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
+void DrawLcdCell(QPainter& painter, uint8_t col, uint8_t row, uint8_t ch)
+{
+    if (ch == 0)
+        return;
+    const QRect box = LcdCellRect(col, row);
+    painter.fillRect(box, kCellGreen);
+    const QChar glyph = GlyphFor(ch);
+    if (glyph.isNull())
+        return;
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip); /* no ink in the gaps */
+    const QFont font = LcdCellFont();
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(box.left(), box.top() + QFontMetrics(font).ascent(), QString(glyph));
+    painter.restore();
+}
+
+void DrawLcdCells(QPainter& painter, const uint8_t (&text)[32], const QRect& dirty)
+{
+    for (uint8_t col = 0; col < LCD_COLS; ++col) {
+        for (uint8_t row = 0; row < LCD_ROWS; ++row) {
+            if (dirty.intersects(LcdCellRect(col, row)))
+                DrawLcdCell(painter, col, row, text[row * LCD_COLS + col]);
+        }
+    }
+}
+
+QImage RenderLcdArea(const uint8_t (&text)[32])
+{
+    const QRect area = LcdAreaRect();
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(ClassicPalette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    DrawLcdFrame(painter);
+    DrawLcdCells(painter, text);
+    return image;
+}

@@ -1,0 +1,131 @@
+// Main window: layout, key buttons, blink clock, painting, context menu.
+#include "my_brellix_dlg.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPushButton>
+
+#include "about_dlg.h"
+#include "demo/demo_menu.h"
+#include "dialog_units.h"
+#include "lcd_area.h"
+#include "menu/menu_node.h"
+
+uint8_t g_blinkPhase = 0;
+
+namespace {
+
+struct KeyButton {
+    const char* objectName;
+    const char* text;
+    QRect rect;
+    uint8_t code;
+};
+
+/* Template order, which is also the tab order. */
+const KeyButton kKeyButtons[] = {
+    {"keyPlus", "+", DluRect(16, 90, 28, 19), KEY_PLUS},
+    {"keyMinus", "-", DluRect(16, 128, 28, 19), KEY_MINUS},
+    {"keySwitch", "切换", DluRect(62, 109, 28, 19), KEY_SWITCH},
+    {"keyOk", "确定", DluRect(101, 109, 28, 19), KEY_OK},
+    {"keyCancel", "取消", DluRect(140, 109, 28, 19), KEY_CANCEL},
+};
+
+} // namespace
+
+CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      LcdPanel{},
+      m_hIcon(QIcon(QStringLiteral(":/brellix-32.png")))
+{
+    m_hIcon.addFile(QStringLiteral(":/brellix-16.png"));
+    m_drawCell = &CMyBrellixDlg::DrawCell;
+    setWindowTitle(QStringLiteral("Velquor"));
+    setFixedSize(DluToPixelsX(185), DluToPixelsY(165));
+
+    QPushButton* first = nullptr;
+    for (const KeyButton& key : kKeyButtons) {
+        auto* button = new QPushButton(QString::fromUtf8(key.text), this);
+        button->setObjectName(QLatin1String(key.objectName));
+        button->setGeometry(key.rect);
+        // Not a default button, but Enter presses whichever has the focus.
+        button->setAutoDefault(true);
+        const uint8_t code = key.code;
+        connect(button, &QPushButton::clicked, this, [this, code] { OnKey(code); });
+        if (first == nullptr)
+            first = button;
+    }
+    first->setFocus();
+    OnInitDialog();
+}
+
+CMyBrellixDlg::~CMyBrellixDlg()
+{
+    // The device side must never write through a pointer to a dead window.
+    if (g_pLcdDlg == this)
+        g_pLcdDlg = nullptr;
+}
+
+void CMyBrellixDlg::OnInitDialog()
+{
+    setWindowIcon(m_hIcon);
+    g_pLcdDlg = this;
+    FillLcdText(' ');
+    MenuSetup(); /* drawn while hidden: the first paint shows it */
+    m_blinkTimer.start(300, Qt::PreciseTimer, this);
+}
+
+void CMyBrellixDlg::DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t ch)
+{
+    (void)ch; /* SetLcdChar has stored it; the paint reads m_lcdText */
+    auto* self = static_cast<CMyBrellixDlg*>(panel);
+    self->repaint(LcdCellRect(col, row));
+}
+
+void CMyBrellixDlg::OnKey(uint8_t code)
+{
+    MenuDispatch(MENU_EVENT_KEY, &code);
+}
+
+void CMyBrellixDlg::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    DrawLcdFrame(painter);
+    DrawLcdCells(painter, m_lcdText, event->rect());
+}
+
+void CMyBrellixDlg::timerEvent(QTimerEvent* event)
+{
+    MenuDispatch(MENU_EVENT_BLINK, &g_blinkPhase);
+    g_blinkPhase = g_blinkPhase == 0 ? 1 : 0;
+    QDialog::timerEvent(event);
+}
+
+void CMyBrellixDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("关于 Brellix(&A)..."), this, &CMyBrellixDlg::OnAbout);
+    menu.exec(event->globalPos());
+}
+
+void CMyBrellixDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QPoint at = focusWidget() != nullptr ? focusWidget()->geometry().center() : rect().center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
+        contextMenuEvent(&menuEvent);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CMyBrellixDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}

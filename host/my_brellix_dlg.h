@@ -1,0 +1,45 @@
+// The main window: the character panel inside its grey frame, the five keys
+// of the key pad and the 300 ms blink clock. It is the panel the device side
+// writes to (g_pLcdDlg), and it knows nothing of menus beyond MenuSetup and
+// MenuDispatch.
+#ifndef BRELLIX_MY_BRELLIX_DLG_H
+#define BRELLIX_MY_BRELLIX_DLG_H
+
+#include <QBasicTimer>
+#include <QDialog>
+#include <QIcon>
+
+#include <cstdint>
+
+#include "lcd/lcd_panel.h"
+
+/** The phase handed to every blink event: 0 on the first tick after start,
+    then 1, 0, ... whatever screen is current. */
+extern uint8_t g_blinkPhase;
+
+class CMyBrellixDlg : public QDialog, public LcdPanel
+{
+    Q_OBJECT
+
+public:
+    explicit CMyBrellixDlg(QWidget* parent = nullptr);
+    ~CMyBrellixDlg() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void OnInitDialog();
+    /** Draws one cell at once: a synchronous repaint of its box. */
+    static void DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t ch);
+    void OnKey(uint8_t code);
+    void OnAbout();
+
+    QIcon m_hIcon;
+    QBasicTimer m_blinkTimer;
+};
+
+#endif

@@ -1,0 +1,23 @@
+// Panel cells as scenario files write them. A cell holds a byte; a YAML
+// string holds characters, so U+0000-U+00FF stand for the bytes 0-255
+// ("\xE9", "é" and "\u00e9" are all the byte 0xE9).
+#ifndef BRELLIX_RUNNER_CELL_TEXT_H
+#define BRELLIX_RUNNER_CELL_TEXT_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/** UTF-8 text (as the YAML reader delivers it) to cell bytes. On a character
+    beyond U+00FF returns false and names it in `why`. */
+bool CellsFromText(std::string_view utf8, std::string& cells, std::string& why);
+
+/** Cell bytes as a double-quoted YAML string: bytes outside 0x20-0x7E, the
+    quote and the backslash escaped, so the text reads back as the same bytes. */
+std::string QuoteCells(std::string_view cells);
+
+/** UTF-8 text for one line of output: control characters as \xNN, the
+    rest as it is. */
+std::string OneLine(std::string_view utf8);
+
+#endif

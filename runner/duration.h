@@ -1,0 +1,14 @@
+// Delays as scenario files write them: a number and a unit, "600ms",
+// "1.5s", "24h". The clock counts whole milliseconds.
+#ifndef BRELLIX_RUNNER_DURATION_H
+#define BRELLIX_RUNNER_DURATION_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/** Read text as a duration into ms. On failure returns false and says why in
+    `why`, naming the text. */
+bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why);
+
+#endif

@@ -1,0 +1,152 @@
+// brellix-run: scenario files against the demonstration menu, headless, on
+// a virtual clock. The modes and their output are described in USAGE.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cell_text.h"
+#include "event_list.h"
+#include "event_replay.h"
+#include "scenario.h"
+#include "scenario_run.h"
+
+namespace {
+
+enum ExitStatus : int {
+    EXIT_PASSED = 0,
+    EXIT_FAILED = 1, /* an expectation failed */
+    EXIT_BAD = 2,    /* a file unreadable or no valid scenario, or bad usage */
+};
+
+const char USAGE[] = R"(Usage: brellix-run [--trace] FILE...
+       brellix-run --replay FILE
+       brellix-run --emit-events FILE
+Run scenario files against the demonstration menu with no window: keys are
+pressed and blink ticks fall on a virtual clock (a tick every 300 ms, the
+first with phase 0), and expectations compare the panel's 32 bytes.
+
+Each FILE runs from a fresh start (power-on settings, a panel of spaces,
+MenuSetup, the clock at 0) and prints "PASS name" or "FAIL name". A failed
+expectation prints "FILE:LINE: ... failed at t=1.500s" with what was expected
+and what was found, and ends that scenario; the other files still run. A file
+that is not a valid scenario prints "FILE:LINE:COL: what is wrong" on stderr
+and nothing of it runs. Screenshot paths are relative to the scenario file;
+taking a screenshot loads Qt (offscreen), nothing else does.
+
+Options:
+  --trace             after each step print the virtual time, the step and the
+                      panel as a framed 16x2 box (bytes outside 0x20-0x7E show
+                      as a middle dot, named in a note line below the box)
+  --replay FILE       turn FILE's steps into an event list (a key code byte per
+                      pressed key, a tick per blink tick that a delay or tick
+                      crosses; checks and screenshots leave nothing) and replay
+                      it as the board images do, printing the panel after each
+                      event
+  --emit-events FILE  print that event list as the body of a C array
+                      initializer: decimal bytes, 16 a line, each line ending in
+                      a comma; 1-5 are key codes (ok, cancel, plus, minus,
+                      switch), 128 is a blink tick; nothing for no events
+  --help              print this help and exit
+  --version           print the version and exit
+
+Exit status: 0 every scenario passed; 1 an expectation failed; 2 a file could
+not be read or is not a valid scenario, a screenshot could not be taken, or
+the command line is wrong.
+)";
+
+int UsageError(const std::string& what)
+{
+    std::fprintf(stderr, "brellix-run: %s\nTry 'brellix-run --help'.\n", what.c_str());
+    return EXIT_BAD;
+}
+
+void WriteStdout(const char* text, uint32_t len)
+{
+    std::fwrite(text, 1, len, stdout);
+}
+
+void ReportFault(const std::string& path, const ScenarioFault& fault)
+{
+    std::fflush(stdout); /* keep stdout and stderr in the order they happened */
+    std::fprintf(stderr, "%s\n", FormatFault(path, fault).c_str());
+}
+
+int RunFiles(const std::vector<std::string>& files, bool trace)
+{
+    int status = EXIT_PASSED;
+    for (const std::string& path : files) {
+        Scenario scenario;
+        ScenarioFault fault;
+        if (!LoadScenario(path, scenario, fault) || !CheckGoldenImages(scenario, fault)) {
+            ReportFault(path, fault);
+            status = EXIT_BAD;
+            continue;
+        }
+        const RunOutcome outcome = RunScenario(scenario, trace);
+        std::printf("%s %s\n", outcome == RunOutcome::Passed ? "PASS" : "FAIL", OneLine(scenario.name).c_str());
+        if (outcome == RunOutcome::Failed && status == EXIT_PASSED)
+            status = EXIT_FAILED;
+        if (outcome == RunOutcome::Broken)
+            status = EXIT_BAD;
+    }
+    return status;
+}
+
+int EventsOfFile(const std::string& path, bool replay)
+{
+    Scenario scenario;
+    ScenarioFault fault;
+    std::vector<uint8_t> events;
+    if (!LoadScenario(path, scenario, fault) || !BuildEventList(scenario, events, fault)) {
+        ReportFault(path, fault);
+        return EXIT_BAD;
+    }
+    if (replay) {
+        LcdPanel panel{};
+        ReplayEvents(&panel, events.data(), static_cast<uint32_t>(events.size()), WriteStdout);
+    } else {
+        PrintEventInitializer(events, stdout);
+    }
+    return EXIT_PASSED;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool trace = false;
+    const char* eventMode = nullptr; /* --replay or --emit-events */
+    std::vector<std::string> files;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!options || arg.size() < 2 || arg[0] != '-') {
+            files.push_back(arg);
+        } else if (arg == "--") {
+            options = false;
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(USAGE, stdout);
+            return EXIT_PASSED;
+        } else if (arg == "--version") {
+            std::printf("brellix-run %s\n", BRELLIX_VERSION);
+            return EXIT_PASSED;
+        } else if (arg == "--trace") {
+            trace = true;
+        } else if (arg == "--replay" || arg == "--emit-events") {
+            if (eventMode != nullptr)
+                return UsageError(std::string(eventMode) + " and " + arg + " do not go together");
+            eventMode = argv[i];
+        } else {
+            return UsageError("unknown option '" + arg + "'");
+        }
+    }
+    if (eventMode != nullptr) {
+        if (files.size() != 1 || trace)
+            return UsageError(std::string(eventMode) + " takes exactly one FILE and no other option");
+        return EventsOfFile(files[0], std::strcmp(eventMode, "--replay") == 0);
+    }
+    if (files.empty())
+        return UsageError("no scenario FILE given");
+    return RunFiles(files, trace);
+}

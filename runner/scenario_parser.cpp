@@ -1,0 +1,540 @@
+// Scenario files through libyaml's event API: one pass and no document
+// tree, so a file of 100,000 steps costs little more than libyaml's own
+// scan. Each check reports the first fault with the position of the key or
+// value that is wrong, and the whole file is read before anything runs.
+#include "scenario.h"
+
+#include <yaml.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "cell_text.h"
+#include "duration.h"
+#include "lcd/lcd_panel.h"
+#include "menu/menu_node.h"
+#include "virtual_clock.h"
+
+namespace {
+
+struct KeyCode {
+    std::string_view name;
+    uint8_t code;
+};
+constexpr KeyCode KEY_CODES[] = {
+    {"ok", KEY_OK}, {"cancel", KEY_CANCEL}, {"plus", KEY_PLUS}, {"minus", KEY_MINUS}, {"switch", KEY_SWITCH},
+};
+
+/* Leaves the parser at the first fault; caught in ParseScenario. */
+struct FaultThrown {
+    ScenarioFault fault;
+};
+
+[[noreturn]] void Fail(const yaml_mark_t& mark, std::string message)
+{
+    throw FaultThrown{{static_cast<uint32_t>(mark.line + 1), static_cast<uint32_t>(mark.column + 1), std::move(message)}};
+}
+
+[[noreturn]] void Fail(const yaml_event_t& event, std::string message)
+{
+    Fail(event.start_mark, std::move(message));
+}
+
+std::string_view Text(const yaml_event_t& event)
+{
+    return {reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length};
+}
+
+bool IsScalar(const yaml_event_t& event)
+{
+    return event.type == YAML_SCALAR_EVENT;
+}
+
+/* A plain scalar that YAML reads as null: `key:` with nothing, `~`, `null`. */
+bool IsNull(const yaml_event_t& event)
+{
+    if (!IsScalar(event) || event.data.scalar.style != YAML_PLAIN_SCALAR_STYLE)
+        return false;
+    const std::string_view text = Text(event);
+    return text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL";
+}
+
+/* How a faulty value is named in a message. */
+std::string Describe(const yaml_event_t& event)
+{
+    switch (event.type) {
+    case YAML_SEQUENCE_START_EVENT:
+        return "a list";
+    case YAML_MAPPING_START_EVENT:
+        return "a map";
+    case YAML_SCALAR_EVENT:
+        if (IsNull(event))
+            return "an empty value";
+        if (Text(event).size() > 40)
+            return "'" + std::string(Text(event).substr(0, 37)) + "...'";
+        return "'" + std::string(Text(event)) + "'";
+    default:
+        return "nothing";
+    }
+}
+
+/* A whole number written in decimal digits; false if it is not one or does
+   not fit. */
+bool ReadNumber(std::string_view text, uint64_t& value)
+{
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        if (__builtin_mul_overflow(value, 10u, &value) ||
+            __builtin_add_overflow(value, static_cast<uint64_t>(c - '0'), &value))
+            return false;
+    }
+    return !text.empty();
+}
+
+/* The line and column of a byte offset, for faults of libyaml's reader,
+   which gives only the offset. */
+yaml_mark_t MarkAt(const std::string& text, size_t offset)
+{
+    yaml_mark_t mark{};
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++mark.line;
+            mark.column = 0;
+        } else if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) {
+            ++mark.column;
+        }
+    }
+    return mark;
+}
+
+/* libyaml's event stream, one event at a time; the previous event is freed
+   when the next is read. */
+class EventReader {
+public:
+    explicit EventReader(const std::string& text) : m_text(text)
+    {
+        yaml_parser_initialize(&m_parser);
+        yaml_parser_set_input_string(&m_parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    }
+    ~EventReader()
+    {
+        Release();
+        yaml_parser_delete(&m_parser);
+    }
+    EventReader(const EventReader&) = delete;
+    EventReader& operator=(const EventReader&) = delete;
+
+    const yaml_event_t& Next()
+    {
+        Release();
+        if (yaml_parser_parse(&m_parser, &m_event) == 0)
+            FailSyntax();
+        m_holding = true;
+        if (m_event.type == YAML_ALIAS_EVENT)
+            Fail(m_event, "aliases (*" + std::string(reinterpret_cast<const char*>(m_event.data.alias.anchor)) +
+                              ") are not supported in scenarios: write the value out");
+        return m_event;
+    }
+
+private:
+    void Release()
+    {
+        if (m_holding)
+            yaml_event_delete(&m_event);
+        m_holding = false;
+    }
+
+    [[noreturn]] void FailSyntax() const
+    {
+        if (m_parser.error == YAML_MEMORY_ERROR)
+            Fail(m_parser.problem_mark, "out of memory");
+        const std::string problem = m_parser.problem != nullptr ? m_parser.problem : "unreadable YAML";
+        if (m_parser.error == YAML_READER_ERROR)
+            Fail(MarkAt(m_text, m_parser.problem_offset), "YAML syntax error: " + problem);
+        std::string message = "YAML syntax error: " + problem;
+        if (m_parser.context != nullptr)
+            message += " (" + std::string(m_parser.context) + " at line " +
+                       std::to_string(m_parser.context_mark.line + 1) + ")";
+        Fail(m_parser.problem_mark, message);
+    }
+
+    const std::string& m_text;
+    yaml_parser_t m_parser;
+    yaml_event_t m_event{};
+    bool m_holding = false;
+};
+
+class ScenarioReader {
+public:
+    ScenarioReader(const std::string& text, Scenario& scenario) : m_events(text), m_scenario(scenario) {}
+
+    void Read()
+    {
+        m_events.Next(); /* stream start */
+        const yaml_event_t& document = m_events.Next();
+        if (document.type == YAML_STREAM_END_EVENT)
+            Fail(document, "the file is empty: a scenario needs name, version and steps");
+        const yaml_event_t& top = m_events.Next();
+        if (top.type != YAML_MAPPING_START_EVENT)
+            Fail(top, "a scenario is a map of name, version, author and steps, not " + Describe(top));
+        ReadTopLevel(top.start_mark);
+        m_events.Next(); /* document end */
+        const yaml_event_t& after = m_events.Next();
+        if (after.type != YAML_STREAM_END_EVENT)
+            Fail(after, "a second YAML document: a scenario file holds one scenario");
+    }
+
+private:
+    void ReadTopLevel(yaml_mark_t start)
+    {
+        bool haveName = false;
+        bool haveVersion = false;
+        bool haveAuthor = false;
+        bool haveSteps = false;
+        for (;;) {
+            const yaml_event_t& key = m_events.Next();
+            if (key.type == YAML_MAPPING_END_EVENT)
+                break;
+            const std::string word = KeyWord(key);
+            const yaml_mark_t at = key.start_mark;
+            if (word == "name") {
+                Once(haveName, at, word);
+                m_scenario.name = ReadString("name");
+            } else if (word == "version") {
+                Once(haveVersion, at, word);
+                const yaml_event_t& value = m_events.Next();
+                uint64_t version = 0;
+                if (!IsScalar(value) || !ReadNumber(Text(value), version) || version != 1)
+                    Fail(value, "version must be 1, not " + Describe(value));
+            } else if (word == "author") {
+                Once(haveAuthor, at, word);
+                ReadString("author");
+            } else if (word == "steps") {
+                Once(haveSteps, at, word);
+                ReadSteps();
+            } else {
+                Fail(at, "unknown key '" + word + "': a scenario has name, version, author and steps");
+            }
+        }
+        if (!haveName)
+            Fail(start, "missing key 'name'");
+        if (!haveVersion)
+            Fail(start, "missing key 'version'");
+        if (!haveSteps)
+            Fail(start, "missing key 'steps'");
+    }
+
+    void ReadSteps()
+    {
+        const yaml_event_t& list = m_events.Next();
+        if (list.type != YAML_SEQUENCE_START_EVENT)
+            Fail(list, "steps must be a list, not " + Describe(list));
+        for (;;) {
+            const yaml_event_t& item = m_events.Next();
+            if (item.type == YAML_SEQUENCE_END_EVENT)
+                return;
+            if (item.type != YAML_MAPPING_START_EVENT)
+                Fail(item, "a step is a map with one command, such as 'press: ok', not " + Describe(item));
+            ReadStep(item.start_mark);
+        }
+    }
+
+    void ReadStep(yaml_mark_t start)
+    {
+        Step step{};
+        std::string command;
+        bool haveName = false;
+        for (;;) {
+            const yaml_event_t& key = m_events.Next();
+            if (key.type == YAML_MAPPING_END_EVENT)
+                break;
+            const std::string word = KeyWord(key);
+            const yaml_mark_t at = key.start_mark;
+            if (word == "name") {
+                Once(haveName, at, word);
+                step.name = ReadString("a step's name");
+                continue;
+            }
+            if (!command.empty())
+                Fail(at, "a step has one command, but this one has '" + command + "' and '" + word + "'");
+            command = word;
+            step.line = static_cast<uint32_t>(at.line + 1);
+            step.column = static_cast<uint32_t>(at.column + 1);
+            if (word == "press")
+                ReadPress(step);
+            else if (word == "delay")
+                ReadDelay(step);
+            else if (word == "tick")
+                ReadTick(step);
+            else if (word == "expect-lcd")
+                ReadExpectLcd(step);
+            else if (word == "expect-text")
+                ReadExpectText(step);
+            else if (word == "take-screenshot")
+                ReadScreenshot(step);
+            else
+                Fail(at, "unknown command '" + word +
+                             "': use press, delay, tick, expect-lcd, expect-text or take-screenshot");
+        }
+        if (command.empty())
+            Fail(start, "a step needs a command: press, delay, tick, expect-lcd, expect-text or take-screenshot");
+        m_scenario.steps.push_back(std::move(step));
+    }
+
+    void ReadPress(Step& step)
+    {
+        step.kind = StepKind::Press;
+        const yaml_event_t& value = m_events.Next();
+        if (value.type != YAML_SEQUENCE_START_EVENT) {
+            step.bytes.push_back(static_cast<char>(KeyCodeOf(value)));
+            return;
+        }
+        const yaml_mark_t start = value.start_mark;
+        for (;;) {
+            const yaml_event_t& item = m_events.Next();
+            if (item.type == YAML_SEQUENCE_END_EVENT)
+                break;
+            step.bytes.push_back(static_cast<char>(KeyCodeOf(item)));
+        }
+        if (step.bytes.empty())
+            Fail(start, "press needs at least one key");
+    }
+
+    void ReadDelay(Step& step)
+    {
+        step.kind = StepKind::Delay;
+        const yaml_event_t& value = m_events.Next();
+        if (!IsScalar(value) || IsNull(value))
+            Fail(value, "delay must be a number with a unit (ms, s, min or h), not " + Describe(value));
+        std::string why;
+        if (!ParseDuration(Text(value), step.amount, why))
+            Fail(value, why);
+        if (!m_clock.CanAdvance(step.amount))
+            Fail(value, "delay " + Describe(value) + " takes the clock past its 64-bit milliseconds");
+        m_clock.SkipTo(m_clock.Now() + step.amount);
+        step.source = Text(value);
+    }
+
+    void ReadTick(Step& step)
+    {
+        step.kind = StepKind::Tick;
+        const yaml_event_t& value = m_events.Next();
+        if (!IsScalar(value) || !ReadNumber(Text(value), step.amount) || step.amount < 1)
+            Fail(value, "tick needs a count of at least 1, not " + Describe(value));
+        if (!m_clock.CanTick(step.amount))
+            Fail(value, "tick " + Describe(value) + " takes the clock past its 64-bit milliseconds");
+        m_clock.SkipTo(m_clock.TimeAfterTicks(step.amount));
+    }
+
+    void ReadExpectLcd(Step& step)
+    {
+        step.kind = StepKind::ExpectLcd;
+        const yaml_event_t& list = m_events.Next();
+        if (list.type != YAML_SEQUENCE_START_EVENT)
+            Fail(list, "expect-lcd needs a list of two strings, row 0 then row 1, not " + Describe(list));
+        const yaml_mark_t start = list.start_mark;
+        int rows = 0;
+        for (;;) {
+            const yaml_event_t& item = m_events.Next();
+            if (item.type == YAML_SEQUENCE_END_EVENT)
+                break;
+            if (rows == LCD_ROWS)
+                Fail(item, "expect-lcd has more than two rows: the panel has 2");
+            const std::string label = "row " + std::to_string(rows);
+            std::string cells = ReadCells(item, label);
+            cells.resize(LCD_COLS, ' ');
+            step.bytes += cells;
+            ++rows;
+        }
+        if (rows != LCD_ROWS)
+            Fail(start, "expect-lcd needs two strings, row 0 then row 1, but has " + std::to_string(rows));
+    }
+
+    void ReadExpectText(Step& step)
+    {
+        step.kind = StepKind::ExpectText;
+        const yaml_event_t& map = m_events.Next();
+        if (map.type != YAML_MAPPING_START_EVENT)
+            Fail(map, "expect-text needs a map of row, col and text, not " + Describe(map));
+        const yaml_mark_t start = map.start_mark;
+        bool haveRow = false;
+        bool haveCol = false;
+        bool haveText = false;
+        yaml_mark_t textAt{};
+        for (;;) {
+            const yaml_event_t& key = m_events.Next();
+            if (key.type == YAML_MAPPING_END_EVENT)
+                break;
+            const std::string word = KeyWord(key);
+            const yaml_mark_t at = key.start_mark;
+            if (word == "row") {
+                Once(haveRow, at, word);
+                step.row = ReadSmallNumber(LCD_ROWS - 1, "row must be 0 or 1");
+            } else if (word == "col") {
+                Once(haveCol, at, word);
+                step.col = ReadSmallNumber(LCD_COLS - 1, "col must be 0 to 15");
+            } else if (word == "text") {
+                Once(haveText, at, word);
+                const yaml_event_t& value = m_events.Next();
+                textAt = value.start_mark;
+                step.bytes = ReadCells(value, "text");
+                if (step.bytes.empty())
+                    Fail(value, "text is empty: there is nothing to expect");
+            } else {
+                Fail(at, "unknown key '" + word + "' in expect-text: use row, col and text");
+            }
+        }
+        for (const auto& [have, word] : {std::pair{haveRow, "row"}, {haveCol, "col"}, {haveText, "text"}})
+            if (!have)
+                Fail(start, std::string("expect-text needs row, col and text; '") + word + "' is missing");
+        if (step.col + step.bytes.size() > LCD_COLS)
+            Fail(textAt, "text " + QuoteCells(step.bytes) + " at col " + std::to_string(step.col) +
+                             " runs past column 15 (col + length must be at most 16)");
+    }
+
+    void ReadScreenshot(Step& step)
+    {
+        step.kind = StepKind::Screenshot;
+        const yaml_event_t& map = m_events.Next();
+        if (map.type != YAML_MAPPING_START_EVENT)
+            Fail(map, "take-screenshot needs a map with save-to or compare-with, not " + Describe(map));
+        const yaml_mark_t start = map.start_mark;
+        bool haveTarget = false;
+        for (;;) {
+            const yaml_event_t& key = m_events.Next();
+            if (key.type == YAML_MAPPING_END_EVENT)
+                break;
+            const std::string word = KeyWord(key);
+            if (word != "save-to" && word != "compare-with")
+                Fail(key, "unknown key '" + word + "' in take-screenshot: use save-to or compare-with");
+            if (haveTarget)
+                Fail(key, "take-screenshot takes one of save-to and compare-with, not both");
+            haveTarget = true;
+            step.compare = word == "compare-with";
+            step.source = ReadString(word.c_str());
+            if (step.source.size() < 5 || step.source.compare(step.source.size() - 4, 4, ".png") != 0)
+                Fail(m_lastValue, word + " must name a .png file, not '" + step.source + "'");
+        }
+        if (!haveTarget)
+            Fail(start, "take-screenshot needs save-to or compare-with");
+    }
+
+    /* Helpers that read the next event as a value. */
+
+    std::string KeyWord(const yaml_event_t& key) const
+    {
+        if (!IsScalar(key))
+            Fail(key, "a key must be a word, not " + Describe(key));
+        return std::string(Text(key));
+    }
+
+    static void Once(bool& seen, yaml_mark_t at, const std::string& word)
+    {
+        if (seen)
+            Fail(at, "duplicate key '" + word + "'");
+        seen = true;
+    }
+
+    std::string ReadString(const std::string& what)
+    {
+        const yaml_event_t& value = m_events.Next();
+        m_lastValue = value.start_mark;
+        if (!IsScalar(value) || IsNull(value))
+            Fail(value, what + " must be a string, not " + Describe(value));
+        return std::string(Text(value));
+    }
+
+    uint8_t ReadSmallNumber(uint8_t max, const char* rule)
+    {
+        const yaml_event_t& value = m_events.Next();
+        uint64_t number = 0;
+        if (!IsScalar(value) || !ReadNumber(Text(value), number) || number > max)
+            Fail(value, std::string(rule) + ", not " + Describe(value));
+        return static_cast<uint8_t>(number);
+    }
+
+    static std::string ReadCells(const yaml_event_t& value, const std::string& what)
+    {
+        if (!IsScalar(value) || IsNull(value))
+            Fail(value, what + " must be a string, not " + Describe(value));
+        std::string cells;
+        std::string why;
+        if (!CellsFromText(Text(value), cells, why))
+            Fail(value, why);
+        if (cells.size() > LCD_COLS)
+            Fail(value, what + " " + QuoteCells(cells) + " is " + std::to_string(cells.size()) +
+                            " characters long; the panel has 16 columns");
+        return cells;
+    }
+
+    static uint8_t KeyCodeOf(const yaml_event_t& value)
+    {
+        if (IsScalar(value))
+            for (const KeyCode& key : KEY_CODES)
+                if (key.name == Text(value))
+                    return key.code;
+        Fail(value, "unknown key " + Describe(value) + ": press takes ok, cancel, plus, minus or switch");
+    }
+
+    EventReader m_events;
+    Scenario& m_scenario;
+    VirtualClock m_clock; /* where each step leaves the clock, to refuse overflow */
+    yaml_mark_t m_lastValue{};
+};
+
+} // namespace
+
+std::string FormatFault(const std::string& path, const ScenarioFault& fault)
+{
+    if (fault.line == 0)
+        return path + ": " + fault.message;
+    return path + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.col) + ": " + fault.message;
+}
+
+bool ParseScenario(const std::string& text, Scenario& scenario, ScenarioFault& fault)
+{
+    try {
+        ScenarioReader(text, scenario).Read();
+        return true;
+    } catch (const FaultThrown& thrown) {
+        fault = thrown.fault;
+    } catch (const std::bad_alloc&) {
+        fault = {0, 0, "out of memory"};
+    }
+    return false;
+}
+
+bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fault)
+{
+    scenario.path = path;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        fault = {0, 0, std::string("cannot read: ") + std::strerror(errno)};
+        return false;
+    }
+    std::string text;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (failed) {
+        fault = {0, 0, std::string("cannot read: ") + std::strerror(error)};
+        return false;
+    }
+    return ParseScenario(text, scenario, fault);
+}
+
+const char* KeyName(uint8_t code)
+{
+    for (const KeyCode& key : KEY_CODES)
+        if (key.code == code)
+            return key.name.data();
+    return nullptr;
+}

@@ -1,0 +1,237 @@
+// A scenario on the device side: keys and ticks go to MenuDispatch exactly
+// as the window sends them, and checks read the panel's stored bytes.
+#include "scenario_run.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "cell_text.h"
+#include "demo/demo_menu.h"
+#include "lcd/lcd_panel.h"
+#include "menu/menu_node.h"
+#include "panel_frame.h"
+#include "screenshot.h"
+#include "step_walk.h"
+
+namespace {
+
+void WriteStdout(const char* text, uint32_t len)
+{
+    std::fwrite(text, 1, len, stdout);
+}
+
+std::string_view TrimRight(std::string_view cells)
+{
+    while (!cells.empty() && cells.back() == ' ')
+        cells.remove_suffix(1);
+    return cells;
+}
+
+/* "golden/p2.png" -> "golden/p2.actual.png"; every screenshot path ends in
+   .png, the parser has seen to that. */
+std::string ActualImagePath(const std::string& golden)
+{
+    return golden.substr(0, golden.size() - 4) + ".actual.png";
+}
+
+void PrintFramesSideBySide(const uint8_t* expected, const uint8_t* actual)
+{
+    std::printf("%-20s%s\n", "expected", "actual");
+    char left[PANEL_FRAME_LINE_MAX];
+    char right[PANEL_FRAME_LINE_MAX];
+    for (uint8_t line = 0; line < PANEL_FRAME_LINES; ++line) {
+        PanelFrameLine(expected, line, left);
+        PanelFrameLine(actual, line, right);
+        std::printf("%s  %s\n", left, right); /* every frame line is 18 columns */
+    }
+    char note[PANEL_FRAME_NOTE_MAX];
+    if (PanelFrameNote(expected, note) != 0)
+        std::printf("expected:%s\n", note);
+    if (PanelFrameNote(actual, note) != 0)
+        std::printf("actual:%s\n", note);
+}
+
+/* The demonstration menu from power-on, on a panel that only stores. */
+class DeviceRun : public StepSink {
+public:
+    DeviceRun(const Scenario& scenario, bool trace) : m_scenario(scenario), m_trace(trace)
+    {
+        DemoReset();
+        m_panel.m_drawCell = nullptr;
+        m_panel.FillLcdText(' ');
+        g_pLcdDlg = &m_panel;
+        MenuSetup();
+    }
+    ~DeviceRun() override { g_pLcdDlg = nullptr; }
+    DeviceRun(const DeviceRun&) = delete;
+    DeviceRun& operator=(const DeviceRun&) = delete;
+
+    RunOutcome Outcome() const { return m_outcome; }
+
+    bool Key(uint8_t code) override
+    {
+        MenuDispatch(MENU_EVENT_KEY, &code);
+        return true;
+    }
+
+    bool Tick(uint8_t phase) override
+    {
+        MenuDispatch(MENU_EVENT_BLINK, &phase);
+        return true;
+    }
+
+    bool StepDone(const Step& step, uint64_t now) override
+    {
+        if (m_trace) {
+            std::printf("t=%s %s\n", FormatTime(now).c_str(), DescribeStep(step).c_str());
+            PanelFramePrint(m_panel.m_lcdText, WriteStdout);
+        }
+        switch (step.kind) {
+        case StepKind::ExpectLcd:
+            return CheckLcd(step, now);
+        case StepKind::ExpectText:
+            return CheckText(step, now);
+        case StepKind::Screenshot:
+            return Screenshot(step, now);
+        default:
+            return true;
+        }
+    }
+
+private:
+    bool CheckLcd(const Step& step, uint64_t now)
+    {
+        if (std::memcmp(m_panel.m_lcdText, step.bytes.data(), LCD_CELLS) == 0)
+            return true;
+        FailureLine(step, now, "expect-lcd failed");
+        PrintFramesSideBySide(reinterpret_cast<const uint8_t*>(step.bytes.data()), m_panel.m_lcdText);
+        m_outcome = RunOutcome::Failed;
+        return false;
+    }
+
+    bool CheckText(const Step& step, uint64_t now)
+    {
+        const char* actual = reinterpret_cast<const char*>(m_panel.m_lcdText) + step.row * LCD_COLS + step.col;
+        if (std::memcmp(actual, step.bytes.data(), step.bytes.size()) == 0)
+            return true;
+        FailureLine(step, now, "expect-text failed");
+        std::printf("expected %s at row %u, col %u\n", QuoteCells(step.bytes).c_str(), step.row, step.col);
+        std::printf("actual   %s\n", QuoteCells({actual, step.bytes.size()}).c_str());
+        m_outcome = RunOutcome::Failed;
+        return false;
+    }
+
+    bool Screenshot(const Step& step, uint64_t now)
+    {
+        const std::string path = ScenarioRelativePath(m_scenario, step.source);
+        std::string error;
+        uint64_t differing = 0;
+        const std::string actualPath = ActualImagePath(path);
+        const int result = step.compare
+            ? CompareScreenshot(m_panel.m_lcdText, path, actualPath, differing, error)
+            : SaveScreenshot(m_panel.m_lcdText, path, error);
+        if (result == SHOT_DONE)
+            return true;
+        FailureLine(step, now, "take-screenshot failed");
+        if (result == SHOT_DIFFERS) {
+            std::printf("%" PRIu64 " pixels differ from %s; the actual image is %s\n", differing, path.c_str(),
+                        actualPath.c_str());
+            m_outcome = RunOutcome::Failed;
+        } else {
+            std::printf("%s\n", error.c_str());
+            m_outcome = RunOutcome::Broken;
+        }
+        return false;
+    }
+
+    void FailureLine(const Step& step, uint64_t now, const char* what) const
+    {
+        std::printf("%s:%" PRIu32 ": %s at t=%s\n", m_scenario.path.c_str(), step.line, what, FormatTime(now).c_str());
+    }
+
+    const Scenario& m_scenario;
+    const bool m_trace;
+    LcdPanel m_panel{};
+    RunOutcome m_outcome = RunOutcome::Passed;
+};
+
+} // namespace
+
+RunOutcome RunScenario(const Scenario& scenario, bool trace)
+{
+    DeviceRun run(scenario, trace);
+    WalkSteps(scenario, run);
+    return run.Outcome();
+}
+
+bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault)
+{
+    for (const Step& step : scenario.steps) {
+        if (step.kind != StepKind::Screenshot || !step.compare)
+            continue;
+        const std::string path = ScenarioRelativePath(scenario, step.source);
+        if (access(path.c_str(), R_OK) != 0) {
+            fault = {step.line, step.column,
+                     "no golden image " + path + " (" + std::strerror(errno) + "); take it once with save-to"};
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ScenarioRelativePath(const Scenario& scenario, const std::string& path)
+{
+    const std::filesystem::path relative(path);
+    if (relative.is_absolute())
+        return path;
+    return (std::filesystem::path(scenario.path).parent_path() / relative).string();
+}
+
+std::string DescribeStep(const Step& step)
+{
+    std::string text;
+    switch (step.kind) {
+    case StepKind::Press:
+        text = "press: ";
+        if (step.bytes.size() > 1)
+            text += '[';
+        for (size_t i = 0; i < step.bytes.size(); ++i)
+            text += (i == 0 ? "" : ", ") + std::string(KeyName(static_cast<uint8_t>(step.bytes[i])));
+        if (step.bytes.size() > 1)
+            text += ']';
+        break;
+    case StepKind::Delay:
+        text = "delay: " + step.source;
+        break;
+    case StepKind::Tick:
+        text = "tick: " + std::to_string(step.amount);
+        break;
+    case StepKind::ExpectLcd:
+        text = "expect-lcd: [" + QuoteCells(TrimRight(std::string_view(step.bytes).substr(0, LCD_COLS))) + ", " +
+               QuoteCells(TrimRight(std::string_view(step.bytes).substr(LCD_COLS))) + "]";
+        break;
+    case StepKind::ExpectText:
+        text = "expect-text: {row: " + std::to_string(step.row) + ", col: " + std::to_string(step.col) +
+               ", text: " + QuoteCells(step.bytes) + "}";
+        break;
+    case StepKind::Screenshot:
+        text = std::string("take-screenshot: {") + (step.compare ? "compare-with: " : "save-to: ") +
+               OneLine(step.source) + "}";
+        break;
+    }
+    if (!step.name.empty())
+        text += "  # " + OneLine(step.name);
+    return text;
+}
+
+std::string FormatTime(uint64_t ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%" PRIu64 ".%03" PRIu64 "s", ms / 1000, ms % 1000);
+    return text;
+}

@@ -1,0 +1,21 @@
+// Screenshots of the panel area, drawn by the window's own code. Qt is
+// loaded on the first screenshot only (brellix_screenshot.so, beside the
+// executable), so scenarios without one start like a plain program.
+#ifndef BRELLIX_RUNNER_SCREENSHOT_H
+#define BRELLIX_RUNNER_SCREENSHOT_H
+
+#include <cstdint>
+#include <string>
+
+#include "screenshot_module.h"
+
+/** Draw the panel from its 32 cells and save it as a PNG at path, creating
+    missing folders. SHOT_DONE or SHOT_ERROR with the reason in error. */
+int SaveScreenshot(const uint8_t* cells, const std::string& path, std::string& error);
+/** Draw the panel and compare it with the PNG at golden. SHOT_DIFFERS with
+    the count of differing pixels when they differ, after writing the drawing
+    to actualPath; SHOT_DONE when equal (a stale actualPath is removed). */
+int CompareScreenshot(const uint8_t* cells, const std::string& golden, const std::string& actualPath,
+                      uint64_t& differing, std::string& error);
+
+#endif

@@ -1,0 +1,31 @@
+// Steps to keys and ticks.
+#include "step_walk.h"
+
+#include "virtual_clock.h"
+
+size_t WalkSteps(const Scenario& scenario, StepSink& sink)
+{
+    VirtualClock clock;
+    const auto tick = [&sink](uint8_t phase) { return sink.Tick(phase); };
+    for (size_t i = 0; i < scenario.steps.size(); ++i) {
+        const Step& step = scenario.steps[i];
+        bool going = true;
+        switch (step.kind) {
+        case StepKind::Press:
+            for (size_t k = 0; going && k < step.bytes.size(); ++k)
+                going = sink.Key(static_cast<uint8_t>(step.bytes[k]));
+            break;
+        case StepKind::Delay:
+            going = clock.Advance(step.amount, tick);
+            break;
+        case StepKind::Tick:
+            going = clock.Ticks(step.amount, tick);
+            break;
+        default: /* checks and screenshots: the sink's own business */
+            break;
+        }
+        if (!going || !sink.StepDone(step, clock.Now()))
+            return i;
+    }
+    return scenario.steps.size();
+}

@@ -1,0 +1,28 @@
+// Walks a scenario's steps on the virtual clock and hands what they do to a
+// sink. Running a scenario and building its event list both go through
+// here, so the two cannot disagree on when a tick falls.
+#ifndef BRELLIX_RUNNER_STEP_WALK_H
+#define BRELLIX_RUNNER_STEP_WALK_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "scenario.h"
+
+class StepSink {
+public:
+    virtual ~StepSink() = default;
+    /** A key press; false stops the walk. */
+    virtual bool Key(uint8_t code) = 0;
+    /** A blink tick with its phase (0 off, 1 on); false stops the walk. */
+    virtual bool Tick(uint8_t phase) = 0;
+    /** After the step's keys and ticks, at the clock's time in ms: checks
+        and screenshots happen here. False stops the walk. */
+    virtual bool StepDone(const Step& step, uint64_t now) = 0;
+};
+
+/** Every step of scenario in order. Returns the index of the step at which
+    the sink stopped the walk, or the number of steps when none did. */
+size_t WalkSteps(const Scenario& scenario, StepSink& sink);
+
+#endif

@@ -1,0 +1,62 @@
+// The runner's virtual clock: whole milliseconds from 0, and the blink ticks
+// that fall on it. The one place that decides when a tick falls and which
+// phase it carries, for running scenarios and for building event lists.
+#ifndef BRELLIX_RUNNER_VIRTUAL_CLOCK_H
+#define BRELLIX_RUNNER_VIRTUAL_CLOCK_H
+
+#include <cstdint>
+#include <limits>
+
+class VirtualClock {
+public:
+    /** Ticks fall at 300 ms, 600 ms, 900 ms, ...; as the window's timer. */
+    static constexpr uint64_t BLINK_INTERVAL_MS = 300;
+
+    uint64_t Now() const { return m_now; }
+
+    /** Dispatch every tick at a time t with now < t <= now + ms, in order,
+        then stand at now + ms. onTick(phase) returns false to stop early
+        (the clock then stays where it was). */
+    template <class OnTick>
+    bool Advance(uint64_t ms, OnTick onTick)
+    {
+        const uint64_t last = (m_now + ms) / BLINK_INTERVAL_MS;
+        for (uint64_t k = m_now / BLINK_INTERVAL_MS + 1; k <= last; ++k) {
+            if (!onTick(PhaseOf(k)))
+                return false;
+        }
+        m_now += ms;
+        return true;
+    }
+
+    /** Move to the next tick time n times, dispatching each tick. */
+    template <class OnTick>
+    bool Ticks(uint64_t n, OnTick onTick)
+    {
+        uint64_t k = m_now / BLINK_INTERVAL_MS;
+        for (uint64_t i = 0; i < n; ++i) {
+            if (!onTick(PhaseOf(++k)))
+                return false;
+        }
+        m_now = k * BLINK_INTERVAL_MS;
+        return true;
+    }
+
+    /** Whether Advance(ms) keeps the clock within 64 bits. */
+    bool CanAdvance(uint64_t ms) const { return ms <= MAX_MS - m_now; }
+    /** Whether Ticks(n) keeps the clock within 64 bits. */
+    bool CanTick(uint64_t n) const { return n <= MAX_MS / BLINK_INTERVAL_MS - m_now / BLINK_INTERVAL_MS; }
+    /** Where Advance(ms) or Ticks(n) would leave the clock, without a tick. */
+    void SkipTo(uint64_t ms) { m_now = ms; }
+    uint64_t TimeAfterTicks(uint64_t n) const { return (m_now / BLINK_INTERVAL_MS + n) * BLINK_INTERVAL_MS; }
+
+private:
+    static constexpr uint64_t MAX_MS = std::numeric_limits<uint64_t>::max();
+
+    /** The k-th tick (k >= 1): the first is off (0), then on, off, ... */
+    static uint8_t PhaseOf(uint64_t k) { return static_cast<uint8_t>((k - 1) & 1); }
+
+    uint64_t m_now = 0;
+};
+
+#endif
