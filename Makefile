@@ -4,7 +4,7 @@
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: run test build clean
+.PHONY: run test check bench build clean
 
 run:
 	scripts/install-deps.sh run
@@ -12,8 +12,16 @@ run:
 	cmake --build --preset $(PRESET) --target brellix
 	$(BUILD_DIR)/host/brellix
 
+# Everything CI checks: the suite, formatting and tidiness, the suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and short fuzz runs.
 test:
 	scripts/install-deps.sh test
+	$(MAKE) check PRESET=dev
+	scripts/lint.sh build/dev
+	$(MAKE) check PRESET=asan
+	$(MAKE) check PRESET=fuzz
+
+check:
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET)
 	ctest --preset $(PRESET)
@@ -24,3 +32,6 @@ build:
 
 clean:
 	rm -rf build
+
+bench: build
+	scripts/bench.sh $(BUILD_DIR)

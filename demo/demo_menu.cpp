@@ -65,14 +65,12 @@ void MenuSetup()
     MenuNodeInit(&g_mainMenuNode, MainMenuEvent, &g_welcomeNode, 1);
     MenuNodeSetViews(&g_mainMenuNode, MainMenuShow, nullptr, nullptr);
     for (uint8_t i = 0; i < PARAM_SCREENS; ++i) {
+        /* One pair of calls with the time screen's differences picked as
+           arguments: less code than a branch with a pair of its own. */
         MenuNode* const node = &g_paramNodes[i];
-        if (i == PARAM_TIME_SCREEN) {
-            MenuNodeInit(node, TimeParamEvent, &g_mainMenuNode, TIME_FIELDS);
-            MenuNodeSetViews(node, TimeParamShow, nullptr, nullptr);
-        } else {
-            MenuNodeInit(node, ParamEvent, &g_mainMenuNode, 1);
-            MenuNodeSetViews(node, ParamShow, nullptr, i == 0 ? Param1Return : nullptr);
-        }
+        const bool time = i == PARAM_TIME_SCREEN;
+        MenuNodeInit(node, time ? TimeParamEvent : ParamEvent, &g_mainMenuNode, time ? TIME_FIELDS : 1);
+        MenuNodeSetViews(node, time ? TimeParamShow : ParamShow, nullptr, i == 0 ? Param1Return : nullptr);
     }
     MenuNodeInit(&g_errorNode, ErrorEvent, nullptr, 1);
     MenuNodeSetViews(&g_errorNode, ErrorShow, nullptr, nullptr);

@@ -10,8 +10,10 @@ MenuNode g_paramNodes[PARAM_SCREENS];
 
 namespace {
 
+/* The title is kept in the record rather than pointed at, which saves a
+   pointer per screen. */
 struct NumberScreen {
-    const char* title;
+    char title[12];
     uint8_t param; /* g_params byte */
     uint8_t min;
     uint8_t max;
@@ -28,7 +30,9 @@ const NumberScreen kNumberScreens[PARAM_SCREENS] = {
     {"Parameter6:", 6, 55, 65},
 };
 
-const NumberScreen& ScreenOf(const MenuNode* node)
+/* Out of line: the node's index costs a division by the record size, which
+   is better paid in one place. */
+__attribute__((noinline)) const NumberScreen& ScreenOf(const MenuNode* node)
 {
     return kNumberScreens[node - g_paramNodes];
 }

@@ -17,7 +17,9 @@ enum : uint8_t {
 };
 
 /** Settings at power-on: Parameter1, Parameter2, hour, minute, 4, 5, 6. */
+// clang-format off
 #define PARAM_DEFAULTS {10, 20, 12, 40, 40, 50, 60}
+// clang-format on
 
 extern uint8_t g_params[PARAM_COUNT];
 /** Index i is the screen the main menu opens as entry i. */

@@ -40,24 +40,16 @@ void EditTimeValue(uint8_t key, uint8_t* fields)
 {
     uint8_t* const field = fields[TIME_SELECTOR] == 0 ? &fields[TIME_HOUR] : &fields[TIME_MINUTE];
     const uint8_t limit = fields[TIME_SELECTOR] == 0 ? 23 : 59;
-    switch (key) {
-    case KEY_CANCEL:
+    /* A chain of ifs, not a switch: on a Cortex-M0+ the switch becomes a
+       jump table that pulls a dispatch helper from libgcc. */
+    if (key == KEY_CANCEL)
         MenuBack();
-        break;
-    case KEY_PLUS:
-        if (*field < limit)
-            ++*field;
-        break;
-    case KEY_MINUS:
-        if (*field != 0)
-            --*field;
-        break;
-    case KEY_SWITCH:
+    else if (key == KEY_PLUS && *field < limit)
+        ++*field;
+    else if (key == KEY_MINUS && *field != 0)
+        --*field;
+    else if (key == KEY_SWITCH)
         fields[TIME_SELECTOR] = fields[TIME_SELECTOR] == 0 ? 1 : 0;
-        break;
-    default:
-        break;
-    }
 }
 
 void ErrorShow(MenuNode* node)

@@ -17,8 +17,8 @@ bool CellsFromText(std::string_view utf8, std::string& cells, std::string& why)
         if (code > 0xFF) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
-            why = "'" + std::string(utf8.substr(i, length)) + "' (" + hex +
-                  ") is not a panel character: cells hold the bytes 0-255, written \\x00-\\xFF";
+            why = "'" + std::string(utf8.substr(i, length)) + "' (" + hex
+                + ") is not a panel character: cells hold the bytes 0-255, written \\x00-\\xFF";
             return false;
         }
         cells.push_back(static_cast<char>(code));

@@ -28,8 +28,8 @@ bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why)
     uint64_t whole = 0;
     bool tooLong = false;
     for (; i < text.size() && IsDigit(text[i]); ++i)
-        tooLong |= __builtin_mul_overflow(whole, 10u, &whole) ||
-                   __builtin_add_overflow(whole, static_cast<uint64_t>(text[i] - '0'), &whole);
+        tooLong |= __builtin_mul_overflow(whole, 10u, &whole)
+            || __builtin_add_overflow(whole, static_cast<uint64_t>(text[i] - '0'), &whole);
     if (i == 0) {
         why = "delay must be a number with a unit (ms, s, min or h), not " + quoted;
         return false;
@@ -73,8 +73,7 @@ bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why)
         return false;
     }
     const uint64_t fractionMs = fraction * unit->ms / scale;
-    tooLong |= __builtin_mul_overflow(whole, unit->ms, &ms) ||
-               __builtin_add_overflow(ms, fractionMs, &ms);
+    tooLong |= __builtin_mul_overflow(whole, unit->ms, &ms) || __builtin_add_overflow(ms, fractionMs, &ms);
     if (tooLong) {
         why = "delay " + quoted + " is too long for the clock's 64-bit milliseconds";
         return false;

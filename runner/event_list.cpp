@@ -8,7 +8,9 @@ namespace {
 
 class EventCollector : public StepSink {
 public:
-    explicit EventCollector(std::vector<uint8_t>& events) : m_events(events) {}
+    explicit EventCollector(std::vector<uint8_t>& events)
+        : m_events(events)
+    { }
 
     bool Key(uint8_t code) override { return Add(code); }
     bool Tick(uint8_t phase) override
@@ -46,7 +48,7 @@ bool BuildEventList(const Scenario& scenario, std::vector<uint8_t>& events, Scen
         return true;
     const Step& step = scenario.steps[stopped];
     fault = {step.line, step.column,
-             "the event list grows past " + std::to_string(EVENT_LIST_MAX) + " events here, more than a replay takes"};
+        "the event list grows past " + std::to_string(EVENT_LIST_MAX) + " events here, more than a replay takes"};
     return false;
 }
 

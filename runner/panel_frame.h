@@ -6,8 +6,8 @@
 #include <stdint.h>
 
 enum : uint16_t {
-    PANEL_FRAME_LINES = 4,       /* top border, row 0, row 1, bottom border */
-    PANEL_FRAME_LINE_MAX = 40,   /* bytes of one line and its terminator: 2 per cell at most */
+    PANEL_FRAME_LINES = 4,             /* top border, row 0, row 1, bottom border */
+    PANEL_FRAME_LINE_MAX = 40,         /* bytes of one line and its terminator: 2 per cell at most */
     PANEL_FRAME_NOTE_MAX = 32 * 9 + 1, /* " r0c10=00" per cell and a terminator */
 };
 

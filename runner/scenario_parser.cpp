@@ -24,7 +24,11 @@ struct KeyCode {
     uint8_t code;
 };
 constexpr KeyCode KEY_CODES[] = {
-    {"ok", KEY_OK}, {"cancel", KEY_CANCEL}, {"plus", KEY_PLUS}, {"minus", KEY_MINUS}, {"switch", KEY_SWITCH},
+    {"ok", KEY_OK},
+    {"cancel", KEY_CANCEL},
+    {"plus", KEY_PLUS},
+    {"minus", KEY_MINUS},
+    {"switch", KEY_SWITCH},
 };
 
 /* Leaves the parser at the first fault; caught in ParseScenario. */
@@ -34,7 +38,8 @@ struct FaultThrown {
 
 [[noreturn]] void Fail(const yaml_mark_t& mark, std::string message)
 {
-    throw FaultThrown{{static_cast<uint32_t>(mark.line + 1), static_cast<uint32_t>(mark.column + 1), std::move(message)}};
+    throw FaultThrown{
+        {static_cast<uint32_t>(mark.line + 1), static_cast<uint32_t>(mark.column + 1), std::move(message)}};
 }
 
 [[noreturn]] void Fail(const yaml_event_t& event, std::string message)
@@ -88,8 +93,8 @@ bool ReadNumber(std::string_view text, uint64_t& value)
     for (char c : text) {
         if (c < '0' || c > '9')
             return false;
-        if (__builtin_mul_overflow(value, 10u, &value) ||
-            __builtin_add_overflow(value, static_cast<uint64_t>(c - '0'), &value))
+        if (__builtin_mul_overflow(value, 10u, &value)
+            || __builtin_add_overflow(value, static_cast<uint64_t>(c - '0'), &value))
             return false;
     }
     return !text.empty();
@@ -115,7 +120,8 @@ yaml_mark_t MarkAt(const std::string& text, size_t offset)
    when the next is read. */
 class EventReader {
 public:
-    explicit EventReader(const std::string& text) : m_text(text)
+    explicit EventReader(const std::string& text)
+        : m_text(text)
     {
         yaml_parser_initialize(&m_parser);
         yaml_parser_set_input_string(&m_parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
@@ -135,8 +141,9 @@ public:
             FailSyntax();
         m_holding = true;
         if (m_event.type == YAML_ALIAS_EVENT)
-            Fail(m_event, "aliases (*" + std::string(reinterpret_cast<const char*>(m_event.data.alias.anchor)) +
-                              ") are not supported in scenarios: write the value out");
+            Fail(m_event,
+                "aliases (*" + std::string(reinterpret_cast<const char*>(m_event.data.alias.anchor))
+                    + ") are not supported in scenarios: write the value out");
         return m_event;
     }
 
@@ -157,8 +164,8 @@ private:
             Fail(MarkAt(m_text, m_parser.problem_offset), "YAML syntax error: " + problem);
         std::string message = "YAML syntax error: " + problem;
         if (m_parser.context != nullptr)
-            message += " (" + std::string(m_parser.context) + " at line " +
-                       std::to_string(m_parser.context_mark.line + 1) + ")";
+            message += " (" + std::string(m_parser.context) + " at line "
+                + std::to_string(m_parser.context_mark.line + 1) + ")";
         Fail(m_parser.problem_mark, message);
     }
 
@@ -170,7 +177,10 @@ private:
 
 class ScenarioReader {
 public:
-    ScenarioReader(const std::string& text, Scenario& scenario) : m_events(text), m_scenario(scenario) {}
+    ScenarioReader(const std::string& text, Scenario& scenario)
+        : m_events(text)
+        , m_scenario(scenario)
+    { }
 
     void Read()
     {
@@ -264,8 +274,9 @@ private:
             else if (word == "take-screenshot")
                 ReadScreenshot(step);
             else
-                Fail(at, "unknown command '" + word +
-                             "': use press, delay, tick, expect-lcd, expect-text or take-screenshot");
+                Fail(at,
+                    "unknown command '" + word
+                        + "': use press, delay, tick, expect-lcd, expect-text or take-screenshot");
         });
         if (command.empty())
             Fail(start, "a step needs a command: press, delay, tick, expect-lcd, expect-text or take-screenshot");
@@ -281,7 +292,9 @@ private:
             return;
         }
         const yaml_mark_t start = value.start_mark;
-        ForEachItem([&](const yaml_event_t& item) { step.bytes.push_back(static_cast<char>(KeyCodeOf(item))); });
+        ForEachItem([&](const yaml_event_t& item) {
+            step.bytes.push_back(static_cast<char>(KeyCodeOf(item)));
+        });
         if (step.bytes.empty())
             Fail(start, "press needs at least one key");
     }
@@ -366,8 +379,9 @@ private:
             if (!have)
                 Fail(start, std::string("expect-text needs row, col and text; '") + word + "' is missing");
         if (step.col + step.bytes.size() > LCD_COLS)
-            Fail(textAt, "text " + QuoteCells(step.bytes) + " at col " + std::to_string(step.col) +
-                             " runs past column 15 (col + length must be at most 16)");
+            Fail(textAt,
+                "text " + QuoteCells(step.bytes) + " at col " + std::to_string(step.col)
+                    + " runs past column 15 (col + length must be at most 16)");
     }
 
     void ReadScreenshot(Step& step)
@@ -400,8 +414,7 @@ private:
 
     /* The keys of the map whose start was just read, up to its end:
        onKey(word, where) reads each key's value. */
-    template <class OnKey>
-    void ForEachKey(OnKey onKey)
+    template <class OnKey> void ForEachKey(OnKey onKey)
     {
         for (;;) {
             const yaml_event_t& key = m_events.Next();
@@ -413,8 +426,7 @@ private:
 
     /* The items of the list whose start was just read: onItem(first event)
        reads each item. */
-    template <class OnItem>
-    void ForEachItem(OnItem onItem)
+    template <class OnItem> void ForEachItem(OnItem onItem)
     {
         for (;;) {
             const yaml_event_t& item = m_events.Next();
@@ -466,8 +478,9 @@ private:
         if (!CellsFromText(Text(value), cells, why))
             Fail(value, why);
         if (cells.size() > LCD_COLS)
-            Fail(value, what + " " + QuoteCells(cells) + " is " + std::to_string(cells.size()) +
-                            " characters long; the panel has 16 columns");
+            Fail(value,
+                what + " " + QuoteCells(cells) + " is " + std::to_string(cells.size())
+                    + " characters long; the panel has 16 columns");
         return cells;
     }
 

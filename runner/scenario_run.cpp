@@ -54,7 +54,9 @@ void PrintFramesSideBySide(const uint8_t* expected, const uint8_t* actual)
 /* The demonstration menu from power-on, on a panel that only stores. */
 class DeviceRun : public StepSink {
 public:
-    DeviceRun(const Scenario& scenario, bool trace) : m_scenario(scenario), m_trace(trace)
+    DeviceRun(const Scenario& scenario, bool trace)
+        : m_scenario(scenario)
+        , m_trace(trace)
     {
         DemoReset();
         m_panel.m_drawCell = nullptr;
@@ -111,7 +113,7 @@ private:
 
     bool CheckText(const Step& step, uint64_t now)
     {
-        const char* actual = reinterpret_cast<const char*>(m_panel.m_lcdText) + step.row * LCD_COLS + step.col;
+        const char* actual = reinterpret_cast<const char*>(m_panel.m_lcdText) + size_t{step.row} * LCD_COLS + step.col;
         if (std::memcmp(actual, step.bytes.data(), step.bytes.size()) == 0)
             return true;
         FailureLine(step, now, "expect-text failed");
@@ -126,9 +128,8 @@ private:
         const std::string path = ScenarioRelativePath(m_scenario, step.source);
         std::string error;
         const std::string actualPath = ActualImagePath(path);
-        const int result = step.compare
-            ? CompareScreenshot(m_panel.m_lcdText, path, actualPath, error)
-            : SaveScreenshot(m_panel.m_lcdText, path, error);
+        const int result = step.compare ? CompareScreenshot(m_panel.m_lcdText, path, actualPath, error)
+                                        : SaveScreenshot(m_panel.m_lcdText, path, error);
         if (result == SHOT_DONE)
             return true;
         FailureLine(step, now, "take-screenshot failed");
@@ -170,7 +171,7 @@ bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault)
         const std::string path = ScenarioRelativePath(scenario, step.source);
         if (access(path.c_str(), R_OK) != 0) {
             fault = {step.line, step.column,
-                     "no golden image " + path + " (" + std::strerror(errno) + "); take it once with save-to"};
+                "no golden image " + path + " (" + std::strerror(errno) + "); take it once with save-to"};
             return false;
         }
     }
@@ -205,16 +206,16 @@ std::string DescribeStep(const Step& step)
         text = "tick: " + std::to_string(step.amount);
         break;
     case StepKind::ExpectLcd:
-        text = "expect-lcd: [" + QuoteCells(TrimRight(std::string_view(step.bytes).substr(0, LCD_COLS))) + ", " +
-               QuoteCells(TrimRight(std::string_view(step.bytes).substr(LCD_COLS))) + "]";
+        text = "expect-lcd: [" + QuoteCells(TrimRight(std::string_view(step.bytes).substr(0, LCD_COLS))) + ", "
+            + QuoteCells(TrimRight(std::string_view(step.bytes).substr(LCD_COLS))) + "]";
         break;
     case StepKind::ExpectText:
-        text = "expect-text: {row: " + std::to_string(step.row) + ", col: " + std::to_string(step.col) +
-               ", text: " + QuoteCells(step.bytes) + "}";
+        text = "expect-text: {row: " + std::to_string(step.row) + ", col: " + std::to_string(step.col)
+            + ", text: " + QuoteCells(step.bytes) + "}";
         break;
     case StepKind::Screenshot:
-        text = std::string("take-screenshot: {") + (step.compare ? "compare-with: " : "save-to: ") +
-               OneLine(step.source) + "}";
+        text = std::string("take-screenshot: {") + (step.compare ? "compare-with: " : "save-to: ")
+            + OneLine(step.source) + "}";
         break;
     }
     if (!step.name.empty())

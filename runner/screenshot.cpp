@@ -40,8 +40,11 @@ const Module& LoadedModule()
     }
     module.save = reinterpret_cast<ShotSaveFn>(dlsym(handle, "BrellixShotSave"));
     module.compare = reinterpret_cast<ShotCompareFn>(dlsym(handle, "BrellixShotCompare"));
-    if (module.save == nullptr || module.compare == nullptr)
+    if (module.save == nullptr || module.compare == nullptr) {
+        module.save = nullptr;
+        module.compare = nullptr;
         module.failure = path + " is not a screenshot module";
+    }
     return module;
 }
 
@@ -50,7 +53,7 @@ const Module& LoadedModule()
 int SaveScreenshot(const uint8_t* cells, const std::string& path, std::string& error)
 {
     const Module& module = LoadedModule();
-    if (!module.failure.empty()) {
+    if (module.save == nullptr || module.compare == nullptr) {
         error = module.failure;
         return SHOT_ERROR;
     }
@@ -64,11 +67,11 @@ int SaveScreenshot(const uint8_t* cells, const std::string& path, std::string& e
     return result;
 }
 
-int CompareScreenshot(const uint8_t* cells, const std::string& golden, const std::string& actualPath,
-                      std::string& error)
+int CompareScreenshot(
+    const uint8_t* cells, const std::string& golden, const std::string& actualPath, std::string& error)
 {
     const Module& module = LoadedModule();
-    if (!module.failure.empty()) {
+    if (module.save == nullptr || module.compare == nullptr) {
         error = module.failure;
         return SHOT_ERROR;
     }

@@ -15,7 +15,7 @@ int SaveScreenshot(const uint8_t* cells, const std::string& path, std::string& e
 /** Draw the panel and compare it with the PNG at golden. SHOT_DIFFERS when
     any pixel differs, saying how in error, after writing the drawing to
     actualPath; SHOT_DONE when equal (a stale actualPath is removed). */
-int CompareScreenshot(const uint8_t* cells, const std::string& golden, const std::string& actualPath,
-                      std::string& error);
+int CompareScreenshot(
+    const uint8_t* cells, const std::string& golden, const std::string& actualPath, std::string& error);
 
 #endif

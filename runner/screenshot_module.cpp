@@ -75,12 +75,13 @@ qint64 DifferingPixels(const QImage& actual, const QImage& golden)
 extern "C" int BrellixShotSave(const uint8_t* cells, const char* path, char* error, size_t errorSize)
 {
     if (!Render(cells).save(QString::fromLocal8Bit(path), "PNG"))
-        return Report(SHOT_ERROR, error, errorSize, QStringLiteral("cannot write %1").arg(QString::fromLocal8Bit(path)));
+        return Report(
+            SHOT_ERROR, error, errorSize, QStringLiteral("cannot write %1").arg(QString::fromLocal8Bit(path)));
     return SHOT_DONE;
 }
 
-extern "C" int BrellixShotCompare(const uint8_t* cells, const char* golden, const char* actualPath, char* error,
-                                  size_t errorSize)
+extern "C" int BrellixShotCompare(
+    const uint8_t* cells, const char* golden, const char* actualPath, char* error, size_t errorSize)
 {
     const QString goldenPath = QString::fromLocal8Bit(golden);
     const QString actualFile = QString::fromLocal8Bit(actualPath);
@@ -91,8 +92,7 @@ extern "C" int BrellixShotCompare(const uint8_t* cells, const char* golden, cons
     expected = expected.convertToFormat(actual.format());
     QString difference;
     if (expected.size() != actual.size()) {
-        difference = QStringLiteral("the image is %1, %2 is %3")
-                         .arg(SizeText(actual), goldenPath, SizeText(expected));
+        difference = QStringLiteral("the image is %1, %2 is %3").arg(SizeText(actual), goldenPath, SizeText(expected));
     } else {
         const qint64 differing = DifferingPixels(actual, expected);
         if (differing == 0)
@@ -104,5 +104,6 @@ extern "C" int BrellixShotCompare(const uint8_t* cells, const char* golden, cons
     }
     if (!actual.save(actualFile, "PNG"))
         return Report(SHOT_DIFFERS, error, errorSize, difference + QStringLiteral("; cannot write %1").arg(actualFile));
-    return Report(SHOT_DIFFERS, error, errorSize, difference + QStringLiteral("; the actual image is %1").arg(actualFile));
+    return Report(
+        SHOT_DIFFERS, error, errorSize, difference + QStringLiteral("; the actual image is %1").arg(actualFile));
 }

@@ -16,16 +16,15 @@ enum : int {
 extern "C" {
 
 typedef int (*ShotSaveFn)(const uint8_t* cells, const char* path, char* error, size_t errorSize);
-typedef int (*ShotCompareFn)(const uint8_t* cells, const char* golden, const char* actualPath, char* error,
-                             size_t errorSize);
+typedef int (*ShotCompareFn)(
+    const uint8_t* cells, const char* golden, const char* actualPath, char* error, size_t errorSize);
 
 /** Draw the panel area from the 32 cells and save it as a PNG at path. */
 int BrellixShotSave(const uint8_t* cells, const char* path, char* error, size_t errorSize);
 /** Draw the panel area and compare it with the image at golden, pixel by
     pixel; when any differs (or the sizes do), save the drawing at actualPath
     and say how they differ in error. */
-int BrellixShotCompare(const uint8_t* cells, const char* golden, const char* actualPath, char* error,
-                       size_t errorSize);
+int BrellixShotCompare(const uint8_t* cells, const char* golden, const char* actualPath, char* error, size_t errorSize);
 }
 
 #endif

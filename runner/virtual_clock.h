@@ -17,8 +17,7 @@ public:
     /** Dispatch every tick at a time t with now < t <= now + ms, in order,
         then stand at now + ms. onTick(phase) returns false to stop early
         (the clock then stays where it was). */
-    template <class OnTick>
-    bool Advance(uint64_t ms, OnTick onTick)
+    template <class OnTick> bool Advance(uint64_t ms, OnTick onTick)
     {
         const uint64_t last = (m_now + ms) / BLINK_INTERVAL_MS;
         for (uint64_t k = m_now / BLINK_INTERVAL_MS + 1; k <= last; ++k) {
@@ -30,8 +29,7 @@ public:
     }
 
     /** Move to the next tick time n times, dispatching each tick. */
-    template <class OnTick>
-    bool Ticks(uint64_t n, OnTick onTick)
+    template <class OnTick> bool Ticks(uint64_t n, OnTick onTick)
     {
         uint64_t k = m_now / BLINK_INTERVAL_MS;
         for (uint64_t i = 0; i < n; ++i) {

@@ -12,7 +12,7 @@ run_packages=(
 )
 test_packages=(
     "${run_packages[@]}"
-    libbenchmark-dev valgrind
+    libbenchmark-dev valgrind python3
     gcc-arm-none-eabi qemu-system-arm
     clang libclang-rt-14-dev clang-format clang-tidy
 )

@@ -46,7 +46,7 @@ void SpawnAndWait(benchmark::State& state, const char* const argv[])
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         pid_t pid = 0;
         if (posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
             state.SkipWithError("cannot start the process");
@@ -84,7 +84,7 @@ void Delay24h(benchmark::State& state)
     Scenario scenario;
     ScenarioFault fault;
     ParseScenario("name: day\nversion: 1\nsteps:\n  - press: [ok, ok]\n  - delay: 24h\n", scenario, fault);
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(RunScenario(scenario, false));
 }
 BENCHMARK(Delay24h)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -92,7 +92,7 @@ BENCHMARK(Delay24h)->UseRealTime()->Unit(benchmark::kMillisecond);
 void ParseAndRun100kSteps(benchmark::State& state)
 {
     const std::string text = MenuSteps(100'000);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         Scenario scenario;
         ScenarioFault fault;
         if (!ParseScenario(text, scenario, fault) || RunScenario(scenario, false) != RunOutcome::Passed) {
@@ -107,7 +107,7 @@ BENCHMARK(ParseAndRun100kSteps)->UseRealTime()->Unit(benchmark::kMillisecond);
 void LibyamlEventScan100kSteps(benchmark::State& state)
 {
     const std::string text = MenuSteps(100'000);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         yaml_parser_t parser;
         yaml_parser_initialize(&parser);
         yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
@@ -126,7 +126,9 @@ BENCHMARK(LibyamlEventScan100kSteps)->UseRealTime()->Unit(benchmark::kMillisecon
 /* Keeps each benchmark's real seconds per iteration for the ratios. */
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
+    RatioReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular)
+    { }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -135,8 +137,8 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median))
                 continue;
-            seconds[run.run_name.function_name] =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            seconds[run.run_name.function_name]
+                = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -144,9 +146,10 @@ public:
     std::map<std::string, double> seconds;
 };
 
-void PrintGoal(const char* what, double value, const char* relation, double goal, bool met)
+void PrintGoal(const char* what, const char* goal, double value, bool met)
 {
-    std::printf("%-44s %14.1f  (goal %s %.0f)  %s\n", what, value, relation, goal, met ? "met" : "MISSED");
+    const char* verdict = *goal == '\0' ? "" : met ? "met" : "MISSED";
+    std::printf("| %s | %s | %.2f | %s |\n", what, goal, value, verdict);
 }
 
 } // namespace
@@ -158,21 +161,20 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto& s = reporter.seconds;
-    std::printf("\n");
+    std::printf("\n| brellix-run | goal | measured | |\n|---|---|---:|---|\n");
     if (s.count("HelloProcess") != 0 && s.count("Scenario20StepsProcess") != 0) {
         const double ratio = s["Scenario20StepsProcess"] / s["HelloProcess"];
-        std::printf("%-44s %14.2f  (goal <= 3)  %s\n", "20-step scenario process / hello process", ratio,
-                    ratio <= 3 ? "met" : "MISSED");
+        PrintGoal("20-step scenario process / C++ hello process", "<= 3", ratio, ratio <= 3);
     }
     if (s.count("Delay24h") != 0) {
         const double ratio = 86'400.0 / s["Delay24h"];
-        PrintGoal("virtual time / real time, delay: 24h", ratio, ">=", 1e6, ratio >= 1e6);
+        PrintGoal("virtual time / real time, `delay: 24h`", ">= 1000000", ratio, ratio >= 1e6);
     }
     if (s.count("ParseAndRun100kSteps") != 0) {
         const double rate = 100'000.0 / s["ParseAndRun100kSteps"];
-        PrintGoal("steps parsed and run per second", rate, ">=", 200'000, rate >= 200'000);
+        PrintGoal("steps parsed and run per second", ">= 200000", rate, rate >= 200'000);
         if (s.count("LibyamlEventScan100kSteps") != 0)
-            std::printf("%-44s %14.2f\n", "  relative to libyaml's bare event scan",
-                        s["LibyamlEventScan100kSteps"] / s["ParseAndRun100kSteps"]);
+            PrintGoal("that rate / libyaml's bare event scan rate", "",
+                s["LibyamlEventScan100kSteps"] / s["ParseAndRun100kSteps"], true); /* for scale */
     }
 }

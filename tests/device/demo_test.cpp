@@ -24,9 +24,8 @@ TEST(DemoSetup, ShowsTheWelcomeScreenAndLaysOutThePool)
     EXPECT_EQ(g_currentNode, &g_welcomeNode);
     ASSERT_EQ(panel.drawn.size(), 32u + 10 + 14); /* clear, then the two lines */
 
-    const MenuNode* const inPoolOrder[] = {&g_mainMenuNode,    &g_paramNodes[0], &g_paramNodes[1],
-                                           &g_paramNodes[2],   &g_paramNodes[3], &g_paramNodes[4],
-                                           &g_paramNodes[5],   &g_errorNode};
+    const MenuNode* const inPoolOrder[] = {&g_mainMenuNode, &g_paramNodes[0], &g_paramNodes[1], &g_paramNodes[2],
+        &g_paramNodes[3], &g_paramNodes[4], &g_paramNodes[5], &g_errorNode};
     const uint8_t offsets[] = {0, 1, 2, 3, 6, 7, 8, 9};
     for (size_t i = 0; i < 8; ++i)
         EXPECT_EQ(inPoolOrder[i]->scratch, g_scratchPool + offsets[i]) << i;
@@ -97,8 +96,8 @@ TEST(DemoScreens, NumberScreensBlinkTheirValueInBothPhases)
 
         device.panel.drawn.clear();
         device.Tick(1);
-        EXPECT_EQ(device.panel.drawn,
-                  (std::vector<DrawnCell>{{7, 1, uint8_t(c.value[0])}, {8, 1, uint8_t(c.value[1])}}));
+        EXPECT_EQ(
+            device.panel.drawn, (std::vector<DrawnCell>{{7, 1, uint8_t(c.value[0])}, {8, 1, uint8_t(c.value[1])}}));
         device.panel.drawn.clear();
         device.Tick(0);
         EXPECT_EQ(device.panel.drawn, (std::vector<DrawnCell>{{7, 1, ' '}, {8, 1, ' '}}));
@@ -161,8 +160,8 @@ TEST(DemoRoad, OkOnEntryOneThenPlusThenOk)
         want.push_back({col, 1, ' '});
     }
     const std::string title = "Parameter2:";
-    for (uint8_t col = 0; col < title.size(); ++col)
-        want.push_back({col, 0, uint8_t(title[col])});
+    for (size_t col = 0; col < title.size(); ++col)
+        want.push_back({uint8_t(col), 0, uint8_t(title[col])});
     EXPECT_EQ(device.panel.drawn, want);
     EXPECT_EQ(device.Text(), Screen("Parameter2:", ""));
 

@@ -37,8 +37,8 @@ TEST(EditBoundedValue, StepsWithinBoundsAndRaisesAtThem)
         MenuEnter(&g_paramNodes[1]);
         uint8_t value = k.value;
         EditBoundedValue(k.key, &value, k.max, k.min);
-        SCOPED_TRACE(testing::Message() << int(k.value) << " in [" << int(k.min) << "," << int(k.max)
-                                        << "] key " << int(k.key));
+        SCOPED_TRACE(
+            testing::Message() << int(k.value) << " in [" << int(k.min) << "," << int(k.max) << "] key " << int(k.key));
         EXPECT_EQ(value, k.wantValue);
         if (k.wantError != 0) {
             EXPECT_EQ(g_currentNode, &g_errorNode);
@@ -75,17 +75,24 @@ struct TimeCase {
 TEST(EditTimeValue, StepsTheSelectedFieldWithoutWrapping)
 {
     const TimeCase cases[] = {
-        {12, 40, 0, KEY_PLUS, 13, 40, 0},  {23, 40, 0, KEY_PLUS, 23, 40, 0},  {0, 40, 0, KEY_MINUS, 0, 40, 0},
-        {12, 40, 1, KEY_PLUS, 12, 41, 1},  {12, 59, 1, KEY_PLUS, 12, 59, 1},  {12, 0, 1, KEY_MINUS, 12, 0, 1},
-        {12, 40, 0, KEY_SWITCH, 12, 40, 1}, {12, 40, 1, KEY_SWITCH, 12, 40, 0},
+        {12, 40, 0, KEY_PLUS, 13, 40, 0},
+        {23, 40, 0, KEY_PLUS, 23, 40, 0},
+        {0, 40, 0, KEY_MINUS, 0, 40, 0},
+        {12, 40, 1, KEY_PLUS, 12, 41, 1},
+        {12, 59, 1, KEY_PLUS, 12, 59, 1},
+        {12, 0, 1, KEY_MINUS, 12, 0, 1},
+        {12, 40, 0, KEY_SWITCH, 12, 40, 1},
+        {12, 40, 1, KEY_SWITCH, 12, 40, 0},
         {12, 40, 7, KEY_SWITCH, 12, 40, 0}, /* any non-zero selector means the minute */
-        {12, 40, 7, KEY_PLUS, 12, 41, 7},  {12, 40, 0, KEY_OK, 12, 40, 0},    {12, 40, 0, 9, 12, 40, 0},
+        {12, 40, 7, KEY_PLUS, 12, 41, 7},
+        {12, 40, 0, KEY_OK, 12, 40, 0},
+        {12, 40, 0, 9, 12, 40, 0},
     };
     for (const TimeCase& k : cases) {
         uint8_t fields[TIME_FIELDS] = {k.hour, k.minute, k.selector};
         EditTimeValue(k.key, fields);
-        SCOPED_TRACE(testing::Message() << int(k.hour) << ":" << int(k.minute) << " sel " << int(k.selector)
-                                        << " key " << int(k.key));
+        SCOPED_TRACE(testing::Message() << int(k.hour) << ":" << int(k.minute) << " sel " << int(k.selector) << " key "
+                                        << int(k.key));
         EXPECT_EQ(fields[TIME_HOUR], k.wantHour);
         EXPECT_EQ(fields[TIME_MINUTE], k.wantMinute);
         EXPECT_EQ(fields[TIME_SELECTOR], k.wantSelector);

@@ -19,7 +19,12 @@ struct FoldCase {
 TEST_F(LcdTest, SetLcdCharFoldsStoresAndDrawsTheFoldedCell)
 {
     const FoldCase cases[] = {
-        {0, 0, 0, 0}, {15, 1, 15, 1}, {17, 3, 1, 1}, {16, 2, 0, 0}, {255, 255, 15, 1}, {31, 0, 15, 0},
+        {0, 0, 0, 0},
+        {15, 1, 15, 1},
+        {17, 3, 1, 1},
+        {16, 2, 0, 0},
+        {255, 255, 15, 1},
+        {31, 0, 15, 0},
     };
     for (const FoldCase& c : cases) {
         panel.drawn.clear();

@@ -170,7 +170,8 @@ TEST_F(MenuEngine, ExhaustedPoolLeavesTheNodeInert)
         uint8_t first, second;
         bool secondFits;
     };
-    const Case cases[] = {{16, 0, true}, {16, 1, false}, {10, 6, true}, {10, 7, false}, {0, 17, false}, {0, 255, false}};
+    const Case cases[]
+        = {{16, 0, true}, {16, 1, false}, {10, 6, true}, {10, 7, false}, {0, 17, false}, {0, 255, false}};
     for (const Case& k : cases) {
         MenuEngineReset();
         g_log.clear();
@@ -187,7 +188,7 @@ TEST_F(MenuEngine, ExhaustedPoolLeavesTheNodeInert)
         MenuEnter(&b);
         const uint8_t key = KEY_OK;
         MenuDispatch(MENU_EVENT_KEY, &key);
-        EXPECT_EQ(g_log, ""); /* neither drawn nor handed the key */
+        EXPECT_EQ(g_log, "");                                     /* neither drawn nor handed the key */
         Prepare(&c, nullptr, static_cast<uint8_t>(16 - k.first)); /* what is left still serves */
         EXPECT_NE(c.scratch, nullptr);
     }

@@ -18,7 +18,8 @@ struct DrawnCell {
 struct RecordingPanel : LcdPanel {
     std::vector<DrawnCell> drawn;
 
-    RecordingPanel() : LcdPanel{}
+    RecordingPanel()
+        : LcdPanel{}
     {
         m_drawCell = [](LcdPanel* self, uint8_t col, uint8_t row, uint8_t ch) {
             static_cast<RecordingPanel*>(self)->drawn.push_back({col, row, ch});

@@ -19,10 +19,10 @@ struct BadScenario {
 
 const BadScenario BAD_SCENARIOS[] = {
     {"YamlSyntax", HEAD "  - press: [ok\n",
-     "bad.yaml:5:1: YAML syntax error: did not find expected ',' or ']' (while parsing a flow sequence at line 4)"},
+        "bad.yaml:5:1: YAML syntax error: did not find expected ',' or ']' (while parsing a flow sequence at line 4)"},
     {"TabIndent", HEAD "\t- press: ok\n",
-     "bad.yaml:4:1: YAML syntax error: found character that cannot start any token (while scanning for the next "
-     "token at line 4)"},
+        "bad.yaml:4:1: YAML syntax error: found character that cannot start any token (while scanning for the next "
+        "token at line 4)"},
     {"InvalidUtf8", HEAD "  - delay: 1\xff\n", "bad.yaml:4:13: YAML syntax error: invalid leading UTF-8 octet"},
     {"EmptyFile", "", "bad.yaml:1:1: the file is empty: a scenario needs name, version and steps"},
     {"NotAMap", "- press: ok\n", "bad.yaml:1:1: a scenario is a map of name, version, author and steps, not a list"},
@@ -30,7 +30,7 @@ const BadScenario BAD_SCENARIOS[] = {
     {"MissingVersion", "name: x\nsteps: []\n", "bad.yaml:1:1: missing key 'version'"},
     {"MissingSteps", "name: x\nversion: 1\n", "bad.yaml:1:1: missing key 'steps'"},
     {"UnknownTopLevelKey", "name: x\nversion: 1\ntitle: y\nsteps: []\n",
-     "bad.yaml:3:1: unknown key 'title': a scenario has name, version, author and steps"},
+        "bad.yaml:3:1: unknown key 'title': a scenario has name, version, author and steps"},
     {"DuplicateKey", "name: x\nname: y\n", "bad.yaml:2:1: duplicate key 'name'"},
     {"NameNotAString", "name: [a]\n", "bad.yaml:1:7: name must be a string, not a list"},
     {"NameEmpty", "name:\nversion: 1\n", "bad.yaml:1:6: name must be a string, not an empty value"},
@@ -38,66 +38,66 @@ const BadScenario BAD_SCENARIOS[] = {
     {"VersionFloat", "name: x\nversion: 1.0\nsteps: []\n", "bad.yaml:2:10: version must be 1, not '1.0'"},
     {"StepsNotAList", "name: x\nversion: 1\nsteps: press\n", "bad.yaml:3:8: steps must be a list, not 'press'"},
     {"StepNotAMap", HEAD "  - press\n",
-     "bad.yaml:4:5: a step is a map with one command, such as 'press: ok', not 'press'"},
+        "bad.yaml:4:5: a step is a map with one command, such as 'press: ok', not 'press'"},
     {"UnknownCommand", HEAD "  - click: ok\n",
-     "bad.yaml:4:5: unknown command 'click': use press, delay, tick, expect-lcd, expect-text or take-screenshot"},
+        "bad.yaml:4:5: unknown command 'click': use press, delay, tick, expect-lcd, expect-text or take-screenshot"},
     {"TwoCommands", HEAD "  - press: ok\n    delay: 5ms\n",
-     "bad.yaml:5:5: a step has one command, but this one has 'press' and 'delay'"},
+        "bad.yaml:5:5: a step has one command, but this one has 'press' and 'delay'"},
     {"NoCommand", HEAD "  - name: only a name\n",
-     "bad.yaml:4:5: a step needs a command: press, delay, tick, expect-lcd, expect-text or take-screenshot"},
+        "bad.yaml:4:5: a step needs a command: press, delay, tick, expect-lcd, expect-text or take-screenshot"},
     {"UnknownKeyName", HEAD "  - press: enter\n",
-     "bad.yaml:4:12: unknown key 'enter': press takes ok, cancel, plus, minus or switch"},
+        "bad.yaml:4:12: unknown key 'enter': press takes ok, cancel, plus, minus or switch"},
     {"UnknownKeyNameInList", HEAD "  - press: [ok, OK]\n",
-     "bad.yaml:4:17: unknown key 'OK': press takes ok, cancel, plus, minus or switch"},
+        "bad.yaml:4:17: unknown key 'OK': press takes ok, cancel, plus, minus or switch"},
     {"PressNothing", HEAD "  - press: []\n", "bad.yaml:4:12: press needs at least one key"},
     {"DelayWithoutUnit", HEAD "  - delay: 600\n",
-     "bad.yaml:4:12: delay '600' has no unit: write ms, s, min or h after the number"},
+        "bad.yaml:4:12: delay '600' has no unit: write ms, s, min or h after the number"},
     {"DelayBelowZero", HEAD "  - delay: -5ms\n", "bad.yaml:4:12: delay must not be below zero: '-5ms'"},
     {"DelayUnknownUnit", HEAD "  - delay: 5sec\n",
-     "bad.yaml:4:12: delay '5sec' has an unknown unit 'sec': use ms, s, min or h"},
+        "bad.yaml:4:12: delay '5sec' has an unknown unit 'sec': use ms, s, min or h"},
     {"DelayNotWholeMs", HEAD "  - delay: 0.0005s\n",
-     "bad.yaml:4:12: delay '0.0005s' is not a whole number of milliseconds"},
+        "bad.yaml:4:12: delay '0.0005s' is not a whole number of milliseconds"},
     {"DelayNoNumber", HEAD "  - delay: ms\n",
-     "bad.yaml:4:12: delay must be a number with a unit (ms, s, min or h), not 'ms'"},
+        "bad.yaml:4:12: delay must be a number with a unit (ms, s, min or h), not 'ms'"},
     {"DelayTooLong", HEAD "  - delay: 5124095576030432h\n",
-     "bad.yaml:4:12: delay '5124095576030432h' is too long for the clock's 64-bit milliseconds"},
+        "bad.yaml:4:12: delay '5124095576030432h' is too long for the clock's 64-bit milliseconds"},
     {"ClockPastItsEnd", HEAD "  - delay: 5124095576030h\n  - delay: 5124095576030h\n",
-     "bad.yaml:5:12: delay '5124095576030h' takes the clock past its 64-bit milliseconds"},
+        "bad.yaml:5:12: delay '5124095576030h' takes the clock past its 64-bit milliseconds"},
     {"TickZero", HEAD "  - tick: 0\n", "bad.yaml:4:11: tick needs a count of at least 1, not '0'"},
     {"TickNegative", HEAD "  - tick: -1\n", "bad.yaml:4:11: tick needs a count of at least 1, not '-1'"},
     {"ExpectLcdOneRow", HEAD "  - expect-lcd: [\"Menu00\"]\n",
-     "bad.yaml:4:17: expect-lcd needs two strings, row 0 then row 1, but has 1"},
+        "bad.yaml:4:17: expect-lcd needs two strings, row 0 then row 1, but has 1"},
     {"ExpectLcdThreeRows", HEAD "  - expect-lcd: [a, b, c]\n",
-     "bad.yaml:4:24: expect-lcd has more than two rows: the panel has 2"},
+        "bad.yaml:4:24: expect-lcd has more than two rows: the panel has 2"},
     {"ExpectLcdRowTooLong", HEAD "  - expect-lcd:\n      - \"\"\n      - \"12345678901234567\"\n",
-     "bad.yaml:6:9: row 1 \"12345678901234567\" is 17 characters long; the panel has 16 columns"},
+        "bad.yaml:6:9: row 1 \"12345678901234567\" is 17 characters long; the panel has 16 columns"},
     {"NotAPanelCharacter", HEAD "  - expect-lcd: [\"\\u4e2d\", \"\"]\n",
-     "bad.yaml:4:18: '\xe4\xb8\xad' (U+4E2D) is not a panel character: cells hold the bytes 0-255, written "
-     "\\x00-\\xFF"},
+        "bad.yaml:4:18: '\xe4\xb8\xad' (U+4E2D) is not a panel character: cells hold the bytes 0-255, written "
+        "\\x00-\\xFF"},
     {"RowOutOfRange", HEAD "  - expect-text: {row: 2, col: 0, text: a}\n",
-     "bad.yaml:4:24: row must be 0 or 1, not '2'"},
+        "bad.yaml:4:24: row must be 0 or 1, not '2'"},
     {"ColOutOfRange", HEAD "  - expect-text: {row: 0, col: 16, text: a}\n",
-     "bad.yaml:4:32: col must be 0 to 15, not '16'"},
+        "bad.yaml:4:32: col must be 0 to 15, not '16'"},
     {"TextPastTheEnd", HEAD "  - expect-text: {row: 1, col: 15, text: ab}\n",
-     "bad.yaml:4:42: text \"ab\" at col 15 runs past column 15 (col + length must be at most 16)"},
+        "bad.yaml:4:42: text \"ab\" at col 15 runs past column 15 (col + length must be at most 16)"},
     {"TextTooLong", HEAD "  - expect-text: {row: 1, col: 0, text: \"12345678901234567\"}\n",
-     "bad.yaml:4:41: text \"12345678901234567\" is 17 characters long; the panel has 16 columns"},
+        "bad.yaml:4:41: text \"12345678901234567\" is 17 characters long; the panel has 16 columns"},
     {"TextEmpty", HEAD "  - expect-text: {row: 1, col: 0, text: \"\"}\n",
-     "bad.yaml:4:41: text is empty: there is nothing to expect"},
+        "bad.yaml:4:41: text is empty: there is nothing to expect"},
     {"TextMissing", HEAD "  - expect-text: {row: 1, col: 0}\n",
-     "bad.yaml:4:18: expect-text needs row, col and text; 'text' is missing"},
+        "bad.yaml:4:18: expect-text needs row, col and text; 'text' is missing"},
     {"ExpectTextUnknownKey", HEAD "  - expect-text: {row: 1, column: 0, text: a}\n",
-     "bad.yaml:4:27: unknown key 'column' in expect-text: use row, col and text"},
+        "bad.yaml:4:27: unknown key 'column' in expect-text: use row, col and text"},
     {"ScreenshotBoth", HEAD "  - take-screenshot: {save-to: a.png, compare-with: b.png}\n",
-     "bad.yaml:4:39: take-screenshot takes one of save-to and compare-with, not both"},
+        "bad.yaml:4:39: take-screenshot takes one of save-to and compare-with, not both"},
     {"ScreenshotNeither", HEAD "  - take-screenshot: {}\n",
-     "bad.yaml:4:22: take-screenshot needs save-to or compare-with"},
+        "bad.yaml:4:22: take-screenshot needs save-to or compare-with"},
     {"ScreenshotNotPng", HEAD "  - take-screenshot: {save-to: shot.jpg}\n",
-     "bad.yaml:4:32: save-to must name a .png file, not 'shot.jpg'"},
+        "bad.yaml:4:32: save-to must name a .png file, not 'shot.jpg'"},
     {"Alias", "name: &n x\nversion: 1\nsteps:\n  - press: *n\n",
-     "bad.yaml:4:12: aliases (*n) are not supported in scenarios: write the value out"},
+        "bad.yaml:4:12: aliases (*n) are not supported in scenarios: write the value out"},
     {"SecondDocument", HEAD "  - press: ok\n---\nname: y\n",
-     "bad.yaml:5:1: a second YAML document: a scenario file holds one scenario"},
+        "bad.yaml:5:1: a second YAML document: a scenario file holds one scenario"},
 };
 
 void PrintTo(const BadScenario& bad, std::ostream* out)
@@ -105,7 +105,7 @@ void PrintTo(const BadScenario& bad, std::ostream* out)
     *out << bad.label;
 }
 
-class BadScenarioTest : public testing::TestWithParam<BadScenario> {};
+class BadScenarioTest : public testing::TestWithParam<BadScenario> { };
 
 TEST_P(BadScenarioTest, IsRefusedWithItsErrorLine)
 {
@@ -115,7 +115,9 @@ TEST_P(BadScenarioTest, IsRefusedWithItsErrorLine)
     EXPECT_EQ(FormatFault("bad.yaml", fault), GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadScenarioTest, testing::ValuesIn(BAD_SCENARIOS),
-                         [](const testing::TestParamInfo<BadScenario>& param) { return param.param.label; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadScenarioTest, testing::ValuesIn(BAD_SCENARIOS), [](const testing::TestParamInfo<BadScenario>& param) {
+        return param.param.label;
+    });
 
 } // namespace

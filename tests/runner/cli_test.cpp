@@ -2,59 +2,11 @@
 // stderr, and that a bad file runs not at all while the others still run.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "cli_fixture.h"
+
 namespace {
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-/* Scenario files in a folder of their own; brellix-run runs there. */
-class Cli : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = testing::TempDir() + "brellix_cli_" + info->name();
-        std::system(("rm -rf '" + m_dir + "' && mkdir -p '" + m_dir + "'").c_str());
-    }
-
-    void Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(m_dir + "/" + name, std::ios::binary) << text;
-    }
-
-    bool Exists(const std::string& name) const { return std::ifstream(m_dir + "/" + name).good(); }
-
-    Result Run(const std::string& args, const std::string& environment = "")
-    {
-        const std::string command =
-            "cd '" + m_dir + "' && " + environment + " '" BRELLIX_RUN "' " + args + " >out.txt 2>err.txt";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(m_dir + "/out.txt"), Slurp(m_dir + "/err.txt")};
-    }
-
-    std::string m_dir;
-};
-
-const char WELCOME[] = "name: Welcome\nversion: 1\nsteps:\n"
-                       "  - expect-lcd: [\"   Welcome to\", \" Morvex Ver:1.3\"]\n";
 
 TEST_F(Cli, PassingScenariosExitZero)
 {
@@ -67,20 +19,22 @@ TEST_F(Cli, PassingScenariosExitZero)
 
 TEST_F(Cli, FailedExpectLcdShowsBothPanelsAndStopsThatScenarioOnly)
 {
-    Write("fail.yaml", "name: Wrong menu\nversion: 1\nsteps:\n  - press: ok\n  - delay: 1.5s\n"
-                       "  - expect-lcd:\n      - \"     Menu01\"\n      - \"ok        cancel\"\n"
-                       "  - expect-lcd: [never, reached]\n");
+    Write("fail.yaml",
+        "name: Wrong menu\nversion: 1\nsteps:\n  - press: ok\n  - delay: 1.5s\n"
+        "  - expect-lcd:\n      - \"     Menu01\"\n      - \"ok        cancel\"\n"
+        "  - expect-lcd: [never, reached]\n");
     Write("pass.yaml", WELCOME);
     const Result result = Run("fail.yaml pass.yaml");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "fail.yaml:6: expect-lcd failed at t=1.500s\n"
-                          "expected            actual\n"
-                          "+----------------+  +----------------+\n"
-                          "|     Menu01     |  |     Menu00     |\n"
-                          "|ok        cancel|  |ok        cancel|\n"
-                          "+----------------+  +----------------+\n"
-                          "FAIL Wrong menu\n"
-                          "PASS Welcome\n");
+    EXPECT_EQ(result.out,
+        "fail.yaml:6: expect-lcd failed at t=1.500s\n"
+        "expected            actual\n"
+        "+----------------+  +----------------+\n"
+        "|     Menu01     |  |     Menu00     |\n"
+        "|ok        cancel|  |ok        cancel|\n"
+        "+----------------+  +----------------+\n"
+        "FAIL Wrong menu\n"
+        "PASS Welcome\n");
 }
 
 TEST_F(Cli, FailedExpectTextShowsBothTexts)
@@ -88,10 +42,11 @@ TEST_F(Cli, FailedExpectTextShowsBothTexts)
     Write("f.yaml", "name: t\nversion: 1\nsteps:\n  - expect-text: {row: 1, col: 1, text: \"Morvex\\x00\"}\n");
     const Result result = Run("f.yaml");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "f.yaml:4: expect-text failed at t=0.000s\n"
-                          "expected \"Morvex\\x00\" at row 1, col 1\n"
-                          "actual   \"Morvex \"\n"
-                          "FAIL t\n");
+    EXPECT_EQ(result.out,
+        "f.yaml:4: expect-text failed at t=0.000s\n"
+        "expected \"Morvex\\x00\" at row 1, col 1\n"
+        "actual   \"Morvex \"\n"
+        "FAIL t\n");
 }
 
 TEST_F(Cli, BadFileRunsNotAtAllAndTheOthersStillRun)
@@ -107,13 +62,15 @@ TEST_F(Cli, BadFileRunsNotAtAllAndTheOthersStillRun)
 
 TEST_F(Cli, UnreadableFileAndMissingGoldenImageAreBadFiles)
 {
-    Write("shot.yaml", "name: s\nversion: 1\nsteps:\n  - press: ok\n"
-                       "  - take-screenshot: {compare-with: golden/none.png}\n");
+    Write("shot.yaml",
+        "name: s\nversion: 1\nsteps:\n  - press: ok\n"
+        "  - take-screenshot: {compare-with: golden/none.png}\n");
     const Result result = Run("missing.yaml shot.yaml");
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "missing.yaml: cannot read: No such file or directory\n"
-                          "shot.yaml:5:5: no golden image golden/none.png (No such file or directory); "
-                          "take it once with save-to\n");
+    EXPECT_EQ(result.err,
+        "missing.yaml: cannot read: No such file or directory\n"
+        "shot.yaml:5:5: no golden image golden/none.png (No such file or directory); "
+        "take it once with save-to\n");
     EXPECT_EQ(result.out, "");
 }
 
@@ -122,17 +79,19 @@ TEST_F(Cli, TraceShowsTimeStepAndFramedPanel)
     Write("t.yaml", "name: Trace\nversion: 1\nsteps:\n  - delay: 600ms\n    name: wait\n  - press: ok\n");
     const Result result = Run("--trace t.yaml");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "t=0.600s delay: 600ms  # wait\n"
-                          "+----------------+\n|   Welcome to   |\n| Morvex Ver:1.3 |\n+----------------+\n"
-                          "t=0.600s press: ok\n"
-                          "+----------------+\n|     Menu00     |\n|ok        cancel|\n+----------------+\n"
-                          "PASS Trace\n");
+    EXPECT_EQ(result.out,
+        "t=0.600s delay: 600ms  # wait\n"
+        "+----------------+\n|   Welcome to   |\n| Morvex Ver:1.3 |\n+----------------+\n"
+        "t=0.600s press: ok\n"
+        "+----------------+\n|     Menu00     |\n|ok        cancel|\n+----------------+\n"
+        "PASS Trace\n");
 }
 
 TEST_F(Cli, EventModesShareTheTickRuleAndRefuseBadFiles)
 {
-    Write("e.yaml", "name: e\nversion: 1\nsteps:\n  - press: [ok, plus]\n  - delay: 600ms\n"
-                    "  - expect-text: {row: 0, col: 5, text: Menu01}\n");
+    Write("e.yaml",
+        "name: e\nversion: 1\nsteps:\n  - press: [ok, plus]\n  - delay: 600ms\n"
+        "  - expect-text: {row: 0, col: 5, text: Menu01}\n");
     Write("empty.yaml", "name: e\nversion: 1\nsteps:\n  - delay: 299ms\n");
     Write("bad.yaml", "name: e\nversion: 1\nsteps:\n  - press: help\n");
 
@@ -154,48 +113,6 @@ TEST_F(Cli, EventModesShareTheTickRuleAndRefuseBadFiles)
         EXPECT_EQ(bad.out, "") << mode;
         EXPECT_EQ(bad.err, "bad.yaml:4:12: unknown key 'help': press takes ok, cancel, plus, minus or switch\n");
     }
-}
-
-TEST_F(Cli, ScreenshotsAreSavedComparedAndShownWhenTheyDiffer)
-{
-    const std::string head = "version: 1\nsteps:\n";
-    Write("save.yaml", "name: save\n" + head + "  - take-screenshot: {save-to: shots/new/welcome.png}\n");
-    Write("same.yaml", "name: same\n" + head + "  - take-screenshot: {compare-with: shots/new/welcome.png}\n");
-    Write("differs.yaml", "name: differs\n" + head + "  - press: ok\n" +
-                              "  - take-screenshot: {compare-with: shots/new/welcome.png}\n");
-    ASSERT_EQ(Run("save.yaml").status, 0) << "folders are made as needed";
-
-    const Result differs = Run("differs.yaml");
-    EXPECT_EQ(differs.status, 1);
-    EXPECT_EQ(differs.out.rfind("differs.yaml:5: take-screenshot failed at t=0.000s\n", 0), 0u) << differs.out;
-    EXPECT_NE(differs.out.find(" pixels differ from shots/new/welcome.png; the actual image is "
-                               "shots/new/welcome.actual.png\nFAIL differs\n"),
-              std::string::npos)
-        << differs.out;
-    EXPECT_TRUE(Exists("shots/new/welcome.actual.png"));
-
-    const Result same = Run("same.yaml");
-    EXPECT_EQ(same.status, 0);
-    EXPECT_EQ(same.out, "PASS same\n");
-    EXPECT_FALSE(Exists("shots/new/welcome.actual.png")) << "a stale actual image is removed";
-
-    Write("shots/new/welcome.png", "not an image");
-    const Result unreadable = Run("same.yaml");
-    EXPECT_EQ(unreadable.status, 2);
-    EXPECT_EQ(unreadable.out, "same.yaml:4: take-screenshot failed at t=0.000s\n"
-                              "cannot read shots/new/welcome.png as a PNG image\nFAIL same\n");
-}
-
-TEST_F(Cli, QtIsLoadedOnlyByAScreenshot)
-{
-    Write("plain.yaml", WELCOME);
-    Write("shot.yaml", "name: s\nversion: 1\nsteps:\n  - take-screenshot: {save-to: shot.png}\n");
-    const Result plain = Run("plain.yaml", "LD_DEBUG=files");
-    EXPECT_EQ(plain.status, 0);
-    EXPECT_EQ(plain.err.find("libQt6"), std::string::npos);
-    const Result shot = Run("shot.yaml", "LD_DEBUG=files");
-    EXPECT_EQ(shot.status, 0);
-    EXPECT_NE(shot.err.find("libQt6Gui"), std::string::npos) << "the check itself sees no libraries";
 }
 
 TEST_F(Cli, CommandLine)

@@ -51,7 +51,9 @@ TEST(VirtualClock, ADayIs288000Ticks)
 {
     VirtualClock clock;
     uint64_t ticks = 0;
-    clock.Advance(24ull * 3600 * 1000, [&](uint8_t) { return ++ticks, true; });
+    clock.Advance(24ull * 3600 * 1000, [&](uint8_t) {
+        return ++ticks, true;
+    });
     EXPECT_EQ(ticks, 288'000u);
 }
 
@@ -68,8 +70,8 @@ TEST(ScenarioValues, DelaysAreExactMilliseconds)
     const struct {
         const char* text;
         uint64_t ms;
-    } delays[] = {{"0ms", 0}, {"600ms", 600}, {"1.5s", 1500}, {"0.001s", 1}, {"2min", 120'000},
-                  {"24h", 86'400'000}, {"0.0000025h", 9}, {"1.50000000s", 1500}};
+    } delays[] = {{"0ms", 0}, {"600ms", 600}, {"1.5s", 1500}, {"0.001s", 1}, {"2min", 120'000}, {"24h", 86'400'000},
+        {"0.0000025h", 9}, {"1.50000000s", 1500}};
     for (const auto& delay : delays) {
         const Scenario scenario = Parsed(std::string("  - delay: ") + delay.text + "\n");
         ASSERT_EQ(scenario.steps.size(), 1u);
@@ -81,8 +83,8 @@ TEST(ScenarioValues, StringsReachEveryByteAndArePadded)
 {
     const Scenario scenario = Parsed("  - expect-lcd: [\"\\x00\\xFF\\u00e9\", 'it''s \xc3\xa9']\n"
                                      "  - expect-text: {row: 1, col: 7, text: 20}\n");
-    EXPECT_EQ(scenario.steps[0].bytes, std::string("\x00\xFF\xE9", 3) + std::string(13, ' ') + "it's \xE9" +
-                                           std::string(10, ' '));
+    EXPECT_EQ(scenario.steps[0].bytes,
+        std::string("\x00\xFF\xE9", 3) + std::string(13, ' ') + "it's \xE9" + std::string(10, ' '));
     EXPECT_EQ(scenario.steps[1].bytes, "20"); /* a plain number is read as its text */
     EXPECT_EQ(scenario.steps[1].line, 5u);
 }
@@ -99,10 +101,10 @@ TEST(ScenarioValues, BlockAndFlowStylesReadAlike)
 TEST(EventList, KeysAndTheTicksThatDelaysAndTicksCross)
 {
     const Scenario scenario = Parsed("  - press: [ok, plus]\n"
-                                     "  - delay: 450ms\n"        /* tick at 300 */
+                                     "  - delay: 450ms\n" /* tick at 300 */
                                      "  - expect-text: {row: 0, col: 0, text: a}\n"
                                      "  - take-screenshot: {save-to: a.png}\n"
-                                     "  - delay: 150ms\n"        /* tick at 600 */
+                                     "  - delay: 150ms\n" /* tick at 600 */
                                      "  - press: switch\n"
                                      "  - tick: 2\n");
     std::vector<uint8_t> events;
@@ -118,7 +120,7 @@ TEST(EventList, ALongerListThanAReplayTakesIsAFaultAtItsStep)
     ScenarioFault fault;
     EXPECT_FALSE(BuildEventList(scenario, events, fault));
     EXPECT_EQ(FormatFault("f.yaml", fault),
-              "f.yaml:5:5: the event list grows past 16777216 events here, more than a replay takes");
+        "f.yaml:5:5: the event list grows past 16777216 events here, more than a replay takes");
 }
 
 /* events.inc is made at build time by brellix-run --emit-events from

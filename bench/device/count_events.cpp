@@ -1,0 +1,43 @@
+// Replays the realistic event mix N times (argv[1], default 1000) for
+// callgrind to count instructions; only ReplayMix is collected, so start-up
+// and set-up do not count.
+#include <cstdio>
+#include <cstdlib>
+
+#include "demo/demo_menu.h"
+#include "event_mix.h"
+#include "lcd/lcd_panel.h"
+#include "menu/menu_node.h"
+
+namespace {
+
+LcdPanel g_panel; /* store only, like the headless runner's */
+
+__attribute__((noinline)) void ReplayMix(const std::vector<uint8_t>& mix, long rounds)
+{
+    uint8_t phase = 0;
+    for (long r = 0; r < rounds; ++r) {
+        for (uint8_t event : mix) {
+            if (event == REPLAY_TICK) {
+                MenuDispatch(MENU_EVENT_BLINK, &phase);
+                phase = phase == 0 ? 1 : 0;
+            } else {
+                MenuDispatch(MENU_EVENT_KEY, &event);
+            }
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const long rounds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
+    const std::vector<uint8_t> mix = RealisticEventMix();
+    g_panel.FillLcdText(' ');
+    g_pLcdDlg = &g_panel;
+    MenuSetup();
+    ReplayMix(mix, rounds);
+    std::printf("events %ld\n", rounds * static_cast<long>(mix.size()));
+    return 0;
+}

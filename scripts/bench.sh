@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs every benchmark and writes a small report (ratios against baselines
+# measured in the same run) to build/bench-report.md, echoing it.
+# Usage: scripts/bench.sh [BUILD_DIR]   (default build/dev, built already)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/dev}
+report=build/bench-report.md
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+{
+    echo "# Brellix benchmark report"
+    echo
+    echo "$(date -u +%Y-%m-%d), $(nproc) cores, $(g++ --version | head -n 1)"
+    echo
+    echo "## Device side: dispatch"
+    "$build/bench/bench_dispatch" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        --benchmark_min_time=0.2 --benchmark_format=json >"$tmp/dispatch.json" 2>/dev/null
+    python3 - "$tmp/dispatch.json" <<'PY'
+import json, sys
+runs = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+cell = runs["BM_CellWrite"]["cpu_time"]
+mix = runs["BM_EventMix"]["cpu_time"] / runs["BM_EventMix"]["events"]
+redraw = runs["BM_FullRedraw"]["cpu_time"] / 2
+print(f"| measure | median | in cell writes |\n|---|---|---|")
+print(f"| one SetLcdChar (baseline) | {cell:.2f} ns | 1 |")
+print(f"| an event of the realistic mix | {mix:.1f} ns | {mix / cell:.1f} |")
+print(f"| worst event: a full screen redraw | {redraw:.1f} ns | {redraw / cell:.1f} |")
+PY
+    echo
+    events=$(valgrind --tool=callgrind --callgrind-out-file="$tmp/cg.out" --collect-atstart=no \
+        --toggle-collect='*ReplayMix*' "$build/bench/bench_count_events" 1000 2>"$tmp/cg.log" | awk '{print $2}')
+    instr=$(awk '/Collected :/ {print $NF}' "$tmp/cg.log")
+    echo "Instructions per event of the mix (callgrind, repeatable): $((instr / events)) ($instr for $events events)"
+    echo
+    echo "## Scenario runner"
+    echo
+    "$build/bench/runner/runner_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        2>/dev/null | sed -n '/^| brellix-run/,$p'
+} | tee "$report"

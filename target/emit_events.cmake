@@ -1,0 +1,15 @@
+# cmake -DRUN=brellix-run -DSCENARIO=file.yaml -DOUTPUT=events.inc -P emit_events.cmake
+# Asks brellix-run for the scenario's events as the body of a C initializer
+# and writes them to OUTPUT only when the run succeeded, so a bad scenario
+# never leaves a half-written list behind for the next build to use.
+cmake_minimum_required(VERSION 3.25)
+execute_process(
+    COMMAND ${RUN} --emit-events ${SCENARIO}
+    OUTPUT_VARIABLE events
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE status
+)
+if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "${RUN} --emit-events ${SCENARIO} failed (${status}):\n${errors}")
+endif()
+file(WRITE ${OUTPUT} "${events}")

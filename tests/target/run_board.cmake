@@ -1,0 +1,57 @@
+# cmake -DQEMU=... -DMACHINE=... -DIMAGE=... -DRUN=brellix-run -DSCENARIO=...
+#       -DWORK_DIR=... -P run_board.cmake
+# Runs a board image under QEMU and holds its standard output to what
+# brellix-run --replay prints for the same scenario on the host: the same
+# bytes, a complete run ("end" last), and a clean semihosting exit.
+cmake_minimum_required(VERSION 3.25)
+foreach(var QEMU MACHINE IMAGE RUN SCENARIO WORK_DIR)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "run_board.cmake needs -D${var}=...")
+    endif()
+endforeach()
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(host_out ${WORK_DIR}/host.txt)
+set(board_out ${WORK_DIR}/board.txt)
+file(REMOVE ${host_out} ${board_out})
+
+execute_process(
+    COMMAND ${RUN} --replay ${SCENARIO}
+    OUTPUT_FILE ${host_out}
+    ERROR_VARIABLE host_err
+    RESULT_VARIABLE host_status
+)
+if(NOT host_status STREQUAL "0")
+    message(FATAL_ERROR "${RUN} --replay ${SCENARIO} failed (${host_status}):\n${host_err}")
+endif()
+
+execute_process(
+    COMMAND ${QEMU} -M ${MACHINE} -nographic -monitor none -serial none
+            -semihosting-config enable=on,target=native -kernel ${IMAGE}
+    OUTPUT_FILE ${board_out}
+    ERROR_VARIABLE board_err
+    RESULT_VARIABLE board_status
+    TIMEOUT 60
+)
+# The image's own report (its stack depth) arrives on standard error.
+string(STRIP "${board_err}" board_err)
+message("${MACHINE}: ${board_err}")
+if(NOT board_status STREQUAL "0")
+    message(FATAL_ERROR "${IMAGE} on ${MACHINE} did not exit cleanly: ${board_status}")
+endif()
+
+# Both sides must have run to the end: two empty outputs are equal too.
+foreach(out ${host_out} ${board_out})
+    file(READ ${out} text)
+    if(NOT text MATCHES "^start\n.*\nend\n$")
+        message(FATAL_ERROR "${out} is not a complete replay (empty, or cut before \"end\")")
+    endif()
+endforeach()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${host_out} ${board_out} RESULT_VARIABLE differ)
+if(NOT differ STREQUAL "0")
+    execute_process(COMMAND diff -u ${host_out} ${board_out} OUTPUT_VARIABLE diff)
+    message("${diff}") # verbatim; an error message would be reflowed
+    message(FATAL_ERROR "The board's panels differ from the host's (host.txt, board.txt in ${WORK_DIR})")
+endif()
+file(SIZE ${board_out} size)
+message("${MACHINE}: ${size} bytes of panels, identical to the host's")
