@@ -37,6 +37,22 @@ TEST_F(Cli, FailedExpectLcdShowsBothPanelsAndStopsThatScenarioOnly)
         "PASS Welcome\n");
 }
 
+TEST_F(Cli, BytesOutsideTextShowAsDotsNamedBelowTheFrames)
+{
+    Write("dots.yaml", "name: d\nversion: 1\nsteps:\n  - expect-lcd: [\"\\xE9  Welcome to\", \" Morvex Ver:1.3\"]\n");
+    const Result result = Run("dots.yaml");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out,
+        "dots.yaml:4: expect-lcd failed at t=0.000s\n"
+        "expected            actual\n"
+        "+----------------+  +----------------+\n"
+        "|\u00b7  Welcome to   |  |   Welcome to   |\n"
+        "| Morvex Ver:1.3 |  | Morvex Ver:1.3 |\n"
+        "+----------------+  +----------------+\n"
+        "expected: r0c00=E9\n"
+        "FAIL d\n");
+}
+
 TEST_F(Cli, FailedExpectTextShowsBothTexts)
 {
     Write("f.yaml", "name: t\nversion: 1\nsteps:\n  - expect-text: {row: 1, col: 1, text: \"Morvex\\x00\"}\n");
