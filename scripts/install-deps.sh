@@ -7,12 +7,12 @@ set -euo pipefail
 
 run_packages=(
     cmake g++ make pkgconf
-    libgtest-dev libgmock-dev libyaml-dev
+    libgtest-dev libgmock-dev libyaml-dev libbenchmark-dev
     qt6-base-dev fonts-wqy-zenhei fonts-dejavu-core
 )
 test_packages=(
     "${run_packages[@]}"
-    libbenchmark-dev valgrind python3
+    valgrind python3
     gcc-arm-none-eabi qemu-system-arm
     clang libclang-rt-14-dev clang-format clang-tidy
 )
