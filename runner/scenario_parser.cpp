@@ -292,9 +292,7 @@ private:
             return;
         }
         const yaml_mark_t start = value.start_mark;
-        ForEachItem([&](const yaml_event_t& item) {
-            step.bytes.push_back(static_cast<char>(KeyCodeOf(item)));
-        });
+        ForEachItem([&](const yaml_event_t& item) { step.bytes.push_back(static_cast<char>(KeyCodeOf(item))); });
         if (step.bytes.empty())
             Fail(start, "press needs at least one key");
     }

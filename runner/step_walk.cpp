@@ -6,9 +6,7 @@
 size_t WalkSteps(const Scenario& scenario, StepSink& sink)
 {
     VirtualClock clock;
-    const auto tick = [&sink](uint8_t phase) {
-        return sink.Tick(phase);
-    };
+    const auto tick = [&sink](uint8_t phase) { return sink.Tick(phase); };
     for (size_t i = 0; i < scenario.steps.size(); ++i) {
         const Step& step = scenario.steps[i];
         bool going = true;

@@ -36,8 +36,8 @@ inline uint32_t SemihostCall(uint32_t op, uint32_t arg)
 inline uint32_t SemihostOpenConsole(bool errors)
 {
     static const char kConsole[] = ":tt";
-    const uint32_t args[3] = {reinterpret_cast<uint32_t>(kConsole),
-        errors ? SEMIHOST_MODE_A : SEMIHOST_MODE_W, sizeof kConsole - 1};
+    const uint32_t args[3]
+        = {reinterpret_cast<uint32_t>(kConsole), errors ? SEMIHOST_MODE_A : SEMIHOST_MODE_W, sizeof kConsole - 1};
     return SemihostCall(SYS_OPEN, reinterpret_cast<uint32_t>(args));
 }
 
@@ -52,8 +52,7 @@ inline bool SemihostWrite(uint32_t handle, const char* text, uint32_t len)
 [[noreturn]] inline void SemihostExit(bool ok)
 {
     SemihostCall(SYS_EXIT, ok ? ADP_STOPPED_APPLICATION_EXIT : ADP_STOPPED_RUNTIME_ERROR);
-    for (;;) {
-    } /* should the host carry on regardless, stay here */
+    for (;;) { } /* should the host carry on regardless, stay here */
 }
 
 #endif

@@ -33,18 +33,15 @@ struct VectorTable {
 __attribute__((section(".vectors"), used)) const VectorTable g_vectorTable = {
     __stack_top,
     {
-        Reset_Handler,
-        Fault_Handler, /* NMI */
-        Fault_Handler, /* HardFault */
-        Fault_Handler, /* MemManage */
-        Fault_Handler, /* BusFault */
-        Fault_Handler, /* UsageFault */
-        nullptr, nullptr, nullptr, nullptr,
-        Fault_Handler, /* SVCall */
-        Fault_Handler, /* DebugMonitor */
-        nullptr,
-        Fault_Handler, /* PendSV */
-        Fault_Handler, /* SysTick */
+        Reset_Handler, Fault_Handler,                      /* NMI */
+        Fault_Handler,                                     /* HardFault */
+        Fault_Handler,                                     /* MemManage */
+        Fault_Handler,                                     /* BusFault */
+        Fault_Handler,                                     /* UsageFault */
+        nullptr, nullptr, nullptr, nullptr, Fault_Handler, /* SVCall */
+        Fault_Handler,                                     /* DebugMonitor */
+        nullptr, Fault_Handler,                            /* PendSV */
+        Fault_Handler,                                     /* SysTick */
     },
 };
 

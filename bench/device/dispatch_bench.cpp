@@ -42,7 +42,7 @@ void BM_CellWrite(benchmark::State& state)
 {
     StartDevice();
     uint8_t i = 0;
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         g_panel.SetLcdChar(i++, 0, 'x');
 }
 BENCHMARK(BM_CellWrite);
@@ -52,7 +52,7 @@ void BM_EventMix(benchmark::State& state)
     const std::vector<uint8_t> mix = RealisticEventMix();
     StartDevice();
     uint8_t phase = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         for (uint8_t event : mix)
             Dispatch(event, phase);
     }
@@ -66,7 +66,7 @@ BENCHMARK(BM_EventMix);
 void BM_FullRedraw(benchmark::State& state)
 {
     StartDevice();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         uint8_t key = KEY_OK;
         MenuDispatch(MENU_EVENT_KEY, &key);
         key = KEY_CANCEL;

@@ -115,9 +115,7 @@ TEST_P(BadScenarioTest, IsRefusedWithItsErrorLine)
     EXPECT_EQ(FormatFault("bad.yaml", fault), GetParam().error);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BadScenarioTest, testing::ValuesIn(BAD_SCENARIOS), [](const testing::TestParamInfo<BadScenario>& param) {
-        return param.param.label;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, BadScenarioTest, testing::ValuesIn(BAD_SCENARIOS),
+    [](const testing::TestParamInfo<BadScenario>& param) { return param.param.label; });
 
 } // namespace

@@ -51,9 +51,7 @@ TEST(VirtualClock, ADayIs288000Ticks)
 {
     VirtualClock clock;
     uint64_t ticks = 0;
-    clock.Advance(24ull * 3600 * 1000, [&](uint8_t) {
-        return ++ticks, true;
-    });
+    clock.Advance(24ull * 3600 * 1000, [&](uint8_t) { return ++ticks, true; });
     EXPECT_EQ(ticks, 288'000u);
 }
 
