@@ -1,7 +1,9 @@
-// Fuzzes the scenario parser with arbitrary files: scenario files come from
-// anyone. Whatever the input, the parser either refuses it with a positioned
-// fault or hands back steps whose values are all in range; AddressSanitizer
-// watches libyaml's events and the parser alike.
+// Fuzzes the runner with arbitrary files: scenario files come from anyone.
+// Whatever the input, the parser either refuses it with a positioned fault
+// or hands back steps whose values are all in range, and those steps then
+// run to an outcome; AddressSanitizer watches libyaml, the parser, the run
+// and the firmware alike. Runs stay short: files whose ticks would take
+// long, and screenshots (which load Qt), are parsed but not run.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -10,6 +12,7 @@
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
 #include "scenario.h"
+#include "scenario_run.h"
 
 namespace {
 
@@ -56,7 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(!fault.message.empty());
         return 0;
     }
-    for (const Step& step : scenario.steps)
+    const uint64_t maxTicks = 100000;
+    uint64_t ticks = 0;
+    bool screenshot = false;
+    for (const Step& step : scenario.steps) {
         CheckStep(step);
+        const uint64_t stepTicks = step.kind == StepKind::Tick ? step.amount
+            : step.kind == StepKind::Delay                     ? step.amount / 300 + 1
+                                                               : 0;
+        if (stepTicks > maxTicks - ticks)
+            return 0; /* compared before adding: a huge count cannot wrap */
+        ticks += stepTicks;
+        screenshot = screenshot || step.kind == StepKind::Screenshot;
+    }
+    if (!screenshot) {
+        const RunOutcome outcome = RunScenario(scenario, false);
+        Require(outcome == RunOutcome::Passed || outcome == RunOutcome::Failed);
+    }
     return 0;
 }
