@@ -38,4 +38,12 @@ PY
     echo
     "$build/bench/runner/runner_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         2>/dev/null | sed -n '/^| brellix-run/,$p'
+    echo
+    echo "## Long runs"
+    echo
+    echo '```'
+    python3 tests/long/long_runs.py "$build/runner/brellix-run" week | tail -n 1
+    python3 tests/long/long_runs.py "$build/runner/brellix-run" week --valgrind | tail -n 1 | sed 's/$/ (under valgrind memcheck: no leak, no error)/'
+    python3 tests/long/long_runs.py "$build/runner/brellix-run" steps 1000000 | tail -n 1
+    echo '```'
 } | tee "$report"

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Long runs of brellix-run: a week of virtual time on a blinking screen and
+a scenario of many steps. Each must pass; the peak memory of each run is
+printed. Under a sanitizer build the same runs are checked for leaks.
+
+usage: long_runs.py BRELLIX_RUN {week,steps} [STEPS] [--valgrind]
+"""
+import os
+import resource
+import subprocess
+import sys
+import tempfile
+import time
+
+PARAMETER2 = '''  - press: [ok, plus, ok]     # Parameter2, value 20
+'''
+
+
+def week_scenario():
+    # 168 h = 2,016,000 ticks after the entry at t=0; the last carries the
+    # on phase (the first carries off), one more tick blanks the value.
+    return ('name: a week on a blinking screen\nversion: 1\nsteps:\n' + PARAMETER2 +
+            '  - delay: 168h\n'
+            '  - expect-lcd: ["Parameter2:", "       20"]\n'
+            '  - tick: 1\n'
+            '  - expect-lcd: ["Parameter2:", ""]\n')
+
+
+def steps_scenario(count):
+    # Plus and minus alternate around 20, never reaching a bound, with a
+    # tick after every third press; the screen is checked at the end.
+    lines = ['name: %d steps' % count, 'version: 1', 'steps:', PARAMETER2.rstrip('\n')]
+    body = count - 2
+    for i in range(body):
+        if i % 4 == 3:
+            lines.append('  - tick: 1')
+        else:
+            lines.append('  - press: %s' % ('plus' if i % 2 == 0 else 'minus'))
+    lines.append('  - expect-text: { row: 0, col: 0, text: "Parameter2:" }')
+    return '\n'.join(lines) + '\n'
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith('--')]
+    valgrind = '--valgrind' in sys.argv
+    if len(args) < 2 or args[1] not in ('week', 'steps'):
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    runner, kind = args[0], args[1]
+    text = week_scenario() if kind == 'week' else steps_scenario(int(args[2]) if len(args) > 2 else 20000)
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, kind + '.yaml')
+        with open(path, 'w') as f:
+            f.write(text)
+        command = [runner, path]
+        if valgrind:
+            command = ['valgrind', '--leak-check=full', '--errors-for-leak-kinds=all', '--error-exitcode=3',
+                       '--quiet'] + command
+        start = time.monotonic()
+        result = subprocess.run(command, capture_output=True, text=True)
+        seconds = time.monotonic() - start
+    peak_kib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    sys.stdout.write(result.stdout)
+    sys.stderr.write(result.stderr)
+    print('%s: %d lines, exit %d, %.2f s, peak memory %.1f MiB' %
+          (kind, text.count('\n'), result.returncode, seconds, peak_kib / 1024))
+    return 0 if result.returncode == 0 and result.stdout.startswith('PASS') else 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
