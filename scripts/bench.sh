@@ -43,7 +43,7 @@ PY
     echo
     echo '```'
     python3 tests/long/long_runs.py "$build/runner/brellix-run" week | tail -n 1
-    python3 tests/long/long_runs.py "$build/runner/brellix-run" week --valgrind | tail -n 1 | sed 's/$/ (under valgrind memcheck: no leak, no error)/'
+    python3 tests/long/long_runs.py "$build/runner/brellix-run" week --valgrind | tail -n 1
     python3 tests/long/long_runs.py "$build/runner/brellix-run" steps 1000000 | tail -n 1
     echo '```'
 } | tee "$report"

@@ -62,8 +62,11 @@ def main():
     peak_kib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
     sys.stdout.write(result.stdout)
     sys.stderr.write(result.stderr)
-    print('%s: %d lines, exit %d, %.2f s, peak memory %.1f MiB' %
-          (kind, text.count('\n'), result.returncode, seconds, peak_kib / 1024))
+    checked = ''
+    if valgrind:
+        checked = ', memcheck: ' + ('no leak, no error' if result.returncode == 0 else 'REPORTED (exit 3)')
+    print('%s: %d lines, exit %d, %.2f s, peak memory %.1f MiB%s' %
+          (kind, text.count('\n'), result.returncode, seconds, peak_kib / 1024, checked))
     return 0 if result.returncode == 0 and result.stdout.startswith('PASS') else 1
 
 
