@@ -115,7 +115,9 @@ void CMyBrellixDlg::contextMenuEvent(QContextMenuEvent* event)
 
 void CMyBrellixDlg::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    // The keyboard's ways to a context menu, which Qt leaves to the widget.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    if (menuKey || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
         const QPoint at = focusWidget() != nullptr ? focusWidget()->geometry().center() : rect().center();
         QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
         contextMenuEvent(&menuEvent);
