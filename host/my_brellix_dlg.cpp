@@ -54,6 +54,7 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
         button->setGeometry(key.rect);
         // Not a default button, but Enter presses whichever has the focus.
         button->setAutoDefault(true);
+        button->installEventFilter(this);
         const uint8_t code = key.code;
         connect(button, &QPushButton::clicked, this, [this, code] { OnKey(code); });
         if (first == nullptr)
@@ -84,6 +85,18 @@ void CMyBrellixDlg::DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t 
     (void)ch; /* SetLcdChar has stored it; the paint reads m_lcdText */
     auto* self = static_cast<CMyBrellixDlg*>(panel);
     self->repaint(LcdCellRect(col, row));
+}
+
+bool CMyBrellixDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // The focused button acts as the default and keeps that look while the
+    // window is inactive (under the About box, say). Left alone, QDialog
+    // would hand the default look to the button after the first one.
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* button = qobject_cast<QPushButton*>(watched))
+            button->setDefault(true);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CMyBrellixDlg::OnKey(uint8_t code)

@@ -316,6 +316,7 @@ private slots:
         QPointer<CAboutDlg> about;
         QStringList texts;
         bool okIsDefault = false;
+        QStringList defaultLook; /* main-window buttons drawn as default */
         int flipsWhileOpen = 0;
         WhenShown<QMenu>(ActivePopupMenu, [&](QMenu* popup) {
             WhenShown<CAboutDlg>(ActiveModal<CAboutDlg>, [&](CAboutDlg* box) {
@@ -326,6 +327,9 @@ private slots:
                         texts << label->text();
                 auto* ok = about->findChild<QPushButton*>();
                 okIsDefault = ok != nullptr && ok->isDefault() && ok->text() == QStringLiteral("确定");
+                for (QPushButton* key : m_keys)
+                    if (key->isDefault())
+                        defaultLook << key->objectName();
                 Click(Key("keyPlus")); /* the main window takes no clicks now */
                 for (int i = 0; i < 40 && flipsWhileOpen < 2; ++i) {
                     const uint8_t before = g_blinkPhase;
@@ -341,6 +345,7 @@ private slots:
         QCOMPARE(texts.value(0), QStringLiteral("关于 Brellix"));
         QVERIFY(texts.contains(QStringLiteral("Velquor 2.0 版")));
         QVERIFY(okIsDefault);
+        QCOMPARE(defaultLook, QStringList{QStringLiteral("keyOk")}); /* the one that had the focus */
         QVERIFY(flipsWhileOpen >= 2);
         QVERIFY(clock.elapsed() >= 550); /* two ticks take two full periods */
         QTRY_VERIFY(QApplication::activeModalWidget() == m_dlg.get() || QApplication::activeModalWidget() == nullptr);
