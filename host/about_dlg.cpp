@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "brellix_icon.h"
 #include "dialog_units.h"
 
 namespace {
@@ -28,7 +29,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 
     // An icon control takes the icon's own size at its top-left corner.
     auto* icon = new QLabel(this);
-    icon->setPixmap(QPixmap(QStringLiteral(":/brellix-32.png")));
+    icon->setPixmap(BrellixIconPixmap());
     icon->setGeometry(DluToPixelsX(11), DluToPixelsY(17), 32, 32);
 
     TextLine(QStringLiteral("Velquor 2.0 版"), DluRect(40, 10, 119, 8), this);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "about_dlg.h"
+#include "brellix_icon.h"
 #include "demo/demo_menu.h"
 #include "dialog_units.h"
 #include "lcd_area.h"
@@ -40,9 +41,8 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       LcdPanel{},
-      m_hIcon(QIcon(QStringLiteral(":/brellix-32.png")))
+      m_hIcon(BrellixIcon())
 {
-    m_hIcon.addFile(QStringLiteral(":/brellix-16.png"));
     m_drawCell = &CMyBrellixDlg::DrawCell;
     setWindowTitle(QStringLiteral("Velquor"));
     setFixedSize(DluToPixelsX(185), DluToPixelsY(165));

@@ -144,7 +144,8 @@ private slots:
         QCOMPARE(QApplication::style()->name(), QStringLiteral("windows"));
         QCOMPARE(m_dlg->palette().color(QPalette::Button), kFace);
         QCOMPARE(m_dlg->windowTitle(), QStringLiteral("Velquor"));
-        QVERIFY(!m_dlg->windowIcon().isNull());
+        const QList<QSize> iconSizes = m_dlg->windowIcon().availableSizes();
+        QVERIFY(iconSizes.contains(QSize(32, 32)) && iconSizes.contains(QSize(16, 16)));
         QCOMPARE(m_dlg->size(), QSize(278, 248));
         QCOMPARE(m_dlg->minimumSize(), m_dlg->maximumSize());
         QVERIFY(!(m_dlg->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
