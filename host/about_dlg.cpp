@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "brellix_icon.h"
+#include "center_window.h"
 #include "dialog_units.h"
 
 namespace {
@@ -26,6 +27,8 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("关于 Brellix"));
     setFixedSize(DluToPixelsX(235), DluToPixelsY(55));
+    if (parent != nullptr)
+        CenterWindow(*this, parent->window()->frameGeometry());
 
     // An icon control takes the icon's own size at its top-left corner.
     auto* icon = new QLabel(this);

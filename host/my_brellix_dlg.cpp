@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 
 #include "about_dlg.h"
 #include "brellix_icon.h"
+#include "center_window.h"
 #include "demo/demo_menu.h"
 #include "dialog_units.h"
 #include "lcd_area.h"
@@ -46,6 +48,7 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
     m_drawCell = &CMyBrellixDlg::DrawCell;
     setWindowTitle(QStringLiteral("Velquor"));
     setFixedSize(DluToPixelsX(185), DluToPixelsY(165));
+    CenterWindow(*this, screen()->availableGeometry());
 
     QPushButton* first = nullptr;
     for (const KeyButton& key : kKeyButtons) {

@@ -148,6 +148,8 @@ private slots:
         QVERIFY(iconSizes.contains(QSize(32, 32)) && iconSizes.contains(QSize(16, 16)));
         QCOMPARE(m_dlg->size(), QSize(278, 248));
         QCOMPARE(m_dlg->minimumSize(), m_dlg->maximumSize());
+        const QRect work = m_dlg->screen()->availableGeometry();
+        QCOMPARE(m_dlg->pos(), work.topLeft() + QPoint((work.width() - 278) / 2, (work.height() - 248) / 2));
         QVERIFY(!(m_dlg->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
         // Dialog units at 6 x 12, rounded half up: template order is tab order.
@@ -317,12 +319,14 @@ private slots:
         QPointer<CAboutDlg> about;
         QStringList texts;
         bool okIsDefault = false;
+        QPoint aboutOffCentre(99, 99);
         QStringList defaultLook; /* main-window buttons drawn as default */
         int flipsWhileOpen = 0;
         WhenShown<QMenu>(ActivePopupMenu, [&](QMenu* popup) {
             WhenShown<CAboutDlg>(ActiveModal<CAboutDlg>, [&](CAboutDlg* box) {
                 about = box;
                 texts << about->windowTitle();
+                aboutOffCentre = about->geometry().center() - m_dlg->frameGeometry().center();
                 for (QLabel* label : about->findChildren<QLabel*>())
                     if (!label->text().isEmpty())
                         texts << label->text();
@@ -346,6 +350,7 @@ private slots:
         QCOMPARE(texts.value(0), QStringLiteral("关于 Brellix"));
         QVERIFY(texts.contains(QStringLiteral("Velquor 2.0 版")));
         QVERIFY(okIsDefault);
+        QVERIFY(aboutOffCentre.manhattanLength() <= 4); /* centred over the main window, give or take its frame */
         QCOMPARE(defaultLook, QStringList{QStringLiteral("keyOk")}); /* the one that had the focus */
         QVERIFY(flipsWhileOpen >= 2);
         QVERIFY(clock.elapsed() >= 550); /* two ticks take two full periods */
