@@ -350,7 +350,8 @@ private slots:
         QCOMPARE(texts.value(0), QStringLiteral("关于 Brellix"));
         QVERIFY(texts.contains(QStringLiteral("Velquor 2.0 版")));
         QVERIFY(okIsDefault);
-        QVERIFY(aboutOffCentre.manhattanLength() <= 4); /* centred over the main window, give or take its frame */
+        /* centred over the main window, give or take a frame's width */
+        QVERIFY(qAbs(aboutOffCentre.x()) <= 3 && qAbs(aboutOffCentre.y()) <= 3);
         QCOMPARE(defaultLook, QStringList{QStringLiteral("keyOk")}); /* the one that had the focus */
         QVERIFY(flipsWhileOpen >= 2);
         QVERIFY(clock.elapsed() >= 550); /* two ticks take two full periods */
