@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "brellix_icon.h"
+#include "center_window.h"
 #include "dialog_units.h"
 
 namespace {
@@ -25,10 +27,12 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("关于 Brellix"));
     setFixedSize(DluToPixelsX(235), DluToPixelsY(55));
+    if (parent != nullptr)
+        CenterWindow(*this, parent->window()->frameGeometry());
 
     // An icon control takes the icon's own size at its top-left corner.
     auto* icon = new QLabel(this);
-    icon->setPixmap(QPixmap(QStringLiteral(":/brellix-32.png")));
+    icon->setPixmap(BrellixIconPixmap());
     icon->setGeometry(DluToPixelsX(11), DluToPixelsY(17), 32, 32);
 
     TextLine(QStringLiteral("Velquor 2.0 版"), DluRect(40, 10, 119, 8), this);

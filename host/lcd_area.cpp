@@ -58,13 +58,51 @@ QFont LcdCellFont()
     return font;
 }
 
+namespace {
+
+/** The cell box's size: the cell font's character cell, never larger than
+    the grid, so a stand-in font cannot overlap a neighbour. Measured once:
+    every write of a cell asks for it. */
+QSize CellSize()
+{
+    static const QSize size = [] {
+        const QFontMetrics metrics(LcdCellFont());
+        return QSize(qMin(metrics.horizontalAdvance(QLatin1Char('0')), kCellPitchX),
+                     qMin(metrics.height(), kCellPitchY));
+    }();
+    return size;
+}
+
+/** Draws a cell with the painter's font and pen already set for cells. */
+void DrawCellText(QPainter& painter, int ascent, uint8_t col, uint8_t row, uint8_t ch)
+{
+    if (ch == 0)
+        return;
+    const QRect box = LcdCellRect(col, row);
+    painter.fillRect(box, kCellGreen);
+    const QChar glyph = GlyphFor(ch);
+    if (glyph.isNull())
+        return;
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip); /* no ink in the gaps */
+    painter.drawText(box.left(), box.top() + ascent, QString(glyph));
+    painter.restore();
+}
+
+/** Sets the painter up for cells; returns the font's ascent. */
+int BeginCells(QPainter& painter)
+{
+    const QFont font = LcdCellFont();
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    return QFontMetrics(font).ascent();
+}
+
+} // namespace
+
 QRect LcdCellRect(uint8_t col, uint8_t row)
 {
-    const QFontMetrics metrics(LcdCellFont());
-    /* A stand-in font never makes a box wider or taller than the grid. */
-    const int width = qMin(metrics.horizontalAdvance(QLatin1Char('0')), kCellPitchX);
-    const int height = qMin(metrics.height(), kCellPitchY);
-    return QRect(57 + kCellPitchX * col, 40 + kCellPitchY * (row & 1), width, height);
+    return QRect(QPoint(57 + kCellPitchX * col, 40 + kCellPitchY * (row & 1)), CellSize());
 }
 
 void DrawLcdFrame(QPainter& painter)
@@ -78,30 +116,22 @@ void DrawLcdFrame(QPainter& painter)
 
 void DrawLcdCell(QPainter& painter, uint8_t col, uint8_t row, uint8_t ch)
 {
-    if (ch == 0)
-        return;
-    const QRect box = LcdCellRect(col, row);
-    painter.fillRect(box, kCellGreen);
-    const QChar glyph = GlyphFor(ch);
-    if (glyph.isNull())
-        return;
     painter.save();
-    painter.setClipRect(box, Qt::IntersectClip); /* no ink in the gaps */
-    const QFont font = LcdCellFont();
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(box.left(), box.top() + QFontMetrics(font).ascent(), QString(glyph));
+    DrawCellText(painter, BeginCells(painter), col, row, ch);
     painter.restore();
 }
 
 void DrawLcdCells(QPainter& painter, const uint8_t (&text)[32], const QRect& dirty)
 {
+    painter.save();
+    const int ascent = BeginCells(painter);
     for (uint8_t col = 0; col < LCD_COLS; ++col) {
         for (uint8_t row = 0; row < LCD_ROWS; ++row) {
             if (dirty.intersects(LcdCellRect(col, row)))
-                DrawLcdCell(painter, col, row, text[row * LCD_COLS + col]);
+                DrawCellText(painter, ascent, col, row, text[row * LCD_COLS + col]);
         }
     }
+    painter.restore();
 }
 
 QImage RenderLcdArea(const uint8_t (&text)[32])

@@ -7,8 +7,11 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 
 #include "about_dlg.h"
+#include "brellix_icon.h"
+#include "center_window.h"
 #include "demo/demo_menu.h"
 #include "dialog_units.h"
 #include "lcd_area.h"
@@ -40,12 +43,12 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       LcdPanel{},
-      m_hIcon(QIcon(QStringLiteral(":/brellix-32.png")))
+      m_hIcon(BrellixIcon())
 {
-    m_hIcon.addFile(QStringLiteral(":/brellix-16.png"));
     m_drawCell = &CMyBrellixDlg::DrawCell;
     setWindowTitle(QStringLiteral("Velquor"));
     setFixedSize(DluToPixelsX(185), DluToPixelsY(165));
+    CenterWindow(*this, screen()->availableGeometry());
 
     QPushButton* first = nullptr;
     for (const KeyButton& key : kKeyButtons) {
@@ -54,6 +57,7 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
         button->setGeometry(key.rect);
         // Not a default button, but Enter presses whichever has the focus.
         button->setAutoDefault(true);
+        button->installEventFilter(this);
         const uint8_t code = key.code;
         connect(button, &QPushButton::clicked, this, [this, code] { OnKey(code); });
         if (first == nullptr)
@@ -86,6 +90,18 @@ void CMyBrellixDlg::DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t 
     self->repaint(LcdCellRect(col, row));
 }
 
+bool CMyBrellixDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // The focused button acts as the default and keeps that look while the
+    // window is inactive (under the About box, say). Left alone, QDialog
+    // would hand the default look to the button after the first one.
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* button = qobject_cast<QPushButton*>(watched))
+            button->setDefault(true);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void CMyBrellixDlg::OnKey(uint8_t code)
 {
     MenuDispatch(MENU_EVENT_KEY, &code);
@@ -115,7 +131,9 @@ void CMyBrellixDlg::contextMenuEvent(QContextMenuEvent* event)
 
 void CMyBrellixDlg::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    // The keyboard's ways to a context menu, which Qt leaves to the widget.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    if (menuKey || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
         const QPoint at = focusWidget() != nullptr ? focusWidget()->geometry().center() : rect().center();
         QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
         contextMenuEvent(&menuEvent);

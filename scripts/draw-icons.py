@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Draws the Brellix icon, a small LCD module above its five-key pad, in the
-16-colour VGA palette, and writes host/res/brellix-32.png and brellix-16.png
-(4-bit indexed PNGs with a transparent background). Standard library only;
-run it after changing the drawing and commit the two images."""
+16-colour VGA palette, and writes it in 32 x 32 and 16 x 16 as
+host/res/brellix-32.png and brellix-16.png (4-bit indexed PNGs with a
+transparent background, installed for desktops) and as host/res/brellix_icon.xpm
+(compiled into the program, which so needs no image decoder to start).
+Standard library only; run it after changing the drawing and commit the
+three files."""
 import os
 import struct
 import zlib
@@ -11,6 +14,7 @@ import zlib
 CLEAR, BLACK, DARK_GREEN, GREY, SILVER, LIME, WHITE, NAVY = range(8)
 PALETTE = [(255, 0, 255), (0, 0, 0), (0, 128, 0), (128, 128, 128),
            (192, 192, 192), (0, 255, 0), (255, 255, 255), (0, 0, 128)]
+XPM_KEYS = ' .gdlGwn'  # one character per palette entry
 
 
 class Canvas:
@@ -86,8 +90,21 @@ def icon16():
     return c
 
 
+def xpm(name, canvas):
+    lines = ['"%d %d %d 1",' % (canvas.size, canvas.size, len(PALETTE))]
+    for key, rgb in zip(XPM_KEYS, PALETTE):
+        colour = 'None' if key == ' ' else '#%02X%02X%02X' % rgb
+        lines.append('"%s c %s",' % (key, colour))
+    lines += ['"%s",' % ''.join(XPM_KEYS[p] for p in row) for row in canvas.px]
+    return 'static const char* const %s[] = {\n%s\n};\n' % (name, '\n'.join(lines))
+
+
 if __name__ == '__main__':
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'host', 'res')
-    for name, canvas in (('brellix-32.png', icon32()), ('brellix-16.png', icon16())):
+    big, small = icon32(), icon16()
+    for name, canvas in (('brellix-32.png', big), ('brellix-16.png', small)):
         with open(os.path.join(out, name), 'wb') as f:
             f.write(canvas.png())
+    with open(os.path.join(out, 'brellix_icon.xpm'), 'w') as f:
+        f.write('/* XPM */\n/* Written by scripts/draw-icons.py; edit the drawing there. */\n')
+        f.write(xpm('brellix_icon_32', big) + xpm('brellix_icon_16', small))
