@@ -22,8 +22,9 @@ QLabel* TextLine(const QString& text, const QRect& rect, QWidget* parent)
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("关于 Brellix"));
     setFixedSize(DluToPixelsX(235), DluToPixelsY(55));

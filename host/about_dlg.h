@@ -4,8 +4,7 @@
 
 #include <QDialog>
 
-class CAboutDlg : public QDialog
-{
+class CAboutDlg : public QDialog {
     Q_OBJECT
 
 public:

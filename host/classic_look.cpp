@@ -26,8 +26,8 @@ QFont DialogFont()
     // Qt takes the first family that is installed; the Song faces come
     // first because the dialogs were laid out for one.
     font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("NSimSun"), QStringLiteral("Noto Serif CJK SC"),
-                      QStringLiteral("Source Han Serif SC"), QStringLiteral("AR PL UMing CN"),
-                      QStringLiteral("AR PL SungtiL GB"), QStringLiteral("WenQuanYi Zen Hei Sharp")});
+        QStringLiteral("Source Han Serif SC"), QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL SungtiL GB"),
+        QStringLiteral("WenQuanYi Zen Hei Sharp")});
     // Pixels, not points: the layout is fixed in pixels too, and both scale
     // together on a high-DPI screen.
     font.setPixelSize(12);

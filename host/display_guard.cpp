@@ -40,9 +40,9 @@ bool IsSet(const char* name)
     else
         reason = "has no display to open its window on (DISPLAY is not set)";
     std::fprintf(stderr,
-                 "brellix %s; run it in a desktop session, or without a screen as "
-                 "\"xvfb-run %s\" (Debian package xvfb).\n",
-                 reason.constData(), g_program);
+        "brellix %s; run it in a desktop session, or without a screen as "
+        "\"xvfb-run %s\" (Debian package xvfb).\n",
+        reason.constData(), g_program);
     std::_Exit(1);
 }
 

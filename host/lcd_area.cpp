@@ -21,9 +21,38 @@ constexpr int kCellPitchY = 20;
 /* Unicode for 0x80-0x9F of Windows-1252; 0 where the code page has no
    character. 0xA0-0xFF are Latin-1 and map to themselves. */
 constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC,
+    0,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0,
+    0x017D,
+    0,
+    0,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0,
+    0x017E,
+    0x0178,
 };
 
 /** The character a code draws, or a null QChar for codes that draw only
@@ -67,8 +96,8 @@ QSize CellSize()
 {
     static const QSize size = [] {
         const QFontMetrics metrics(LcdCellFont());
-        return QSize(qMin(metrics.horizontalAdvance(QLatin1Char('0')), kCellPitchX),
-                     qMin(metrics.height(), kCellPitchY));
+        return QSize(
+            qMin(metrics.horizontalAdvance(QLatin1Char('0')), kCellPitchX), qMin(metrics.height(), kCellPitchY));
     }();
     return size;
 }

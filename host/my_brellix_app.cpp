@@ -6,7 +6,8 @@
 #include "classic_look.h"
 #include "my_brellix_dlg.h"
 
-CMyBrellixApp::CMyBrellixApp(int& argc, char** argv) : QApplication(argc, argv)
+CMyBrellixApp::CMyBrellixApp(int& argc, char** argv)
+    : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Brellix"));
     setApplicationVersion(QStringLiteral(BRELLIX_VERSION));

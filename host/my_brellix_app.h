@@ -5,8 +5,7 @@
 
 #include <QApplication>
 
-class CMyBrellixApp : public QApplication
-{
+class CMyBrellixApp : public QApplication {
     Q_OBJECT
 
 public:

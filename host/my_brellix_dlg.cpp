@@ -4,8 +4,8 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -40,10 +40,11 @@ const KeyButton kKeyButtons[] = {
 } // namespace
 
 CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
-      LcdPanel{},
-      m_hIcon(BrellixIcon())
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+    , LcdPanel{}
+    , m_hIcon(BrellixIcon())
 {
     m_drawCell = &CMyBrellixDlg::DrawCell;
     setWindowTitle(QStringLiteral("Velquor"));

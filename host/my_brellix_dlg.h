@@ -17,8 +17,7 @@
     then 1, 0, ... whatever screen is current. */
 extern uint8_t g_blinkPhase;
 
-class CMyBrellixDlg : public QDialog, public LcdPanel
-{
+class CMyBrellixDlg : public QDialog, public LcdPanel {
     Q_OBJECT
 
 public:

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset dev >/dev/null
-cmake --build --preset dev --target brellix_screenshot >/dev/null
+cmake --build --preset dev --target window_screenshot >/dev/null
 mkdir -p docs
-QT_QPA_PLATFORM=offscreen build/dev/tests/host/brellix_screenshot docs/brellix.png
+QT_QPA_PLATFORM=offscreen build/dev/tests/host/window_screenshot docs/brellix.png
 echo "wrote docs/brellix.png"

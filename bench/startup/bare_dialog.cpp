@@ -22,8 +22,11 @@ int main(int argc, char* argv[])
         const char* text;
         QRect rect;
     } buttons[] = {
-        {"+", QRect(24, 135, 42, 29)},     {"-", QRect(24, 192, 42, 29)},     {"切换", QRect(93, 164, 42, 29)},
-        {"确定", QRect(152, 164, 42, 29)}, {"取消", QRect(210, 164, 42, 29)},
+        {"+", QRect(24, 135, 42, 29)},
+        {"-", QRect(24, 192, 42, 29)},
+        {"切换", QRect(93, 164, 42, 29)},
+        {"确定", QRect(152, 164, 42, 29)},
+        {"取消", QRect(210, 164, 42, 29)},
     };
     for (const auto& b : buttons)
         (new QPushButton(QString::fromUtf8(b.text), &dialog))->setGeometry(b.rect);

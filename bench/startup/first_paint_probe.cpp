@@ -23,13 +23,12 @@ namespace {
     _exit(0);
 }
 
-class FirstPaint : public QObject
-{
+class FirstPaint : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->isWindow()) {
+        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->isWindow()) {
             m_seen = true;
             // The children paint and the window is flushed in this same
             // pass; a zero timer runs once all of that is done.

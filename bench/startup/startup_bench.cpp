@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <string>
@@ -71,8 +71,8 @@ bool RunOnce(Program& program, const std::string& probe)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     if (got <= 0) {
-        std::fprintf(stderr, "startup_bench: %s did not paint within 20 s; run it by hand to see why\n",
-                     program.path.c_str());
+        std::fprintf(
+            stderr, "startup_bench: %s did not paint within 20 s; run it by hand to see why\n", program.path.c_str());
         return false;
     }
     program.paintMs.push_back(double(std::atoll(line) - start) / 1e6);
@@ -111,7 +111,6 @@ int main(int argc, char* argv[])
     std::printf("%-14s %12s %10s %14s %10s\n", "program", "paint ms", "x base", "peak RSS MiB", "x base");
     for (const Program& p : programs)
         std::printf("%-14s %12.1f %10.2f %14.1f %10.2f\n", p.name.c_str(), Median(p.paintMs),
-                    Median(p.paintMs) / Median(base.paintMs), Median(p.peakMiB),
-                    Median(p.peakMiB) / Median(base.peakMiB));
+            Median(p.paintMs) / Median(base.paintMs), Median(p.peakMiB), Median(p.peakMiB) / Median(base.peakMiB));
     return 0;
 }

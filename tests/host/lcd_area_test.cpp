@@ -2,8 +2,8 @@
 // only a QGuiApplication, no device-side state.
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QPainter>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTest>
 
 #include "lcd_area.h"
@@ -26,8 +26,7 @@ QImage Cell(const QImage& area, uint8_t col, uint8_t row)
 
 } // namespace
 
-class LcdAreaTest : public QObject
-{
+class LcdAreaTest : public QObject {
     Q_OBJECT
 
 private slots:

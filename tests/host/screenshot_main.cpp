@@ -1,4 +1,4 @@
-// brellix_screenshot FILE.png: the main window as it opens, drawn on Qt's
+// window_screenshot FILE.png: the main window as it opens, drawn on Qt's
 // offscreen platform, for the README.
 #include <QImage>
 #include <QWindow>

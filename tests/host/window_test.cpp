@@ -71,8 +71,7 @@ QImage Rendered(const CMyBrellixDlg& dlg)
 /** Once a nested loop (a menu's, a modal dialog's) shows the widget that
     find returns, runs act on it; gives up after two seconds so a test that
     fails cannot hang. */
-template <typename Widget>
-void WhenShown(std::function<Widget*()> find, std::function<void(Widget*)> act)
+template <typename Widget> void WhenShown(std::function<Widget*()> find, std::function<void(Widget*)> act)
 {
     auto* poll = new QTimer(qApp);
     auto deadline = std::make_shared<QDeadlineTimer>(2000);
@@ -93,8 +92,7 @@ QMenu* ActivePopupMenu()
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
-template <typename Dialog>
-Dialog* ActiveModal()
+template <typename Dialog> Dialog* ActiveModal()
 {
     auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
     return dialog != nullptr && dialog->isVisible() ? dialog : nullptr;
@@ -102,8 +100,7 @@ Dialog* ActiveModal()
 
 } // namespace
 
-class WindowTest : public QObject
-{
+class WindowTest : public QObject {
     Q_OBJECT
 
 private:
@@ -154,8 +151,10 @@ private slots:
 
         // Dialog units at 6 x 12, rounded half up: template order is tab order.
         const QList<QPair<QString, QRect>> expected = {
-            {QStringLiteral("+"), QRect(24, 135, 42, 29)},    {QStringLiteral("-"), QRect(24, 192, 42, 29)},
-            {QStringLiteral("切换"), QRect(93, 164, 42, 29)}, {QStringLiteral("确定"), QRect(152, 164, 42, 29)},
+            {QStringLiteral("+"), QRect(24, 135, 42, 29)},
+            {QStringLiteral("-"), QRect(24, 192, 42, 29)},
+            {QStringLiteral("切换"), QRect(93, 164, 42, 29)},
+            {QStringLiteral("确定"), QRect(152, 164, 42, 29)},
             {QStringLiteral("取消"), QRect(210, 164, 42, 29)},
         };
         QCOMPARE(m_keys.size(), expected.size());
@@ -251,8 +250,8 @@ private slots:
         const QRect box(57, 40, 8, 16);
         QCOMPARE(LcdCellRect(0, 0), box);
         for (const QPoint& corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
-            QCOMPARE(image.pixelColor(corner), kGreen); /* column 0 holds a space */
-        QCOMPARE(image.pixelColor(box.right() + 1, box.top()), kFace);  /* gap to column 1 */
+            QCOMPARE(image.pixelColor(corner), kGreen);                  /* column 0 holds a space */
+        QCOMPARE(image.pixelColor(box.right() + 1, box.top()), kFace);   /* gap to column 1 */
         QCOMPARE(image.pixelColor(box.left(), box.bottom() + 1), kFace); /* gap to row 1 */
         const QRect cell11 = LcdCellRect(1, 1);
         QCOMPARE(cell11.topLeft(), QPoint(67, 60));
@@ -265,7 +264,7 @@ private slots:
         const QRect frame = LcdAreaRect();
         const QColor grey = ClassicPalette().color(QPalette::Dark);
         for (const QPoint& p : {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight(),
-                                QPoint(frame.center().x(), frame.top()), QPoint(frame.left(), frame.center().y())})
+                 QPoint(frame.center().x(), frame.top()), QPoint(frame.left(), frame.center().y())})
             QCOMPARE(image.pixelColor(p), grey);
         const QRect cells = LcdCellRect(0, 0).united(LcdCellRect(15, 1));
         QVERIFY(frame.adjusted(1, 1, -1, -1).contains(cells));
