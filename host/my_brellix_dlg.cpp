@@ -47,6 +47,7 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
     , m_hIcon(BrellixIcon())
 {
     m_drawCell = &CMyBrellixDlg::DrawCell;
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(QStringLiteral("Velquor"));
     setFixedSize(DluToPixelsX(185), DluToPixelsY(165));
     CenterWindow(*this, screen()->availableGeometry());
@@ -88,7 +89,9 @@ void CMyBrellixDlg::DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t 
 {
     (void)ch; /* SetLcdChar has stored it; the paint reads m_lcdText */
     auto* self = static_cast<CMyBrellixDlg*>(panel);
+    self->m_drawingCell = (row & 1) * LCD_COLS + col;
     self->repaint(LcdCellRect(col, row));
+    self->m_drawingCell = -1;
 }
 
 bool CMyBrellixDlg::eventFilter(QObject* watched, QEvent* event)
@@ -110,8 +113,20 @@ void CMyBrellixDlg::OnKey(uint8_t code)
 
 void CMyBrellixDlg::paintEvent(QPaintEvent* event)
 {
-    QDialog::paintEvent(event);
     QPainter painter(this);
+    if (m_drawingCell >= 0) {
+        const auto col = static_cast<uint8_t>(m_drawingCell % LCD_COLS);
+        const auto row = static_cast<uint8_t>(m_drawingCell / LCD_COLS);
+        if (event->region() == QRegion(LcdCellRect(col, row))) {
+            // One cell written: drawn over what the window shows, so a
+            // code 0 leaves the cell's old pixels, as the device does.
+            DrawLcdCell(painter, col, row, m_lcdText[m_drawingCell]);
+            return;
+        }
+    }
+    // The window paints opaquely (no erase behind our back), so the
+    // dialog's own background comes first, then the frame and the cells.
+    painter.fillRect(event->rect(), palette().window());
     DrawLcdFrame(painter);
     DrawLcdCells(painter, m_lcdText, event->rect());
 }

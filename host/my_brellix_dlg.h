@@ -40,6 +40,9 @@ private:
 
     QIcon m_hIcon;
     QBasicTimer m_blinkTimer;
+    /** The cell a SetLcdChar is drawing right now (index into m_lcdText),
+        or -1 during every other paint. */
+    int m_drawingCell = -1;
 };
 
 #endif

@@ -270,6 +270,20 @@ private slots:
         QVERIFY(frame.adjusted(1, 1, -1, -1).contains(cells));
     }
 
+    void codeZeroKeepsTheOldPixelsUntilARepaint()
+    {
+        const QRect cell = LcdCellRect(3, 0).translated(-LcdAreaRect().topLeft());
+        m_dlg->SetLcdChar(3, 0, 'X');
+        const QImage withX = OnScreen(*m_dlg).copy(cell);
+        m_dlg->SetLcdChar(3, 0, 0);
+        QCOMPARE(m_dlg->m_lcdText[3], uint8_t(0));
+        QCOMPARE(OnScreen(*m_dlg).copy(cell), withX);
+        m_dlg->repaint(); /* a full redraw draws nothing there, not even the box */
+        QImage face(cell.size(), QImage::Format_RGB32);
+        face.fill(kFace);
+        QCOMPARE(OnScreen(*m_dlg).copy(cell), face);
+    }
+
     void repaintReproducesStoredText()
     {
         // Every code once, over two screens' worth of writes.
