@@ -82,7 +82,12 @@ void CMyBrellixDlg::OnInitDialog()
     g_pLcdDlg = this;
     FillLcdText(' ');
     MenuSetup(); /* drawn while hidden: the first paint shows it */
-    m_blinkTimer.start(300, Qt::PreciseTimer, this);
+    setBlinkInterval(300);
+}
+
+void CMyBrellixDlg::setBlinkInterval(int msec)
+{
+    m_blinkTimer.start(msec, Qt::PreciseTimer, this);
 }
 
 void CMyBrellixDlg::DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t ch)

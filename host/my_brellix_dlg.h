@@ -24,6 +24,9 @@ public:
     explicit CMyBrellixDlg(QWidget* parent = nullptr);
     ~CMyBrellixDlg() override;
 
+    /** The blink clock runs every 300 ms; soak tests run it faster. */
+    void setBlinkInterval(int msec);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

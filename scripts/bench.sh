@@ -45,5 +45,12 @@ PY
     python3 tests/long/long_runs.py "$build/runner/brellix-run" week | tail -n 1
     python3 tests/long/long_runs.py "$build/runner/brellix-run" week --valgrind | tail -n 1
     python3 tests/long/long_runs.py "$build/runner/brellix-run" steps 1000000 | tail -n 1
+    BRELLIX_SOAK_FULL=1 QT_QPA_PLATFORM=offscreen "$build/tests/host/soak_test" | grep '^soak:'
+    echo '```'
+    echo
+    echo "## Window start-up against a bare Qt dialog"
+    echo
+    echo '```'
+    bench/startup/run.sh 21
     echo '```'
 } | tee "$report"
