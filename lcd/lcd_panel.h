@@ -25,8 +25,15 @@ struct LcdPanel {
         Cortex-M0+, no vtable, and the panel stays constant-initialisable. */
     LcdDrawCellFn m_drawCell;
 
-    /** Fold col mod 16 and row mod 2, store ch, then draw that one cell. */
-    void SetLcdChar(uint8_t col, uint8_t row, uint8_t ch);
+    /** Fold col mod 16 and row mod 2, store ch, then draw that one cell.
+        Inline: every text primitive ends here, once per character. */
+    void SetLcdChar(uint8_t col, uint8_t row, uint8_t ch)
+    {
+        col &= LCD_COLS - 1; /* mod 16 on a byte */
+        row &= LCD_ROWS - 1; /* mod 2 on a byte */
+        m_lcdText[(row << 4) | col] = ch;
+        DrawLcdChar(col, row, ch);
+    }
     /** Draw one cell through the host's drawing function, if any. */
     void DrawLcdChar(uint8_t col, uint8_t row, uint8_t ch)
     {

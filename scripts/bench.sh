@@ -45,7 +45,7 @@ PY
     python3 tests/long/long_runs.py "$build/runner/brellix-run" week | tail -n 1
     python3 tests/long/long_runs.py "$build/runner/brellix-run" week --valgrind | tail -n 1
     python3 tests/long/long_runs.py "$build/runner/brellix-run" steps 1000000 | tail -n 1
-    BRELLIX_SOAK_FULL=1 QT_QPA_PLATFORM=offscreen "$build/tests/host/soak_test" | grep '^soak:'
+    BRELLIX_SOAK_FULL=1 QT_QPA_PLATFORM=offscreen "$build/tests/host/soak_test" 2>/dev/null | grep "^soak:"
     echo '```'
     echo
     echo "## Window start-up against a bare Qt dialog"
