@@ -16,10 +16,7 @@ run:
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and short fuzz runs.
 test:
 	scripts/install-deps.sh test
-	$(MAKE) check PRESET=dev
-	scripts/lint.sh build/dev
-	$(MAKE) check PRESET=asan
-	$(MAKE) check PRESET=fuzz
+	scripts/test-all.sh
 
 check:
 	cmake --preset $(PRESET)
