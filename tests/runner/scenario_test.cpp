@@ -2,12 +2,14 @@
 // that the board images replay.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "event_list.h"
 #include "event_replay.h"
 #include "scenario.h"
+#include "scenario_run.h"
 #include "virtual_clock.h"
 
 namespace {
@@ -94,6 +96,35 @@ TEST(ScenarioValues, BlockAndFlowStylesReadAlike)
                                      "    name: block style\n");
     EXPECT_EQ(scenario.steps[0].bytes, "\x03\x01");
     EXPECT_EQ(scenario.steps[1].name, "block style");
+}
+
+/* Every kind of step, named and not, read in one file so that each step's
+   texts must come back as its own and not a neighbour's. */
+TEST(ScenarioValues, StepsReadBackInTheWordsOfTheirFile)
+{
+    const struct {
+        const char* yaml;
+        const char* described;
+    } steps[] = {
+        {"  - press: [plus, ok]\n    name: two keys\n", "press: [plus, ok]  # two keys"},
+        {"  - press: switch\n", "press: switch"},
+        {"  - delay: 1.50s\n", "delay: 1.50s"},
+        {"  - name: \"a\\tb\"\n    tick: 3\n", "tick: 3  # a\\x09b"},
+        {"  - expect-lcd: [\"  Menu00  \", \"ok\\x01\"]\n", "expect-lcd: [\"  Menu00\", \"ok\\x01\"]"},
+        {"  - expect-text: {row: 1, col: 7, text: '2\"0'}\n    name: value\n",
+            "expect-text: {row: 1, col: 7, text: \"2\\\"0\"}  # value"},
+        {"  - take-screenshot: {compare-with: golden/p2.png}\n", "take-screenshot: {compare-with: golden/p2.png}"},
+        {"  - take-screenshot: {save-to: \"out/\\x01.png\"}\n    name: shot\n",
+            "take-screenshot: {save-to: out/\\x01.png}  # shot"},
+        {"  - delay: 0ms\n", "delay: 0ms"},
+    };
+    std::string text;
+    for (const auto& step : steps)
+        text += step.yaml;
+    const Scenario scenario = Parsed(text);
+    ASSERT_EQ(scenario.steps.size(), std::size(steps));
+    for (size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_EQ(DescribeStep(scenario.steps[i]), steps[i].described) << steps[i].yaml;
 }
 
 TEST(EventList, KeysAndTheTicksThatDelaysAndTicksCross)
