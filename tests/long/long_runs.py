@@ -19,25 +19,24 @@ PARAMETER2 = '''  - press: [ok, plus, ok]     # Parameter2, value 20
 def week_scenario():
     # 168 h = 2,016,000 ticks after the entry at t=0; the last carries the
     # on phase (the first carries off), one more tick blanks the value.
-    return ('name: a week on a blinking screen\nversion: 1\nsteps:\n' + PARAMETER2 +
-            '  - delay: 168h\n'
-            '  - expect-lcd: ["Parameter2:", "       20"]\n'
-            '  - tick: 1\n'
-            '  - expect-lcd: ["Parameter2:", ""]\n')
+    yield 'name: a week on a blinking screen\nversion: 1\nsteps:\n' + PARAMETER2
+    yield '  - delay: 168h\n'
+    yield '  - expect-lcd: ["Parameter2:", "       20"]\n'
+    yield '  - tick: 1\n'
+    yield '  - expect-lcd: ["Parameter2:", ""]\n'
 
 
 def steps_scenario(count):
     # Plus and minus alternate around 20, never reaching a bound, with a
     # tick after every third press; the screen is checked at the end.
-    lines = ['name: %d steps' % count, 'version: 1', 'steps:', PARAMETER2.rstrip('\n')]
+    yield 'name: %d steps\nversion: 1\nsteps:\n' % count + PARAMETER2
     body = count - 2
     for i in range(body):
         if i % 4 == 3:
-            lines.append('  - tick: 1')
+            yield '  - tick: 1\n'
         else:
-            lines.append('  - press: %s' % ('plus' if i % 2 == 0 else 'minus'))
-    lines.append('  - expect-text: { row: 0, col: 0, text: "Parameter2:" }')
-    return '\n'.join(lines) + '\n'
+            yield '  - press: %s\n' % ('plus' if i % 2 == 0 else 'minus')
+    yield '  - expect-text: { row: 0, col: 0, text: "Parameter2:" }\n'
 
 
 def main():
@@ -48,10 +47,16 @@ def main():
         return 2
     runner, kind = args[0], args[1]
     text = week_scenario() if kind == 'week' else steps_scenario(int(args[2]) if len(args) > 2 else 20000)
+    lines = 0
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, kind + '.yaml')
+        # Written a piece at a time: the peak memory that getrusage reports
+        # for the child starts from this script's own (the child begins as
+        # a copy of it), so the script must stay well below the runner.
         with open(path, 'w') as f:
-            f.write(text)
+            for piece in text:
+                f.write(piece)
+                lines += piece.count('\n')
         command = [runner, path]
         if valgrind:
             command = ['valgrind', '--leak-check=full', '--errors-for-leak-kinds=all', '--error-exitcode=3',
@@ -66,7 +71,7 @@ def main():
     if valgrind:
         checked = ', memcheck: ' + ('no leak, no error' if result.returncode == 0 else 'REPORTED (exit 3)')
     print('%s: %d lines, exit %d, %.2f s, peak memory %.1f MiB%s' %
-          (kind, text.count('\n'), result.returncode, seconds, peak_kib / 1024, checked))
+          (kind, lines, result.returncode, seconds, peak_kib / 1024, checked))
     return 0 if result.returncode == 0 and result.stdout.startswith('PASS') else 1
 
 
