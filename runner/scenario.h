@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class StepKind : uint8_t {
@@ -16,23 +17,46 @@ enum class StepKind : uint8_t {
     Screenshot, /* source: the image path as written; compare or save */
 };
 
+/** A run of Scenario::texts. */
+struct TextSpan {
+    uint32_t at = 0;
+    uint32_t size = 0;
+};
+
+/* A scenario may hold millions of steps, all read before the first runs, so
+   a step keeps its texts in its scenario and is 32 bytes itself. */
 struct Step {
-    StepKind kind;
+    StepKind kind = StepKind::Press;
     uint8_t row = 0;
     uint8_t col = 0;
     bool compare = false; /* take-screenshot: compare-with, not save-to */
     uint32_t line = 0;    /* of the command, 1-based */
     uint32_t column = 0;
+    uint32_t name = 0; /* 1-based in Scenario::stepNames; 0 for none */
+    TextSpan text;     /* the bytes or the source, by kind */
     uint64_t amount = 0;
-    std::string bytes;
-    std::string source;
-    std::string name; /* optional name of the step */
 };
+static_assert(sizeof(Step) == 32, "a step's texts belong in its scenario");
 
 struct Scenario {
     std::string path; /* as named on the command line */
     std::string name;
     std::vector<Step> steps;
+    std::string texts; /* the steps' bytes and sources, end to end */
+    std::vector<std::string> stepNames;
+
+    /** The key codes or expected cells of a step. */
+    std::string_view Bytes(const Step& step) const { return Text(step.text); }
+    /** The text of a delay or the path of a screenshot, as written. */
+    std::string_view Source(const Step& step) const { return Text(step.text); }
+    /** The step's optional name; empty for none. */
+    std::string_view Name(const Step& step) const
+    {
+        return step.name == 0 ? std::string_view() : std::string_view(stepNames[step.name - 1]);
+    }
+
+private:
+    std::string_view Text(TextSpan span) const { return {texts.data() + span.at, span.size}; }
 };
 
 /** Why a file is not a valid scenario, and where (1-based; 0 when the fault

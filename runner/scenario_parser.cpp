@@ -253,7 +253,8 @@ private:
         ForEachKey([&](const std::string& word, yaml_mark_t at) {
             if (word == "name") {
                 Once(haveName, at, word);
-                step.name = ReadString("a step's name");
+                m_scenario.stepNames.push_back(ReadString("a step's name"));
+                step.name = static_cast<uint32_t>(m_scenario.stepNames.size());
                 return;
             }
             if (!command.empty())
@@ -280,21 +281,24 @@ private:
         });
         if (command.empty())
             Fail(start, "a step needs a command: press, delay, tick, expect-lcd, expect-text or take-screenshot");
-        m_scenario.steps.push_back(std::move(step));
+        m_scenario.steps.push_back(step);
     }
 
     void ReadPress(Step& step)
     {
         step.kind = StepKind::Press;
+        std::string& texts = m_scenario.texts;
+        const size_t at = texts.size();
         const yaml_event_t& value = m_events.Next();
-        if (value.type != YAML_SEQUENCE_START_EVENT) {
-            step.bytes.push_back(static_cast<char>(KeyCodeOf(value)));
-            return;
-        }
         const yaml_mark_t start = value.start_mark;
-        ForEachItem([&](const yaml_event_t& item) { step.bytes.push_back(static_cast<char>(KeyCodeOf(item))); });
-        if (step.bytes.empty())
-            Fail(start, "press needs at least one key");
+        if (value.type != YAML_SEQUENCE_START_EVENT) {
+            texts.push_back(static_cast<char>(KeyCodeOf(value)));
+        } else {
+            ForEachItem([&](const yaml_event_t& item) { texts.push_back(static_cast<char>(KeyCodeOf(item))); });
+            if (texts.size() == at)
+                Fail(start, "press needs at least one key");
+        }
+        step.text = SpanSince(at, start);
     }
 
     void ReadDelay(Step& step)
@@ -309,7 +313,7 @@ private:
         if (!m_clock.CanAdvance(step.amount))
             Fail(value, "delay " + Describe(value) + " takes the clock past its 64-bit milliseconds");
         m_clock.SkipTo(m_clock.Now() + step.amount);
-        step.source = Text(value);
+        step.text = Keep(Text(value), value.start_mark);
     }
 
     void ReadTick(Step& step)
@@ -330,18 +334,19 @@ private:
         if (list.type != YAML_SEQUENCE_START_EVENT)
             Fail(list, "expect-lcd needs a list of two strings, row 0 then row 1, not " + Describe(list));
         const yaml_mark_t start = list.start_mark;
+        const size_t at = m_scenario.texts.size();
         int rows = 0;
         ForEachItem([&](const yaml_event_t& item) {
             if (rows == LCD_ROWS)
                 Fail(item, "expect-lcd has more than two rows: the panel has 2");
-            const std::string label = "row " + std::to_string(rows);
-            std::string cells = ReadCells(item, label);
-            cells.resize(LCD_COLS, ' ');
-            step.bytes += cells;
+            ReadCells(item, rows == 0 ? "row 0" : "row 1");
+            m_cells.resize(LCD_COLS, ' ');
+            m_scenario.texts += m_cells;
             ++rows;
         });
         if (rows != LCD_ROWS)
             Fail(start, "expect-lcd needs two strings, row 0 then row 1, but has " + std::to_string(rows));
+        step.text = SpanSince(at, start);
     }
 
     void ReadExpectText(Step& step)
@@ -366,8 +371,8 @@ private:
                 Once(haveText, at, word);
                 const yaml_event_t& value = m_events.Next();
                 textAt = value.start_mark;
-                step.bytes = ReadCells(value, "text");
-                if (step.bytes.empty())
+                ReadCells(value, "text");
+                if (m_cells.empty())
                     Fail(value, "text is empty: there is nothing to expect");
             } else {
                 Fail(at, "unknown key '" + word + "' in expect-text: use row, col and text");
@@ -376,10 +381,11 @@ private:
         for (const auto& [have, word] : {std::pair{haveRow, "row"}, {haveCol, "col"}, {haveText, "text"}})
             if (!have)
                 Fail(start, std::string("expect-text needs row, col and text; '") + word + "' is missing");
-        if (step.col + step.bytes.size() > LCD_COLS)
+        if (step.col + m_cells.size() > LCD_COLS)
             Fail(textAt,
-                "text " + QuoteCells(step.bytes) + " at col " + std::to_string(step.col)
+                "text " + QuoteCells(m_cells) + " at col " + std::to_string(step.col)
                     + " runs past column 15 (col + length must be at most 16)");
+        step.text = Keep(m_cells, textAt);
     }
 
     void ReadScreenshot(Step& step)
@@ -400,9 +406,10 @@ private:
             target = word;
             step.compare = word == "compare-with";
             yaml_mark_t pathAt{};
-            step.source = ReadString(word, &pathAt);
-            if (step.source.size() < 5 || step.source.compare(step.source.size() - 4, 4, ".png") != 0)
-                Fail(pathAt, word + " must name a .png file, not '" + step.source + "'");
+            const std::string path = ReadString(word, &pathAt);
+            if (path.size() < 5 || path.compare(path.size() - 4, 4, ".png") != 0)
+                Fail(pathAt, word + " must name a .png file, not '" + path + "'");
+            step.text = Keep(path, pathAt);
         });
         if (target.empty())
             Fail(start, "take-screenshot needs save-to or compare-with");
@@ -467,19 +474,34 @@ private:
         return static_cast<uint8_t>(number);
     }
 
-    static std::string ReadCells(const yaml_event_t& value, const std::string& what)
+    /* Reads a string of cells into m_cells. */
+    void ReadCells(const yaml_event_t& value, const char* what)
     {
         if (!IsScalar(value) || IsNull(value))
-            Fail(value, what + " must be a string, not " + Describe(value));
-        std::string cells;
+            Fail(value, what + std::string(" must be a string, not ") + Describe(value));
         std::string why;
-        if (!CellsFromText(Text(value), cells, why))
+        if (!CellsFromText(Text(value), m_cells, why))
             Fail(value, why);
-        if (cells.size() > LCD_COLS)
+        if (m_cells.size() > LCD_COLS)
             Fail(value,
-                what + " " + QuoteCells(cells) + " is " + std::to_string(cells.size())
+                what + (" " + QuoteCells(m_cells)) + " is " + std::to_string(m_cells.size())
                     + " characters long; the panel has 16 columns");
-        return cells;
+    }
+
+    /* Steps refer to their texts by 32-bit offsets. */
+    TextSpan SpanSince(size_t at, const yaml_mark_t& mark) const
+    {
+        const size_t end = m_scenario.texts.size();
+        if (end > UINT32_MAX)
+            Fail(mark, "the scenario is too large: its steps' texts pass 4 GiB");
+        return {static_cast<uint32_t>(at), static_cast<uint32_t>(end - at)};
+    }
+
+    TextSpan Keep(std::string_view text, const yaml_mark_t& mark)
+    {
+        const size_t at = m_scenario.texts.size();
+        m_scenario.texts += text;
+        return SpanSince(at, mark);
     }
 
     static uint8_t KeyCodeOf(const yaml_event_t& value)
@@ -493,6 +515,7 @@ private:
 
     EventReader m_events;
     Scenario& m_scenario;
+    std::string m_cells;  /* the last string of cells read, kept to save an allocation a step */
     VirtualClock m_clock; /* where each step leaves the clock, to refuse overflow */
 };
 

@@ -85,7 +85,7 @@ public:
     bool StepDone(const Step& step, uint64_t now) override
     {
         if (m_trace) {
-            std::printf("t=%s %s\n", FormatTime(now).c_str(), DescribeStep(step).c_str());
+            std::printf("t=%s %s\n", FormatTime(now).c_str(), DescribeStep(m_scenario, step).c_str());
             PanelFramePrint(m_panel.m_lcdText, WriteStdout);
         }
         switch (step.kind) {
@@ -103,29 +103,31 @@ public:
 private:
     bool CheckLcd(const Step& step, uint64_t now)
     {
-        if (std::memcmp(m_panel.m_lcdText, step.bytes.data(), LCD_CELLS) == 0)
+        const std::string_view expected = m_scenario.Bytes(step);
+        if (std::memcmp(m_panel.m_lcdText, expected.data(), LCD_CELLS) == 0)
             return true;
         FailureLine(step, now, "expect-lcd failed");
-        PrintFramesSideBySide(reinterpret_cast<const uint8_t*>(step.bytes.data()), m_panel.m_lcdText);
+        PrintFramesSideBySide(reinterpret_cast<const uint8_t*>(expected.data()), m_panel.m_lcdText);
         m_outcome = RunOutcome::Failed;
         return false;
     }
 
     bool CheckText(const Step& step, uint64_t now)
     {
+        const std::string_view expected = m_scenario.Bytes(step);
         const char* actual = reinterpret_cast<const char*>(m_panel.m_lcdText) + size_t{step.row} * LCD_COLS + step.col;
-        if (std::memcmp(actual, step.bytes.data(), step.bytes.size()) == 0)
+        if (std::memcmp(actual, expected.data(), expected.size()) == 0)
             return true;
         FailureLine(step, now, "expect-text failed");
-        std::printf("expected %s at row %u, col %u\n", QuoteCells(step.bytes).c_str(), step.row, step.col);
-        std::printf("actual   %s\n", QuoteCells({actual, step.bytes.size()}).c_str());
+        std::printf("expected %s at row %u, col %u\n", QuoteCells(expected).c_str(), step.row, step.col);
+        std::printf("actual   %s\n", QuoteCells({actual, expected.size()}).c_str());
         m_outcome = RunOutcome::Failed;
         return false;
     }
 
     bool Screenshot(const Step& step, uint64_t now)
     {
-        const std::string path = ScenarioRelativePath(m_scenario, step.source);
+        const std::string path = ScenarioRelativePath(m_scenario, m_scenario.Source(step));
         std::string error;
         const std::string actualPath = ActualImagePath(path);
         const int result = step.compare ? CompareScreenshot(m_panel.m_lcdText, path, actualPath, error)
@@ -168,7 +170,7 @@ bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault)
     for (const Step& step : scenario.steps) {
         if (step.kind != StepKind::Screenshot || !step.compare)
             continue;
-        const std::string path = ScenarioRelativePath(scenario, step.source);
+        const std::string path = ScenarioRelativePath(scenario, scenario.Source(step));
         if (access(path.c_str(), R_OK) != 0) {
             fault = {step.line, step.column,
                 "no golden image " + path + " (" + std::strerror(errno) + "); take it once with save-to"};
@@ -178,48 +180,49 @@ bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault)
     return true;
 }
 
-std::string ScenarioRelativePath(const Scenario& scenario, const std::string& path)
+std::string ScenarioRelativePath(const Scenario& scenario, std::string_view path)
 {
     const std::filesystem::path relative(path);
     if (relative.is_absolute())
-        return path;
+        return std::string(path);
     return (std::filesystem::path(scenario.path).parent_path() / relative).string();
 }
 
-std::string DescribeStep(const Step& step)
+std::string DescribeStep(const Scenario& scenario, const Step& step)
 {
+    const std::string_view bytes = scenario.Bytes(step);
     std::string text;
     switch (step.kind) {
     case StepKind::Press:
         text = "press: ";
-        if (step.bytes.size() > 1)
+        if (bytes.size() > 1)
             text += '[';
-        for (size_t i = 0; i < step.bytes.size(); ++i)
-            text += (i == 0 ? "" : ", ") + std::string(KeyName(static_cast<uint8_t>(step.bytes[i])));
-        if (step.bytes.size() > 1)
+        for (size_t i = 0; i < bytes.size(); ++i)
+            text += (i == 0 ? "" : ", ") + std::string(KeyName(static_cast<uint8_t>(bytes[i])));
+        if (bytes.size() > 1)
             text += ']';
         break;
     case StepKind::Delay:
-        text = "delay: " + step.source;
+        text = "delay: " + std::string(scenario.Source(step));
         break;
     case StepKind::Tick:
         text = "tick: " + std::to_string(step.amount);
         break;
     case StepKind::ExpectLcd:
-        text = "expect-lcd: [" + QuoteCells(TrimRight(std::string_view(step.bytes).substr(0, LCD_COLS))) + ", "
-            + QuoteCells(TrimRight(std::string_view(step.bytes).substr(LCD_COLS))) + "]";
+        text = "expect-lcd: [" + QuoteCells(TrimRight(bytes.substr(0, LCD_COLS))) + ", "
+            + QuoteCells(TrimRight(bytes.substr(LCD_COLS))) + "]";
         break;
     case StepKind::ExpectText:
         text = "expect-text: {row: " + std::to_string(step.row) + ", col: " + std::to_string(step.col)
-            + ", text: " + QuoteCells(step.bytes) + "}";
+            + ", text: " + QuoteCells(bytes) + "}";
         break;
     case StepKind::Screenshot:
         text = std::string("take-screenshot: {") + (step.compare ? "compare-with: " : "save-to: ")
-            + OneLine(step.source) + "}";
+            + OneLine(scenario.Source(step)) + "}";
         break;
     }
-    if (!step.name.empty())
-        text += "  # " + OneLine(step.name);
+    if (!scenario.Name(step).empty())
+        text += "  # " + OneLine(scenario.Name(step));
     return text;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "scenario.h"
 
@@ -25,10 +26,10 @@ RunOutcome RunScenario(const Scenario& scenario, bool trace);
 bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault);
 
 /** A screenshot path of the scenario, relative to the scenario's folder. */
-std::string ScenarioRelativePath(const Scenario& scenario, const std::string& path);
+std::string ScenarioRelativePath(const Scenario& scenario, std::string_view path);
 
-/** The step in the words of its file, as "press: [plus, ok]". */
-std::string DescribeStep(const Step& step);
+/** The step of scenario in the words of its file, as "press: [plus, ok]". */
+std::string DescribeStep(const Scenario& scenario, const Step& step);
 
 /** Panel text onto stdout, for PanelFramePrint and ReplayEvents. */
 void WriteStdout(const char* text, uint32_t len);

@@ -11,10 +11,12 @@ size_t WalkSteps(const Scenario& scenario, StepSink& sink)
         const Step& step = scenario.steps[i];
         bool going = true;
         switch (step.kind) {
-        case StepKind::Press:
-            for (size_t k = 0; going && k < step.bytes.size(); ++k)
-                going = sink.Key(static_cast<uint8_t>(step.bytes[k]));
+        case StepKind::Press: {
+            const std::string_view keys = scenario.Bytes(step);
+            for (size_t k = 0; going && k < keys.size(); ++k)
+                going = sink.Key(static_cast<uint8_t>(keys[k]));
             break;
+        }
         case StepKind::Delay:
             going = clock.Advance(step.amount, tick);
             break;

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <string_view>
 
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
@@ -22,28 +23,33 @@ void Require(bool ok)
         __builtin_trap();
 }
 
-void CheckStep(const Step& step)
+void CheckStep(const Scenario& scenario, const Step& step)
 {
     Require(step.line >= 1 && step.column >= 1);
+    /* The accessors trust these; nothing past here reads out of place. */
+    Require(uint64_t{step.text.at} + step.text.size <= scenario.texts.size());
+    Require(step.name <= scenario.stepNames.size());
+    const std::string_view bytes = scenario.Bytes(step);
     switch (step.kind) {
     case StepKind::Press:
-        Require(!step.bytes.empty());
-        for (char code : step.bytes)
+        Require(!bytes.empty());
+        for (char code : bytes)
             Require(code >= KEY_OK && code <= KEY_SWITCH);
         break;
     case StepKind::Tick:
         Require(step.amount >= 1);
         break;
     case StepKind::ExpectLcd:
-        Require(step.bytes.size() == LCD_CELLS);
+        Require(bytes.size() == LCD_CELLS);
         break;
     case StepKind::ExpectText:
-        Require(step.row < LCD_ROWS && !step.bytes.empty() && step.col + step.bytes.size() <= LCD_COLS);
+        Require(step.row < LCD_ROWS && !bytes.empty() && step.col + bytes.size() <= LCD_COLS);
         break;
     case StepKind::Screenshot:
-        Require(step.source.size() > 4);
+        Require(scenario.Source(step).size() > 4);
         break;
     case StepKind::Delay:
+        Require(!scenario.Source(step).empty());
         break;
     }
 }
@@ -63,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint64_t ticks = 0;
     bool screenshot = false;
     for (const Step& step : scenario.steps) {
-        CheckStep(step);
+        CheckStep(scenario, step);
         const uint64_t stepTicks = step.kind == StepKind::Tick ? step.amount
             : step.kind == StepKind::Delay                     ? step.amount / 300 + 1
                                                                : 0;

@@ -83,9 +83,9 @@ TEST(ScenarioValues, StringsReachEveryByteAndArePadded)
 {
     const Scenario scenario = Parsed("  - expect-lcd: [\"\\x00\\xFF\\u00e9\", 'it''s \xc3\xa9']\n"
                                      "  - expect-text: {row: 1, col: 7, text: 20}\n");
-    EXPECT_EQ(scenario.steps[0].bytes,
+    EXPECT_EQ(scenario.Bytes(scenario.steps[0]),
         std::string("\x00\xFF\xE9", 3) + std::string(13, ' ') + "it's \xE9" + std::string(10, ' '));
-    EXPECT_EQ(scenario.steps[1].bytes, "20"); /* a plain number is read as its text */
+    EXPECT_EQ(scenario.Bytes(scenario.steps[1]), "20"); /* a plain number is read as its text */
     EXPECT_EQ(scenario.steps[1].line, 5u);
 }
 
@@ -94,8 +94,8 @@ TEST(ScenarioValues, BlockAndFlowStylesReadAlike)
     const Scenario scenario = Parsed("  - press:\n      - plus\n      - ok\n"
                                      "  - expect-text:\n      row: 1\n      col: 0\n      text: a\n"
                                      "    name: block style\n");
-    EXPECT_EQ(scenario.steps[0].bytes, "\x03\x01");
-    EXPECT_EQ(scenario.steps[1].name, "block style");
+    EXPECT_EQ(scenario.Bytes(scenario.steps[0]), "\x03\x01");
+    EXPECT_EQ(scenario.Name(scenario.steps[1]), "block style");
 }
 
 /* Every kind of step, named and not, read in one file so that each step's
@@ -124,7 +124,7 @@ TEST(ScenarioValues, StepsReadBackInTheWordsOfTheirFile)
     const Scenario scenario = Parsed(text);
     ASSERT_EQ(scenario.steps.size(), std::size(steps));
     for (size_t i = 0; i < std::size(steps); ++i)
-        EXPECT_EQ(DescribeStep(scenario.steps[i]), steps[i].described) << steps[i].yaml;
+        EXPECT_EQ(DescribeStep(scenario, scenario.steps[i]), steps[i].described) << steps[i].yaml;
 }
 
 TEST(EventList, KeysAndTheTicksThatDelaysAndTicksCross)
