@@ -6,9 +6,11 @@
 
 #include <yaml.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "cell_text.h"
@@ -116,6 +118,31 @@ yaml_mark_t MarkAt(const std::string& text, size_t offset)
     return mark;
 }
 
+/* No valid scenario in text has more steps than this: each step's command
+   is followed by a ':', and a step takes at least 8 bytes ("tick: 1,"). */
+size_t MostSteps(const std::string& text)
+{
+    const auto colons = static_cast<size_t>(std::count(text.begin(), text.end(), ':'));
+    return std::min(colons, text.size() / 8 + 1);
+}
+
+/* Nor more bytes in Scenario::texts: a step's texts are no longer than the
+   file writes them, but for expect-lcd's rows padded to 32 cells in all,
+   which take at least 17 bytes ("expect-lcd: [a,b]"). */
+size_t MostTextBytes(const std::string& text)
+{
+    return 2 * text.size();
+}
+
+/* Room asked for ahead is only a saving: a system that refuses it still
+   parses the file. */
+template <class List> void ReserveIfGranted(List& list, size_t size)
+{
+    try {
+        list.reserve(size);
+    } catch (const std::bad_alloc&) { }
+}
+
 /* libyaml's event stream, one event at a time; the previous event is freed
    when the next is read. */
 class EventReader {
@@ -180,7 +207,14 @@ public:
     ScenarioReader(const std::string& text, Scenario& scenario)
         : m_events(text)
         , m_scenario(scenario)
-    { }
+    {
+        /* Room for all of it at once: lists that doubled as they grew would
+           copy themselves and leave their old copies in the heap, a third
+           more at the peak for a million steps. Room left over is never
+           touched, so it costs address space, not memory. */
+        ReserveIfGranted(m_scenario.steps, MostSteps(text));
+        ReserveIfGranted(m_scenario.texts, MostTextBytes(text));
+    }
 
     void Read()
     {
