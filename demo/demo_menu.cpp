@@ -82,3 +82,11 @@ void DemoReset()
     ParamsReset();
     MenuEngineReset();
 }
+
+void DemoStart(LcdPanel* panel)
+{
+    DemoReset();
+    panel->FillLcdText(' ');
+    g_pLcdDlg = panel;
+    MenuSetup();
+}

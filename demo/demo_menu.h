@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
 
 enum : uint8_t { MAIN_MENU_LAST_ENTRY = 5 };
@@ -18,6 +19,9 @@ void MenuSetup();
 /** Power-on state of the whole device side (settings, engine, pool), so a
     host can call MenuSetup again as if the device had just started. */
 void DemoReset();
+/** Power-on as every headless host does it: DemoReset, 32 spaces on panel,
+    g_pLcdDlg = panel, then MenuSetup. */
+void DemoStart(LcdPanel* panel);
 
 void WelcomeShow(MenuNode* node);
 /** KEY_OK opens the main menu; everything else is ignored. */

@@ -2,7 +2,6 @@
 #include "event_replay.h"
 
 #include "demo/demo_menu.h"
-#include "menu/menu_node.h"
 
 namespace {
 
@@ -34,24 +33,18 @@ void WriteLine(PanelWriteFn write, const char* word, uint8_t value)
 
 void ReplayEvents(LcdPanel* panel, const uint8_t* events, uint32_t count, PanelWriteFn write)
 {
-    DemoReset();
-    panel->FillLcdText(' ');
-    g_pLcdDlg = panel;
-    MenuSetup();
+    DemoStart(panel);
     write("start\n", 6);
     PanelFramePrint(panel->m_lcdText, write);
 
     uint8_t phase = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t event = events[i];
-        if (event == REPLAY_TICK) {
+        if (event == REPLAY_TICK)
             WriteLine(write, "tick", phase);
-            MenuDispatch(MENU_EVENT_BLINK, &phase);
-            phase = phase == 0 ? 1 : 0;
-        } else {
+        else
             WriteLine(write, "key", event);
-            MenuDispatch(MENU_EVENT_KEY, &event);
-        }
+        ReplayEvent(event, &phase);
         PanelFramePrint(panel->m_lcdText, write);
     }
     write("end\n", 4);

@@ -8,11 +8,24 @@
 #include <stdint.h>
 
 #include "lcd/lcd_panel.h"
+#include "menu/menu_node.h"
 #include "panel_frame.h"
 
 /** One byte per event: REPLAY_TICK is a blink tick (the phase runs 0, 1, 0,
     ... from the first tick), any other byte is a key code. */
 enum : uint8_t { REPLAY_TICK = 0x80 };
+
+/** Dispatch one event: a key, or a blink tick with *phase, which then flips.
+    Inline: replay loops and benchmarks should measure the firmware, not a call. */
+inline void ReplayEvent(uint8_t event, uint8_t* phase)
+{
+    if (event == REPLAY_TICK) {
+        MenuDispatch(MENU_EVENT_BLINK, phase);
+        *phase = *phase == 0 ? 1 : 0;
+    } else {
+        MenuDispatch(MENU_EVENT_KEY, &event);
+    }
+}
 
 /** Start the device afresh on panel (DemoReset, 32 spaces, MenuSetup), print
     "start" and the frame, then for each event dispatch it and print

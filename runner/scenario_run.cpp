@@ -58,11 +58,7 @@ public:
         : m_scenario(scenario)
         , m_trace(trace)
     {
-        DemoReset();
-        m_panel.m_drawCell = nullptr;
-        m_panel.FillLcdText(' ');
-        g_pLcdDlg = &m_panel;
-        MenuSetup();
+        DemoStart(&m_panel); /* m_drawCell stays null: store only */
     }
     ~DeviceRun() override { g_pLcdDlg = nullptr; }
     DeviceRun(const DeviceRun&) = delete;

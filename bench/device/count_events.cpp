@@ -17,14 +17,8 @@ __attribute__((noinline)) void ReplayMix(const std::vector<uint8_t>& mix, long r
 {
     uint8_t phase = 0;
     for (long r = 0; r < rounds; ++r) {
-        for (uint8_t event : mix) {
-            if (event == REPLAY_TICK) {
-                MenuDispatch(MENU_EVENT_BLINK, &phase);
-                phase = phase == 0 ? 1 : 0;
-            } else {
-                MenuDispatch(MENU_EVENT_KEY, &event);
-            }
-        }
+        for (uint8_t event : mix)
+            ReplayEvent(event, &phase);
     }
 }
 
@@ -34,9 +28,7 @@ int main(int argc, char** argv)
 {
     const long rounds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
     const std::vector<uint8_t> mix = RealisticEventMix();
-    g_panel.FillLcdText(' ');
-    g_pLcdDlg = &g_panel;
-    MenuSetup();
+    DemoStart(&g_panel);
     ReplayMix(mix, rounds);
     std::printf("events %ld\n", rounds * static_cast<long>(mix.size()));
     return 0;

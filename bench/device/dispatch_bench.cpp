@@ -21,21 +21,8 @@ void DrawCell(LcdPanel*, uint8_t col, uint8_t row, uint8_t ch)
 
 void StartDevice()
 {
-    DemoReset();
-    g_panel.FillLcdText(' ');
     g_panel.m_drawCell = DrawCell;
-    g_pLcdDlg = &g_panel;
-    MenuSetup();
-}
-
-void Dispatch(uint8_t event, uint8_t& phase)
-{
-    if (event == REPLAY_TICK) {
-        MenuDispatch(MENU_EVENT_BLINK, &phase);
-        phase = phase == 0 ? 1 : 0;
-    } else {
-        MenuDispatch(MENU_EVENT_KEY, &event);
-    }
+    DemoStart(&g_panel);
 }
 
 void BM_CellWrite(benchmark::State& state)
@@ -54,7 +41,7 @@ void BM_EventMix(benchmark::State& state)
     uint8_t phase = 0;
     for ([[maybe_unused]] auto _ : state) {
         for (uint8_t event : mix)
-            Dispatch(event, phase);
+            ReplayEvent(event, &phase);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mix.size()));
     state.counters["events"] = static_cast<double>(mix.size());

@@ -37,9 +37,7 @@ struct DemoDevice {
 
     DemoDevice()
     {
-        DemoReset();
-        g_pLcdDlg = &panel;
-        MenuSetup();
+        DemoStart(&panel);
         panel.drawn.clear();
     }
     ~DemoDevice() { g_pLcdDlg = nullptr; }

@@ -74,11 +74,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    DemoReset();
     g_panel = LcdPanel{};
-    g_panel.FillLcdText(' ');
-    g_pLcdDlg = &g_panel;
-    MenuSetup();
+    DemoStart(&g_panel);
     CheckInvariants();
     for (size_t i = 0; i + 1 < size; i += 2) {
         const uint8_t value = data[i + 1];
