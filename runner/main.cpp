@@ -2,12 +2,14 @@
 // a virtual clock. The modes and their output are described in USAGE.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "cell_text.h"
 #include "event_list.h"
 #include "event_replay.h"
+#include "file_io.h"
 #include "scenario.h"
 #include "scenario_run.h"
 
@@ -70,7 +72,7 @@ the command line is wrong (2 wins over 1 when both happen).
 
 int UsageError(const std::string& what)
 {
-    std::fprintf(stderr, "brellix-run: %s\nTry 'brellix-run --help'.\n", what.c_str());
+    std::fprintf(stderr, "brellix-run: %s\nTry 'brellix-run --help'.\n", OneLine(what).c_str());
     return EXIT_BAD;
 }
 
@@ -93,6 +95,7 @@ int RunFiles(const std::vector<std::string>& files, bool trace)
         }
         const RunOutcome outcome = RunScenario(scenario, trace);
         std::printf("%s %s\n", outcome == RunOutcome::Passed ? "PASS" : "FAIL", OneLine(scenario.name).c_str());
+        StopIfStdoutFailed();
         if (outcome == RunOutcome::Failed && status == EXIT_PASSED)
             status = EXIT_FAILED;
         if (outcome == RunOutcome::Broken)
@@ -119,9 +122,7 @@ int EventsOfFile(const std::string& path, bool replay)
     return EXIT_PASSED;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     bool trace = false;
     const char* eventMode = nullptr; /* --replay or --emit-events */
@@ -157,4 +158,19 @@ int main(int argc, char** argv)
     if (files.empty())
         return UsageError("no scenario FILE given");
     return RunFiles(files, trace);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    GuardStandardStreams();
+    try {
+        return FinishStdout(Run(argc, argv));
+    } catch (const std::bad_alloc&) {
+        /* Whatever ran out, say so: an abort would look like a crash. */
+        std::fflush(stdout);
+        std::fputs("brellix-run: out of memory\n", stderr);
+    }
+    return EXIT_BAD;
 }
