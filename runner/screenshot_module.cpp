@@ -26,7 +26,7 @@ bool g_decodingGolden = false;
 void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     (void)context;
-    if (type == QtCriticalMsg || type == QtFatalMsg || (g_decodingGolden && type == QtWarningMsg)) {
+    if (type == QtCriticalMsg || type == QtFatalMsg || g_decodingGolden) {
         std::fflush(stdout); /* keep the two streams in the order things happened */
         std::fprintf(stderr, "brellix-run: Qt: %s\n", OneLine(message.toUtf8().toStdString()).c_str());
     }

@@ -110,9 +110,13 @@ const BadScenario BAD_SCENARIOS[] = {
         "bad.yaml:1:1: unknown key 'a\\x00b': a scenario has name, version, author and steps"},
     {"C1ControlInKey", "\"\\x9B2J\": 1\n",
         "bad.yaml:1:1: unknown key '\\u009B2J': a scenario has name, version, author and steps"},
-    {"LongValueCutOnACharacter", "name: x\nversion: \"\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\"\n",
+    {"LongValueCutOnACharacter",
+        "name: x\nversion: "
+        "\"\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\xE9\\x"
+        "E9\\xE9\\xE9\\xE9\"\n",
         "bad.yaml:2:10: version must be 1, not '"
-        "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9...'"},
+        "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3"
+        "\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9...'"},
     {"CrOnlyLineEnds", "name: x\rversion: 1\rsteps:\r  - delay: 1\xff\r",
         "bad.yaml:4:13: YAML syntax error: invalid leading UTF-8 octet"},
     {"CrLfLineEnds", "name: x\r\nversion: 1\r\nsteps:\r\n  - delay: 1\xff\r\n",
