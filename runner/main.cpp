@@ -65,9 +65,15 @@ Options:
   --help              print this help and exit
   --version           print the version and exit
 
-Exit status: 0 every scenario passed; 1 an expectation failed; 2 a file could
-not be read or is not a valid scenario, a screenshot could not be taken, or
-the command line is wrong (2 wins over 1 when both happen).
+Files read must be regular files of at most 256 MiB; images are written
+whole into a temporary file and renamed over their name. A scenario's
+virtual time is at most 366 days.
+
+Exit status: 0 every scenario passed; 1 an expectation failed; 2 the
+environment or the input: a file could not be read or is not a valid
+scenario, a screenshot could not be taken, a file or the output could not be
+written, memory ran out, or the command line is wrong (2 wins over 1 when
+both happen).
 )";
 
 int UsageError(const std::string& what)

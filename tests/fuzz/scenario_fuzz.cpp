@@ -9,6 +9,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -59,21 +60,31 @@ void CheckStep(const Scenario& scenario, const Step& step)
 }
 
 /* A folder of the fuzzer's own, where each input is the only file: the
-   scenario's relative paths point into it. */
-const std::string& ScratchFolder()
+   scenario's relative paths point into it. A plain array, so that it is
+   still there when the exit handler removes the folder. */
+char g_scratch[] = "/tmp/brellix_scenario_fuzz.XXXXXX";
+
+void RemoveScratchFolder()
 {
-    static const std::string folder = [] {
-        char name[] = "/tmp/brellix_scenario_fuzz.XXXXXX";
-        Require(mkdtemp(name) != nullptr);
-        return std::string(name);
+    unlink((std::string(g_scratch) + "/input.yaml").c_str());
+    rmdir(g_scratch);
+}
+
+const char* ScratchFolder()
+{
+    static const bool made = [] {
+        Require(mkdtemp(g_scratch) != nullptr);
+        std::atexit(RemoveScratchFolder);
+        return true;
     }();
-    return folder;
+    (void)made;
+    return g_scratch;
 }
 
 /* Whatever is in the folder besides the input itself. */
-size_t OtherFiles(const std::string& folder)
+size_t OtherFiles(const char* folder)
 {
-    DIR* dir = opendir(folder.c_str());
+    DIR* dir = opendir(folder);
     Require(dir != nullptr);
     size_t others = 0;
     while (const dirent* entry = readdir(dir)) {
@@ -88,7 +99,7 @@ size_t OtherFiles(const std::string& folder)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string path = ScratchFolder() + "/input.yaml";
+    const std::string path = std::string(ScratchFolder()) + "/input.yaml";
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     Scenario scenario;
