@@ -47,9 +47,18 @@ void EnsureApplication()
     static QGuiApplication application(argc, argv);
 }
 
+/* The message into error, cut if it must be on a character's boundary. */
 int Report(int result, char* error, size_t errorSize, const QString& text)
 {
-    std::snprintf(error, errorSize, "%s", text.toUtf8().constData());
+    const QByteArray utf8 = text.toUtf8();
+    auto size = static_cast<size_t>(utf8.size());
+    if (size >= errorSize) {
+        size = errorSize - 1;
+        while (size > 0 && (static_cast<uint8_t>(utf8[static_cast<qsizetype>(size)]) & 0xC0) == 0x80)
+            --size;
+    }
+    std::memcpy(error, utf8.constData(), size);
+    error[size] = '\0';
     return result;
 }
 

@@ -193,6 +193,21 @@ TEST_F(Cli, QtsWordsOnAGoldenImageComeThroughEscaped)
     EXPECT_EQ(result.err, "brellix-run: Qt: libpng warning: iCCP: too short\n");
 }
 
+TEST_F(Cli, ALongMessageIsCutOnACharacter)
+{
+    std::string folder;
+    for (int i = 0; i < 100; ++i)
+        folder += "\xC3\xA9"; /* U+00E9, so that an odd cut splits one */
+    const std::string golden = folder + "/" + folder + "/" + folder + "/g.png";
+    ASSERT_EQ(Shell("mkdir -p " + folder + "/" + folder + "/" + folder).status, 0);
+    Write(golden, "not an image");
+    Write("s.yaml", ShotScenario("compare-with", golden));
+    const Result result = Run("s.yaml");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.out.find("cannot read " + folder), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("\\x"), std::string::npos) << "half a character, escaped: " << result.out;
+}
+
 TEST_F(Cli, WithoutThePanelFontAScreenshotIsAnErrorOfTheMachine)
 {
     Write("no_fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
