@@ -3,6 +3,7 @@
 #include "scenario_run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
@@ -179,7 +180,7 @@ bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault)
             continue;
         const std::string path = ScenarioRelativePath(scenario, scenario.Source(step));
         struct stat info { };
-        if (stat(path.c_str(), &info) != 0) {
+        if (stat(path.c_str(), &info) != 0 || access(path.c_str(), R_OK) != 0) {
             fault = {step.line, step.column,
                 "no golden image " + path + " (" + std::strerror(errno) + "); take it once with save-to"};
             return false;
