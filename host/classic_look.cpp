@@ -2,6 +2,7 @@
 #include "classic_look.h"
 
 #include <QColor>
+#include <QFontInfo>
 #include <QStringList>
 
 QPalette ClassicPalette()
@@ -32,4 +33,10 @@ QFont DialogFont()
     // together on a high-DPI screen.
     font.setPixelSize(12);
     return font;
+}
+
+bool DialogFontInstalled()
+{
+    const QFont font = DialogFont();
+    return font.families().contains(QFontInfo(font).family());
 }

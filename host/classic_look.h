@@ -14,4 +14,8 @@ QPalette ClassicPalette();
     one is installed, else WenQuanYi Zen Hei Sharp. */
 QFont DialogFont();
 
+/** Whether one of DialogFont()'s faces is installed. Needs the application
+    object. */
+bool DialogFontInstalled();
+
 #endif

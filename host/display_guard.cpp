@@ -2,6 +2,7 @@
 #include "display_guard.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -64,6 +65,10 @@ void ArmDisplayGuard(const char* program)
 
 void DisarmDisplayGuard()
 {
+    /* Some platforms start without any screen (linuxfb with no framebuffer):
+       a window there has nowhere to go, and Qt's widgets assume a screen. */
+    if (QGuiApplication::primaryScreen() == nullptr)
+        ExplainAndExit();
     qInstallMessageHandler(g_previousHandler);
     for (const HeldMessage& message : *g_held) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());

@@ -2,6 +2,7 @@
 #include "lcd_area.h"
 
 #include <QColor>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QString>
@@ -17,6 +18,7 @@ namespace {
 constexpr QColor kCellGreen(120, 200, 120);
 constexpr int kCellPitchX = 10;
 constexpr int kCellPitchY = 20;
+const QLatin1StringView kCellFamily("DejaVu Sans Mono");
 
 /* Unicode for 0x80-0x9F of Windows-1252; 0 where the code page has no
    character. 0xA0-0xFF are Latin-1 and map to themselves. */
@@ -77,7 +79,7 @@ QRect LcdAreaRect()
 
 QFont LcdCellFont()
 {
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    QFont font(kCellFamily);
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(14);
     // Plain black pixels with full hinting render the same on every
@@ -85,6 +87,11 @@ QFont LcdCellFont()
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;
+}
+
+bool LcdCellFontInstalled()
+{
+    return QFontInfo(LcdCellFont()).family() == kCellFamily;
 }
 
 namespace {

@@ -21,6 +21,11 @@ QRect LcdAreaRect();
     character cell, drawn without antialiasing like a bitmap system font. */
 QFont LcdCellFont();
 
+/** Whether the cell font's own face draws the cells; without it a stand-in
+    draws them, or with no font at all only the empty boxes. Needs the
+    application object. */
+bool LcdCellFontInstalled();
+
 /** The light-green box of the cell at (col, row): top-left at
     (57 + 10 * col, 40 + 20 * row), the size of the cell font's character
     cell. The row folds mod 2; the column is taken as given. */

@@ -3,8 +3,29 @@
 
 #include <QStyleFactory>
 
+#include <cstdio>
+
 #include "classic_look.h"
+#include "lcd_area.h"
 #include "my_brellix_dlg.h"
+
+namespace {
+
+/* Without its fonts the window still opens, but draws empty boxes or
+   another face's shapes; say once why, and what to install. */
+void WarnOfMissingFonts()
+{
+    if (!LcdCellFontInstalled())
+        std::fputs("brellix: the panel's font DejaVu Sans Mono is not installed, so the cells may show empty boxes; "
+                   "install the Debian package fonts-dejavu-core.\n",
+            stderr);
+    if (!DialogFontInstalled())
+        std::fputs("brellix: no dialog font (a Song face or WenQuanYi Zen Hei Sharp) is installed, so the keys' "
+                   "labels may not show; install the Debian package fonts-wqy-zenhei.\n",
+            stderr);
+}
+
+} // namespace
 
 CMyBrellixApp::CMyBrellixApp(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -19,6 +40,7 @@ CMyBrellixApp::CMyBrellixApp(int& argc, char** argv)
 
 bool CMyBrellixApp::InitInstance()
 {
+    WarnOfMissingFonts();
     CMyBrellixDlg dlg;
     dlg.exec();
     return false;

@@ -46,17 +46,50 @@ std::string QuoteCells(std::string_view cells)
     return out + "\"";
 }
 
+namespace {
+
+/* The length of the well-formed UTF-8 sequence at the start of text, or 0. */
+size_t Utf8SequenceLength(std::string_view text)
+{
+    const auto lead = static_cast<uint8_t>(text[0]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    if (length == 0 || length > text.size())
+        return 0;
+    for (size_t k = 1; k < length; ++k)
+        if ((static_cast<uint8_t>(text[k]) & 0xC0) != 0x80)
+            return 0;
+    /* No overlong forms, surrogates or code points past U+10FFFF. */
+    const auto second = static_cast<uint8_t>(text[1 % length]);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90)
+        || (lead == 0xF4 && second >= 0x90))
+        return 0;
+    return length;
+}
+
+void AppendHex(std::string& out, const char* format, unsigned value)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, format, value);
+    out += hex;
+}
+
+} // namespace
+
 std::string OneLine(std::string_view utf8)
 {
     std::string out;
-    for (char c : utf8) {
-        const auto byte = static_cast<uint8_t>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto byte = static_cast<uint8_t>(utf8[i]);
+        const size_t length = Utf8SequenceLength(utf8.substr(i));
+        if (length == 0 || byte < 0x20 || byte == 0x7F) {
+            AppendHex(out, "\\x%02X", byte); /* a control byte, or one that is no character */
+            ++i;
+        } else if (byte == 0xC2 && static_cast<uint8_t>(utf8[i + 1]) < 0xA0) {
+            AppendHex(out, "\\u%04X", static_cast<uint8_t>(utf8[i + 1])); /* C1 controls, U+0080-U+009F */
+            i += 2;
         } else {
-            out += c;
+            out.append(utf8.substr(i, length));
+            i += length;
         }
     }
     return out;

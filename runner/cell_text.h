@@ -16,8 +16,9 @@ bool CellsFromText(std::string_view utf8, std::string& cells, std::string& why);
     quote and the backslash escaped, so the text reads back as the same bytes. */
 std::string QuoteCells(std::string_view cells);
 
-/** UTF-8 text for one line of output: control characters as \xNN, the
-    rest as it is. */
+/** UTF-8 text for one line of a terminal: control bytes and bytes that are
+    no UTF-8 character as \xNN, C1 controls as \u0080-\u009F, the rest as
+    it is. */
 std::string OneLine(std::string_view utf8);
 
 #endif

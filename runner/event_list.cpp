@@ -58,5 +58,7 @@ void PrintEventInitializer(const std::vector<uint8_t>& events, std::FILE* out)
     for (size_t i = 0; i < events.size(); ++i) {
         const bool lineEnd = i % PER_LINE == PER_LINE - 1 || i + 1 == events.size();
         std::fprintf(out, "%u,%s", static_cast<unsigned>(events[i]), lineEnd ? "\n" : " ");
+        if (lineEnd && std::ferror(out) != 0)
+            return; /* the caller reports it; writing on would only fail again */
     }
 }

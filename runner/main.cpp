@@ -2,12 +2,14 @@
 // a virtual clock. The modes and their output are described in USAGE.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "cell_text.h"
 #include "event_list.h"
 #include "event_replay.h"
+#include "file_io.h"
 #include "scenario.h"
 #include "scenario_run.h"
 
@@ -63,14 +65,20 @@ Options:
   --help              print this help and exit
   --version           print the version and exit
 
-Exit status: 0 every scenario passed; 1 an expectation failed; 2 a file could
-not be read or is not a valid scenario, a screenshot could not be taken, or
-the command line is wrong (2 wins over 1 when both happen).
+Files read must be regular files of at most 256 MiB; images are written
+whole into a temporary file and renamed over their name. A scenario's
+virtual time is at most 366 days.
+
+Exit status: 0 every scenario passed; 1 an expectation failed; 2 the
+environment or the input: a file could not be read or is not a valid
+scenario, a screenshot could not be taken, a file or the output could not be
+written, memory ran out, or the command line is wrong (2 wins over 1 when
+both happen).
 )";
 
 int UsageError(const std::string& what)
 {
-    std::fprintf(stderr, "brellix-run: %s\nTry 'brellix-run --help'.\n", what.c_str());
+    std::fprintf(stderr, "brellix-run: %s\nTry 'brellix-run --help'.\n", OneLine(what).c_str());
     return EXIT_BAD;
 }
 
@@ -93,6 +101,7 @@ int RunFiles(const std::vector<std::string>& files, bool trace)
         }
         const RunOutcome outcome = RunScenario(scenario, trace);
         std::printf("%s %s\n", outcome == RunOutcome::Passed ? "PASS" : "FAIL", OneLine(scenario.name).c_str());
+        StopIfStdoutFailed();
         if (outcome == RunOutcome::Failed && status == EXIT_PASSED)
             status = EXIT_FAILED;
         if (outcome == RunOutcome::Broken)
@@ -119,9 +128,7 @@ int EventsOfFile(const std::string& path, bool replay)
     return EXIT_PASSED;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     bool trace = false;
     const char* eventMode = nullptr; /* --replay or --emit-events */
@@ -157,4 +164,19 @@ int main(int argc, char** argv)
     if (files.empty())
         return UsageError("no scenario FILE given");
     return RunFiles(files, trace);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    GuardStandardStreams();
+    try {
+        return FinishStdout(Run(argc, argv));
+    } catch (const std::bad_alloc&) {
+        /* Whatever ran out, say so: an abort would look like a crash. */
+        std::fflush(stdout);
+        std::fputs("brellix-run: out of memory\n", stderr);
+    }
+    return EXIT_BAD;
 }

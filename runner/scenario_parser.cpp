@@ -7,14 +7,12 @@
 #include <yaml.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <new>
 #include <string_view>
 
 #include "cell_text.h"
 #include "duration.h"
+#include "file_io.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
 #include "virtual_clock.h"
@@ -32,6 +30,10 @@ constexpr KeyCode KEY_CODES[] = {
     {"minus", KEY_MINUS},
     {"switch", KEY_SWITCH},
 };
+
+/* Every accepted scenario must end, and soon enough to wait for. */
+constexpr char PAST_TIME_BOUND[] = " takes the scenario past 366 days of virtual time, the most a scenario may run";
+static_assert(VirtualClock::SCENARIO_MAX_MS == 366ull * 24 * 3600 * 1000, "the message names the bound");
 
 /* Leaves the parser at the first fault; caught in ParseScenario. */
 struct FaultThrown {
@@ -68,6 +70,16 @@ bool IsNull(const yaml_event_t& event)
     return text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL";
 }
 
+/* At most max bytes of text, never half a character. */
+std::string_view Utf8Prefix(std::string_view text, size_t max)
+{
+    if (text.size() <= max)
+        return text;
+    while (max > 0 && (static_cast<uint8_t>(text[max]) & 0xC0) == 0x80)
+        --max;
+    return text.substr(0, max);
+}
+
 /* How a faulty value is named in a message. */
 std::string Describe(const yaml_event_t& event)
 {
@@ -80,7 +92,7 @@ std::string Describe(const yaml_event_t& event)
         if (IsNull(event))
             return "an empty value";
         if (Text(event).size() > 40)
-            return "'" + std::string(Text(event).substr(0, 37)) + "...'";
+            return "'" + std::string(Utf8Prefix(Text(event), 37)) + "...'";
         return "'" + std::string(Text(event)) + "'";
     default:
         return "nothing";
@@ -102,18 +114,38 @@ bool ReadNumber(std::string_view text, uint64_t& value)
     return !text.empty();
 }
 
+/* The length of the line break at text[i], 0 for none, as libyaml counts
+   lines: CR LF, CR, LF, NEL (U+0085), LS and PS (U+2028, U+2029). */
+size_t BreakAt(const std::string& text, size_t i)
+{
+    const std::string_view rest = std::string_view(text).substr(i);
+    if (rest.substr(0, 2) == "\r\n")
+        return 2;
+    if (rest[0] == '\r' || rest[0] == '\n')
+        return 1;
+    if (rest.substr(0, 2) == "\xC2\x85")
+        return 2;
+    if (rest.substr(0, 3) == "\xE2\x80\xA8" || rest.substr(0, 3) == "\xE2\x80\xA9")
+        return 3;
+    return 0;
+}
+
 /* The line and column of a byte offset, for faults of libyaml's reader,
    which gives only the offset. */
 yaml_mark_t MarkAt(const std::string& text, size_t offset)
 {
     yaml_mark_t mark{};
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
+    for (size_t i = 0; i < offset && i < text.size();) {
+        const size_t lineBreak = BreakAt(text, i);
+        if (lineBreak != 0) {
             ++mark.line;
             mark.column = 0;
-        } else if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80) {
-            ++mark.column;
+            i += lineBreak;
+            continue;
         }
+        if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80)
+            ++mark.column;
+        ++i;
     }
     return mark;
 }
@@ -345,7 +377,7 @@ private:
         if (!ParseDuration(Text(value), step.amount, why))
             Fail(value, why);
         if (!m_clock.CanAdvance(step.amount))
-            Fail(value, "delay " + Describe(value) + " takes the clock past its 64-bit milliseconds");
+            Fail(value, "delay " + Describe(value) + PAST_TIME_BOUND);
         m_clock.SkipTo(m_clock.Now() + step.amount);
         step.text = Keep(Text(value), value.start_mark);
     }
@@ -357,7 +389,7 @@ private:
         if (!IsScalar(value) || !ReadNumber(Text(value), step.amount) || step.amount < 1)
             Fail(value, "tick needs a count of at least 1, not " + Describe(value));
         if (!m_clock.CanTick(step.amount))
-            Fail(value, "tick " + Describe(value) + " takes the clock past its 64-bit milliseconds");
+            Fail(value, "tick " + Describe(value) + PAST_TIME_BOUND);
         m_clock.SkipTo(m_clock.TimeAfterTicks(step.amount));
     }
 
@@ -443,6 +475,10 @@ private:
             const std::string path = ReadString(word, &pathAt);
             if (path.size() < 5 || path.compare(path.size() - 4, 4, ".png") != 0)
                 Fail(pathAt, word + " must name a .png file, not '" + path + "'");
+            /* The file system would end the name at the NUL, after the check
+               above: "notes.txt\0.png" would be notes.txt. */
+            if (path.find('\0') != std::string::npos)
+                Fail(pathAt, word + " holds a NUL byte, which no file name can: '" + path + "'");
             step.text = Keep(path, pathAt);
         });
         if (target.empty())
@@ -557,9 +593,10 @@ private:
 
 std::string FormatFault(const std::string& path, const ScenarioFault& fault)
 {
+    /* Names and values come from the file: none may reach the terminal raw. */
     if (fault.line == 0)
-        return path + ": " + fault.message;
-    return path + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.col) + ": " + fault.message;
+        return OneLine(path + ": " + fault.message);
+    return OneLine(path + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.col) + ": " + fault.message);
 }
 
 bool ParseScenario(const std::string& text, Scenario& scenario, ScenarioFault& fault)
@@ -578,21 +615,10 @@ bool ParseScenario(const std::string& text, Scenario& scenario, ScenarioFault& f
 bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fault)
 {
     scenario.path = path;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        fault = {0, 0, std::string("cannot read: ") + std::strerror(errno)};
-        return false;
-    }
     std::string text;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed) {
-        fault = {0, 0, std::string("cannot read: ") + std::strerror(error)};
+    std::string error;
+    if (!ReadRegularFile(path, text, error)) {
+        fault = {0, 0, error};
         return false;
     }
     return ParseScenario(text, scenario, fault);

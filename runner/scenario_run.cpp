@@ -2,6 +2,7 @@
 // as the window sends them, and checks read the panel's stored bytes.
 #include "scenario_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "cell_text.h"
 #include "demo/demo_menu.h"
+#include "file_io.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
 #include "panel_frame.h"
@@ -84,6 +86,14 @@ public:
             std::printf("t=%s %s\n", FormatTime(now).c_str(), DescribeStep(m_scenario, step).c_str());
             PanelFramePrint(m_panel.m_lcdText, WriteStdout);
         }
+        const bool goOn = Check(step, now);
+        StopIfStdoutFailed();
+        return goOn;
+    }
+
+private:
+    bool Check(const Step& step, uint64_t now)
+    {
         switch (step.kind) {
         case StepKind::ExpectLcd:
             return CheckLcd(step, now);
@@ -131,14 +141,15 @@ private:
         if (result == SHOT_DONE)
             return true;
         FailureLine(step, now, "take-screenshot failed");
-        std::printf("%s\n", error.c_str());
+        std::printf("%s\n", OneLine(error).c_str());
         m_outcome = result == SHOT_DIFFERS ? RunOutcome::Failed : RunOutcome::Broken;
         return false;
     }
 
     void FailureLine(const Step& step, uint64_t now, const char* what) const
     {
-        std::printf("%s:%" PRIu32 ": %s at t=%s\n", m_scenario.path.c_str(), step.line, what, FormatTime(now).c_str());
+        std::printf(
+            "%s:%" PRIu32 ": %s at t=%s\n", OneLine(m_scenario.path).c_str(), step.line, what, FormatTime(now).c_str());
     }
 
     const Scenario& m_scenario;
@@ -159,6 +170,7 @@ RunOutcome RunScenario(const Scenario& scenario, bool trace)
 void WriteStdout(const char* text, uint32_t len)
 {
     std::fwrite(text, 1, len, stdout);
+    StopIfStdoutFailed();
 }
 
 bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault)
@@ -167,9 +179,15 @@ bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault)
         if (step.kind != StepKind::Screenshot || !step.compare)
             continue;
         const std::string path = ScenarioRelativePath(scenario, scenario.Source(step));
-        if (access(path.c_str(), R_OK) != 0) {
+        struct stat info { };
+        if (stat(path.c_str(), &info) != 0 || access(path.c_str(), R_OK) != 0) {
             fault = {step.line, step.column,
                 "no golden image " + path + " (" + std::strerror(errno) + "); take it once with save-to"};
+            return false;
+        }
+        /* A FIFO would hold the run forever, a device feed it without end. */
+        if (!S_ISREG(info.st_mode)) {
+            fault = {step.line, step.column, "the golden image " + path + " is not a regular file"};
             return false;
         }
     }

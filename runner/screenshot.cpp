@@ -1,27 +1,21 @@
-// The lazy loader of the screenshot module.
+// The lazy loader of the screenshot module, and the files of screenshots.
 #include "screenshot.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
+
+#include "file_io.h"
 
 namespace {
 
 struct Module {
     bool tried = false;
     std::string failure;
-    ShotSaveFn save = nullptr;
+    ShotDrawFn draw = nullptr;
     ShotCompareFn compare = nullptr;
 };
-
-std::string ExecutableDir()
-{
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(".") : self.parent_path().string();
-}
 
 /* Opened once and kept for the life of the process: unloading Qt before exit
    gains nothing and risks its exit handlers. */
@@ -31,54 +25,92 @@ const Module& LoadedModule()
     if (module.tried)
         return module;
     module.tried = true;
-    const std::string path = ExecutableDir() + "/brellix_screenshot.so";
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string path = ScreenshotModulePath(error ? std::string() : self.string());
+    if (path.empty()) {
+        module.failure = "cannot load the screenshot module: the folder of brellix-run is unknown ("
+            + (error ? error.message() : std::string("no path")) + ")";
+        return module;
+    }
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
         module.failure = "cannot load the screenshot module: " + std::string(why != nullptr ? why : path);
         return module;
     }
-    module.save = reinterpret_cast<ShotSaveFn>(dlsym(handle, "BrellixShotSave"));
+    module.draw = reinterpret_cast<ShotDrawFn>(dlsym(handle, "BrellixShotDraw"));
     module.compare = reinterpret_cast<ShotCompareFn>(dlsym(handle, "BrellixShotCompare"));
-    if (module.save == nullptr || module.compare == nullptr) {
-        module.save = nullptr;
+    if (module.draw == nullptr || module.compare == nullptr) {
+        module.draw = nullptr;
         module.compare = nullptr;
         module.failure = path + " is not a screenshot module";
     }
     return module;
 }
 
+void KeepPng(void* context, const char* png, size_t size)
+{
+    static_cast<std::string*>(context)->assign(png, size);
+}
+
 } // namespace
+
+std::string ScreenshotModulePath(const std::string& executable)
+{
+    const std::filesystem::path self(executable);
+    if (!self.is_absolute() || !self.has_parent_path())
+        return {};
+    return (self.parent_path() / "brellix_screenshot.so").string();
+}
 
 int SaveScreenshot(const uint8_t* cells, const std::string& path, std::string& error)
 {
     const Module& module = LoadedModule();
-    if (module.save == nullptr || module.compare == nullptr) {
+    if (module.draw == nullptr) {
         error = module.failure;
         return SHOT_ERROR;
     }
+    std::string png;
+    char reason[512] = "";
+    if (module.draw(cells, KeepPng, &png, reason, sizeof reason) != SHOT_DONE) {
+        error = reason;
+        return SHOT_ERROR;
+    }
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::error_code ignored; /* a folder that cannot be made shows as a failed save */
+    std::error_code ignored; /* a folder that cannot be made shows as a failed write */
     if (!folder.empty())
         std::filesystem::create_directories(folder, ignored);
-    char reason[512] = "";
-    const int result = module.save(cells, path.c_str(), reason, sizeof reason);
-    error = reason;
-    return result;
+    return WriteFileAtomically(path, png, error) ? SHOT_DONE : SHOT_ERROR;
 }
 
 int CompareScreenshot(
     const uint8_t* cells, const std::string& golden, const std::string& actualPath, std::string& error)
 {
     const Module& module = LoadedModule();
-    if (module.save == nullptr || module.compare == nullptr) {
+    if (module.compare == nullptr) {
         error = module.failure;
         return SHOT_ERROR;
     }
+    std::string expected;
+    if (!ReadRegularFile(golden, expected, error)) {
+        error = golden + ": " + error;
+        return SHOT_ERROR;
+    }
+    std::string actual;
     char reason[512] = "";
-    const int result = module.compare(cells, golden.c_str(), actualPath.c_str(), reason, sizeof reason);
+    const int result = module.compare(
+        cells, expected.data(), expected.size(), golden.c_str(), KeepPng, &actual, reason, sizeof reason);
     error = reason;
     if (result == SHOT_DONE)
-        unlink(actualPath.c_str()); /* an image of an earlier failure would mislead */
-    return result;
+        RemoveRegularFile(actualPath); /* an image of an earlier failure would mislead */
+    if (result != SHOT_DIFFERS)
+        return result;
+    std::string why;
+    if (!WriteFileAtomically(actualPath, actual, why)) {
+        error += "; " + why;
+        return SHOT_ERROR;
+    }
+    error += "; the actual image is " + actualPath;
+    return SHOT_DIFFERS;
 }

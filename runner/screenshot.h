@@ -9,12 +9,19 @@
 
 #include "screenshot_module.h"
 
+/** Where the module is looked for: beside the executable at the absolute
+    path executable; empty when that is unknown (never the current folder). */
+std::string ScreenshotModulePath(const std::string& executable);
+
 /** Draw the panel from its 32 cells and save it as a PNG at path, creating
-    missing folders. SHOT_DONE or SHOT_ERROR with the reason in error. */
+    missing folders and replacing any file there atomically. SHOT_DONE or
+    SHOT_ERROR with the reason in error. */
 int SaveScreenshot(const uint8_t* cells, const std::string& path, std::string& error);
-/** Draw the panel and compare it with the PNG at golden. SHOT_DIFFERS when
-    any pixel differs, saying how in error, after writing the drawing to
-    actualPath; SHOT_DONE when equal (a stale actualPath is removed). */
+/** Draw the panel and compare it with the PNG at golden, which must be a
+    regular file. SHOT_DIFFERS when any pixel differs, saying how in error,
+    after writing the drawing to actualPath; SHOT_DONE when equal (a stale
+    actual image is removed if it is a regular file). SHOT_ERROR when
+    something could not be read or written. */
 int CompareScreenshot(
     const uint8_t* cells, const std::string& golden, const std::string& actualPath, std::string& error);
 

@@ -1,26 +1,35 @@
 // brellix_screenshot.so: the panel area drawn by the window's own code
-// (RenderLcdArea) on Qt's offscreen platform, saved or compared as PNG.
+// (RenderLcdArea) on Qt's offscreen platform, encoded or compared as PNG.
 // brellix-run opens it on its first screenshot; nothing else loads Qt.
 #include "screenshot_module.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
+#include "cell_text.h"
 #include "lcd_area.h"
 
 namespace {
 
+bool g_decodingGolden = false;
+
 /* Qt's chatter (a missing XDG_RUNTIME_DIR on every CI machine, say) would
-   land among the scenario results; only what stops Qt is worth a line. */
+   land among the scenario results; only what stops Qt is worth a line, and
+   what Qt says about a golden image while decoding it. */
 void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     (void)context;
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "brellix-run: Qt: %s\n", message.toLocal8Bit().constData());
+    if (type == QtCriticalMsg || type == QtFatalMsg || g_decodingGolden) {
+        std::fflush(stdout); /* keep the two streams in the order things happened */
+        std::fprintf(stderr, "brellix-run: Qt: %s\n", OneLine(message.toUtf8().toStdString()).c_str());
+    }
 }
 
 /* The application Qt's fonts need, made once. Offscreen whatever the
@@ -38,18 +47,46 @@ void EnsureApplication()
     static QGuiApplication application(argc, argv);
 }
 
-QImage Render(const uint8_t* cells)
-{
-    EnsureApplication();
-    uint8_t text[32];
-    std::memcpy(text, cells, sizeof text);
-    return RenderLcdArea(text);
-}
-
+/* The message into error, cut if it must be on a character's boundary. */
 int Report(int result, char* error, size_t errorSize, const QString& text)
 {
-    std::snprintf(error, errorSize, "%s", text.toUtf8().constData());
+    const QByteArray utf8 = text.toUtf8();
+    auto size = static_cast<size_t>(utf8.size());
+    if (size >= errorSize) {
+        size = errorSize - 1;
+        while (size > 0 && (static_cast<uint8_t>(utf8[static_cast<qsizetype>(size)]) & 0xC0) == 0x80)
+            --size;
+    }
+    std::memcpy(error, utf8.constData(), size);
+    error[size] = '\0';
     return result;
+}
+
+/* Without its font the panel draws with a stand-in or as empty boxes, and
+   every comparison would fail for the machine's sake, not the menu's. */
+bool Render(const uint8_t* cells, QImage& image, char* error, size_t errorSize)
+{
+    EnsureApplication();
+    if (!LcdCellFontInstalled()) {
+        Report(SHOT_ERROR, error, errorSize,
+            QStringLiteral("cannot draw the panel: its font DejaVu Sans Mono is not installed "
+                           "(Debian package fonts-dejavu-core); this is the machine, not the menu"));
+        return false;
+    }
+    uint8_t text[32];
+    std::memcpy(text, cells, sizeof text);
+    image = RenderLcdArea(text);
+    return true;
+}
+
+bool HandOver(const QImage& image, ShotPngFn png, void* context)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return false;
+    png(context, bytes.constData(), static_cast<size_t>(bytes.size()));
+    return true;
 }
 
 QString SizeText(const QImage& image)
@@ -57,7 +94,7 @@ QString SizeText(const QImage& image)
     return QStringLiteral("%1x%2").arg(image.width()).arg(image.height());
 }
 
-/* Both images RGB32 and of one size. */
+/* Both images ARGB32 and of one size: alpha counts like any channel. */
 qint64 DifferingPixels(const QImage& actual, const QImage& golden)
 {
     qint64 differing = 0;
@@ -72,38 +109,45 @@ qint64 DifferingPixels(const QImage& actual, const QImage& golden)
 
 } // namespace
 
-extern "C" int BrellixShotSave(const uint8_t* cells, const char* path, char* error, size_t errorSize)
+extern "C" int BrellixShotDraw(const uint8_t* cells, ShotPngFn png, void* context, char* error, size_t errorSize)
 {
-    if (!Render(cells).save(QString::fromLocal8Bit(path), "PNG"))
-        return Report(
-            SHOT_ERROR, error, errorSize, QStringLiteral("cannot write %1").arg(QString::fromLocal8Bit(path)));
+    QImage image;
+    if (!Render(cells, image, error, errorSize))
+        return SHOT_ERROR;
+    if (!HandOver(image, png, context))
+        return Report(SHOT_ERROR, error, errorSize, QStringLiteral("cannot encode the panel as PNG"));
     return SHOT_DONE;
 }
 
-extern "C" int BrellixShotCompare(
-    const uint8_t* cells, const char* golden, const char* actualPath, char* error, size_t errorSize)
+extern "C" int BrellixShotCompare(const uint8_t* cells, const char* golden, size_t goldenSize, const char* goldenName,
+    ShotPngFn actual, void* context, char* error, size_t errorSize)
 {
-    const QString goldenPath = QString::fromLocal8Bit(golden);
-    const QString actualFile = QString::fromLocal8Bit(actualPath);
+    QImage drawn;
+    if (!Render(cells, drawn, error, errorSize))
+        return SHOT_ERROR;
+    const QString name = QString::fromLocal8Bit(goldenName);
     QImage expected;
-    if (!expected.load(goldenPath, "PNG"))
-        return Report(SHOT_ERROR, error, errorSize, QStringLiteral("cannot read %1 as a PNG image").arg(goldenPath));
-    const QImage actual = Render(cells);
-    expected = expected.convertToFormat(actual.format());
+    g_decodingGolden = true;
+    const bool decoded = goldenSize <= static_cast<size_t>(INT_MAX)
+        && expected.loadFromData(reinterpret_cast<const uchar*>(golden), static_cast<int>(goldenSize), "PNG");
+    g_decodingGolden = false;
+    if (!decoded)
+        return Report(SHOT_ERROR, error, errorSize, QStringLiteral("cannot read %1 as a PNG image").arg(name));
+    expected = expected.convertToFormat(QImage::Format_ARGB32);
+    const QImage seen = drawn.convertToFormat(QImage::Format_ARGB32);
     QString difference;
-    if (expected.size() != actual.size()) {
-        difference = QStringLiteral("the image is %1, %2 is %3").arg(SizeText(actual), goldenPath, SizeText(expected));
+    if (expected.size() != seen.size()) {
+        difference = QStringLiteral("the image is %1, %2 is %3").arg(SizeText(seen), name, SizeText(expected));
     } else {
-        const qint64 differing = DifferingPixels(actual, expected);
+        const qint64 differing = DifferingPixels(seen, expected);
         if (differing == 0)
             return SHOT_DONE;
         difference = QStringLiteral("%1 of %2 pixels differ from %3")
                          .arg(differing)
-                         .arg(static_cast<qint64>(actual.width()) * actual.height())
-                         .arg(goldenPath);
+                         .arg(static_cast<qint64>(seen.width()) * seen.height())
+                         .arg(name);
     }
-    if (!actual.save(actualFile, "PNG"))
-        return Report(SHOT_DIFFERS, error, errorSize, difference + QStringLiteral("; cannot write %1").arg(actualFile));
-    return Report(
-        SHOT_DIFFERS, error, errorSize, difference + QStringLiteral("; the actual image is %1").arg(actualFile));
+    if (!HandOver(drawn, actual, context))
+        return Report(SHOT_ERROR, error, errorSize, difference + QStringLiteral("; cannot encode the actual image"));
+    return Report(SHOT_DIFFERS, error, errorSize, difference);
 }

@@ -1,6 +1,8 @@
 // The C interface between brellix-run and brellix_screenshot.so, the only
 // part of the runner that links Qt. brellix-run opens the module with
-// dlopen on its first screenshot and finds these two functions by name.
+// dlopen on its first screenshot and finds these two functions by name. The
+// module touches no file: brellix-run reads the golden image and writes
+// what the module encodes, each file whole or not at all.
 #ifndef BRELLIX_RUNNER_SCREENSHOT_MODULE_H
 #define BRELLIX_RUNNER_SCREENSHOT_MODULE_H
 
@@ -8,23 +10,28 @@
 #include <stdint.h>
 
 enum : int {
-    SHOT_DONE = 0,    /* saved, or equal to the golden image */
+    SHOT_DONE = 0,    /* drawn, or equal to the golden image */
     SHOT_DIFFERS = 1, /* compare only: how, in error */
     SHOT_ERROR = 2,   /* could not: the reason is in error */
 };
 
 extern "C" {
 
-typedef int (*ShotSaveFn)(const uint8_t* cells, const char* path, char* error, size_t errorSize);
-typedef int (*ShotCompareFn)(
-    const uint8_t* cells, const char* golden, const char* actualPath, char* error, size_t errorSize);
+/** Receives a drawing encoded as PNG; context is the caller's. */
+typedef void (*ShotPngFn)(void* context, const char* png, size_t size);
 
-/** Draw the panel area from the 32 cells and save it as a PNG at path. */
-int BrellixShotSave(const uint8_t* cells, const char* path, char* error, size_t errorSize);
-/** Draw the panel area and compare it with the image at golden, pixel by
-    pixel; when any differs (or the sizes do), save the drawing at actualPath
-    and say how they differ in error. */
-int BrellixShotCompare(const uint8_t* cells, const char* golden, const char* actualPath, char* error, size_t errorSize);
+typedef int (*ShotDrawFn)(const uint8_t* cells, ShotPngFn png, void* context, char* error, size_t errorSize);
+typedef int (*ShotCompareFn)(const uint8_t* cells, const char* golden, size_t goldenSize, const char* goldenName,
+    ShotPngFn actual, void* context, char* error, size_t errorSize);
+
+/** Draw the panel area from the 32 cells and hand it to png as a PNG. */
+int BrellixShotDraw(const uint8_t* cells, ShotPngFn png, void* context, char* error, size_t errorSize);
+/** Draw the panel area and compare it with golden, a PNG image of
+    goldenSize bytes, every channel of every pixel; when any differs (or the
+    sizes do), hand the drawing to actual as a PNG and say how they differ in
+    error, naming the golden image goldenName. */
+int BrellixShotCompare(const uint8_t* cells, const char* golden, size_t goldenSize, const char* goldenName,
+    ShotPngFn actual, void* context, char* error, size_t errorSize);
 }
 
 #endif

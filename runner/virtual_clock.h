@@ -5,7 +5,6 @@
 #define BRELLIX_RUNNER_VIRTUAL_CLOCK_H
 
 #include <cstdint>
-#include <limits>
 
 class VirtualClock {
 public:
@@ -40,17 +39,22 @@ public:
         return true;
     }
 
-    /** Whether Advance(ms) keeps the clock within 64 bits. */
-    bool CanAdvance(uint64_t ms) const { return ms <= MAX_MS - m_now; }
-    /** Whether Ticks(n) keeps the clock within 64 bits. */
-    bool CanTick(uint64_t n) const { return n <= MAX_MS / BLINK_INTERVAL_MS - m_now / BLINK_INTERVAL_MS; }
+    /** The most virtual time a scenario may take: a year of 366 days, about
+        105 million ticks, so that every accepted scenario ends. */
+    static constexpr uint64_t SCENARIO_MAX_MS = uint64_t{366} * 24 * 3600 * 1000;
+
+    /** Whether Advance(ms) keeps the clock within SCENARIO_MAX_MS. */
+    bool CanAdvance(uint64_t ms) const { return m_now <= SCENARIO_MAX_MS && ms <= SCENARIO_MAX_MS - m_now; }
+    /** Whether Ticks(n) keeps the clock within SCENARIO_MAX_MS. */
+    bool CanTick(uint64_t n) const
+    {
+        return m_now <= SCENARIO_MAX_MS && n <= SCENARIO_MAX_MS / BLINK_INTERVAL_MS - m_now / BLINK_INTERVAL_MS;
+    }
     /** Where Advance(ms) or Ticks(n) would leave the clock, without a tick. */
     void SkipTo(uint64_t ms) { m_now = ms; }
     uint64_t TimeAfterTicks(uint64_t n) const { return (m_now / BLINK_INTERVAL_MS + n) * BLINK_INTERVAL_MS; }
 
 private:
-    static constexpr uint64_t MAX_MS = std::numeric_limits<uint64_t>::max();
-
     /** The k-th tick (k >= 1): the first is off (0), then on, off, ... */
     static uint8_t PhaseOf(uint64_t k) { return static_cast<uint8_t>((k - 1) & 1); }
 

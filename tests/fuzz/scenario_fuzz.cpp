@@ -1,12 +1,17 @@
 // Fuzzes the runner with arbitrary files: scenario files come from anyone.
-// Whatever the input, the parser either refuses it with a positioned fault
-// or hands back steps whose values are all in range, and those steps then
-// run to an outcome; AddressSanitizer watches libyaml, the parser, the run
-// and the firmware alike. Runs stay short: files whose ticks would take
-// long, and screenshots (which load Qt), are parsed but not run.
+// Whatever the input, the runner either refuses it with a fault, having
+// written nothing at all, or hands back steps whose values are all in
+// range, and those steps then run to an outcome; AddressSanitizer watches
+// libyaml, the parser, the run and the firmware alike. Runs stay short:
+// files whose ticks would take long, and screenshots (which load Qt), are
+// read but not run.
+#include <dirent.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -54,15 +59,54 @@ void CheckStep(const Scenario& scenario, const Step& step)
     }
 }
 
+/* A folder of the fuzzer's own, where each input is the only file: the
+   scenario's relative paths point into it. A plain array, so that it is
+   still there when the exit handler removes the folder. */
+char g_scratch[] = "/tmp/brellix_scenario_fuzz.XXXXXX";
+
+void RemoveScratchFolder()
+{
+    unlink((std::string(g_scratch) + "/input.yaml").c_str());
+    rmdir(g_scratch);
+}
+
+const char* ScratchFolder()
+{
+    static const bool made = [] {
+        Require(mkdtemp(g_scratch) != nullptr);
+        std::atexit(RemoveScratchFolder);
+        return true;
+    }();
+    (void)made;
+    return g_scratch;
+}
+
+/* Whatever is in the folder besides the input itself. */
+size_t OtherFiles(const char* folder)
+{
+    DIR* dir = opendir(folder);
+    Require(dir != nullptr);
+    size_t others = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        others += name != "." && name != ".." && name != "input.yaml" ? 1 : 0;
+    }
+    closedir(dir);
+    return others;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string path = std::string(ScratchFolder()) + "/input.yaml";
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     Scenario scenario;
     ScenarioFault fault;
-    if (!ParseScenario(text, scenario, fault)) {
+    if (!LoadScenario(path, scenario, fault) || !CheckGoldenImages(scenario, fault)) {
         Require(!fault.message.empty());
+        Require(OtherFiles(ScratchFolder()) == 0); /* refused before anything is written */
         return 0;
     }
     const uint64_t maxTicks = 100000;

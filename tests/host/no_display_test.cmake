@@ -1,9 +1,12 @@
-# brellix where no display can be opened: exit status 1 and one sentence on
-# stderr naming the way on, never Qt's abort. Run with -DBRELLIX=<binary>.
+# brellix where no display can be opened, or the platform has no screen:
+# exit status 1 and one sentence on stderr naming the way on, never Qt's
+# abort or a crash. Run with -DBRELLIX=<binary>.
 cmake_minimum_required(VERSION 3.25)
-foreach(case unset unreachable)
+foreach(case unset unreachable noscreen)
     if(case STREQUAL "unset")
         set(environment --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM)
+    elseif(case STREQUAL "noscreen")
+        set(environment QT_QPA_PLATFORM=linuxfb:fb=/nonexistent/fb0)
     else()
         set(environment --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM DISPLAY=:987)
     endif()

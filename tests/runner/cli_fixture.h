@@ -50,6 +50,16 @@ protected:
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(m_dir + "/out.txt"), Slurp(m_dir + "/err.txt")};
     }
 
+    /* A shell script in the folder, with brellix-run as "$RUN"; out and err
+       as the script leaves them, and its exit status. */
+    Result Shell(const std::string& script)
+    {
+        const std::string command
+            = "cd '" + m_dir + "' && RUN='" BRELLIX_RUN "' sh -c '" + script + "' >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(m_dir + "/out.txt"), Slurp(m_dir + "/err.txt")};
+    }
+
     std::string m_dir;
 };
 

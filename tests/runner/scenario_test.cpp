@@ -144,7 +144,7 @@ TEST(EventList, KeysAndTheTicksThatDelaysAndTicksCross)
 
 TEST(EventList, ALongerListThanAReplayTakesIsAFaultAtItsStep)
 {
-    const Scenario scenario = Parsed("  - press: ok\n  - delay: 1000000h\n");
+    const Scenario scenario = Parsed("  - press: ok\n  - delay: 2000h\n");
     std::vector<uint8_t> events;
     ScenarioFault fault;
     EXPECT_FALSE(BuildEventList(scenario, events, fault));

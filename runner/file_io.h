@@ -1,0 +1,41 @@
+// The files and the standard output of brellix-run. A file is read only when
+// it is a regular file of bounded size, and written whole or not at all; a
+// failed write to stdout ends the run with status 2 rather than a false
+// success.
+#ifndef BRELLIX_RUNNER_FILE_IO_H
+#define BRELLIX_RUNNER_FILE_IO_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/** The largest file brellix-run reads: scenario files and golden images. */
+constexpr uint64_t FILE_SIZE_MAX = uint64_t{256} << 20;
+
+/** Read the regular file at path (links followed) into bytes, refusing
+    anything else (a FIFO, a device) and anything past limit bytes, checked
+    while reading. False with the reason in error, "cannot read: ...". */
+bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& error, uint64_t limit = FILE_SIZE_MAX);
+
+/** Replace path with bytes atomically: a temporary file in the same folder,
+    every write, the sync and the close checked, then renamed over path. A
+    link at path is replaced, never written through; on failure path is as it
+    was. False with one line in error, naming path. */
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+
+/** Remove path only if it is a regular file itself (a link is left alone). */
+void RemoveRegularFile(const std::string& path);
+
+/** Make a closed stdin, stdout or stderr a descriptor that refuses to be
+    written, so files opened later never take their numbers and a write to a
+    closed stdout fails as it should. Call first in main. */
+void GuardStandardStreams();
+
+/** If a write to stdout has failed, print one line on stderr and exit with
+    status 2: writing stops at the first failure. */
+void StopIfStdoutFailed();
+
+/** Flush stdout; status, or 2 after the line on stderr if any write failed. */
+int FinishStdout(int status);
+
+#endif
