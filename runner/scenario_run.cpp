@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "cell_text.h"
 #include "demo/demo_menu.h"
+#include "duration.h"
 #include "file_io.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
@@ -36,29 +39,67 @@ std::string ActualImagePath(const std::string& golden)
     return golden.substr(0, golden.size() - 4) + ".actual.png";
 }
 
-void PrintFramesSideBySide(const uint8_t* expected, const uint8_t* actual)
+/* printf onto the end of text. */
+__attribute__((format(printf, 2, 3))) void Appendf(std::string& text, const char* format, ...)
 {
-    std::printf("%-20s%s\n", "expected", "actual");
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (length > 0)
+        text.append(line, std::min(static_cast<size_t>(length), sizeof line - 1));
+}
+
+void AppendFramesSideBySide(std::string& text, const uint8_t* expected, const uint8_t* actual)
+{
+    Appendf(text, "%-20s%s\n", "expected", "actual");
     char left[PANEL_FRAME_LINE_MAX];
     char right[PANEL_FRAME_LINE_MAX];
     for (uint8_t line = 0; line < PANEL_FRAME_LINES; ++line) {
         PanelFrameLine(expected, line, left);
         PanelFrameLine(actual, line, right);
-        std::printf("%s  %s\n", left, right); /* every frame line is 18 columns */
+        Appendf(text, "%s  %s\n", left, right); /* every frame line is 18 columns */
     }
     char note[PANEL_FRAME_NOTE_MAX];
     if (PanelFrameNote(expected, note) != 0)
-        std::printf("expected:%s\n", note);
+        text += "expected:" + std::string(note) + "\n";
     if (PanelFrameNote(actual, note) != 0)
-        std::printf("actual:%s\n", note);
+        text += "actual:" + std::string(note) + "\n";
+}
+
+/* Where PanelFramePrint's text goes while a trace is kept in a string. */
+std::string* s_traceText = nullptr;
+
+void AppendTraceText(const char* text, uint32_t len)
+{
+    s_traceText->append(text, len);
+}
+
+const char* CommandOf(StepKind kind)
+{
+    switch (kind) {
+    case StepKind::ExpectLcd:
+        return "expect-lcd";
+    case StepKind::ExpectText:
+        return "expect-text";
+    case StepKind::WaitLcd:
+        return "wait-lcd";
+    case StepKind::WaitText:
+        return "wait-text";
+    case StepKind::Screenshot:
+        return "take-screenshot";
+    default:
+        return "step";
+    }
 }
 
 /* The demonstration menu from power-on, on a panel that only stores. */
 class DeviceRun : public StepSink {
 public:
-    DeviceRun(const Scenario& scenario, bool trace)
+    DeviceRun(const Scenario& scenario, const RunOptions& options)
         : m_scenario(scenario)
-        , m_trace(trace)
+        , m_options(options)
     {
         DemoStart(&m_panel); /* m_drawCell stays null: store only */
     }
@@ -66,7 +107,7 @@ public:
     DeviceRun(const DeviceRun&) = delete;
     DeviceRun& operator=(const DeviceRun&) = delete;
 
-    RunOutcome Outcome() const { return m_outcome; }
+    RunResult& Result() { return m_result; }
 
     bool Key(uint8_t code) override
     {
@@ -80,24 +121,39 @@ public:
         return true;
     }
 
+    bool Matches(const Step& step) override { return PanelMatches(m_scenario, step, m_panel.m_lcdText); }
+
     bool StepDone(const Step& step, uint64_t now) override
     {
-        if (m_trace) {
-            std::printf("t=%s %s\n", FormatTime(now).c_str(), DescribeStep(m_scenario, step).c_str());
-            PanelFramePrint(m_panel.m_lcdText, WriteStdout);
-        }
+        if (m_options.trace)
+            TraceStep(step, now);
         const bool goOn = Check(step, now);
         StopIfStdoutFailed();
         return goOn;
     }
 
 private:
+    void TraceStep(const Step& step, uint64_t now)
+    {
+        const std::string line = "t=" + FormatTime(now) + " " + DescribeStep(m_scenario, step) + "\n";
+        if (m_options.traceText != nullptr) {
+            *m_options.traceText += line;
+            s_traceText = m_options.traceText;
+            PanelFramePrint(m_panel.m_lcdText, AppendTraceText);
+        } else {
+            WriteStdout(line.data(), static_cast<uint32_t>(line.size()));
+            PanelFramePrint(m_panel.m_lcdText, WriteStdout);
+        }
+    }
+
     bool Check(const Step& step, uint64_t now)
     {
         switch (step.kind) {
         case StepKind::ExpectLcd:
+        case StepKind::WaitLcd:
             return CheckLcd(step, now);
         case StepKind::ExpectText:
+        case StepKind::WaitText:
             return CheckText(step, now);
         case StepKind::Screenshot:
             return Screenshot(step, now);
@@ -106,28 +162,27 @@ private:
         }
     }
 
-private:
     bool CheckLcd(const Step& step, uint64_t now)
     {
-        const std::string_view expected = m_scenario.Bytes(step);
-        if (std::memcmp(m_panel.m_lcdText, expected.data(), LCD_CELLS) == 0)
+        if (Matches(step))
             return true;
-        FailureLine(step, now, "expect-lcd failed");
-        PrintFramesSideBySide(reinterpret_cast<const uint8_t*>(expected.data()), m_panel.m_lcdText);
-        m_outcome = RunOutcome::Failed;
+        FailureLine(step, now);
+        AppendFramesSideBySide(
+            m_result.report, reinterpret_cast<const uint8_t*>(m_scenario.Bytes(step).data()), m_panel.m_lcdText);
+        m_result.outcome = RunOutcome::Failed;
         return false;
     }
 
     bool CheckText(const Step& step, uint64_t now)
     {
+        if (Matches(step))
+            return true;
         const std::string_view expected = m_scenario.Bytes(step);
         const char* actual = reinterpret_cast<const char*>(m_panel.m_lcdText) + size_t{step.row} * LCD_COLS + step.col;
-        if (std::memcmp(actual, expected.data(), expected.size()) == 0)
-            return true;
-        FailureLine(step, now, "expect-text failed");
-        std::printf("expected %s at row %u, col %u\n", QuoteCells(expected).c_str(), step.row, step.col);
-        std::printf("actual   %s\n", QuoteCells({actual, expected.size()}).c_str());
-        m_outcome = RunOutcome::Failed;
+        FailureLine(step, now);
+        m_result.report += "expected " + QuoteCells(expected) + " at row " + std::to_string(step.row) + ", col "
+            + std::to_string(step.col) + "\nactual   " + QuoteCells({actual, expected.size()}) + "\n";
+        m_result.outcome = RunOutcome::Failed;
         return false;
     }
 
@@ -135,36 +190,57 @@ private:
     {
         const std::string path = ScenarioRelativePath(m_scenario, m_scenario.Source(step));
         std::string error;
-        const std::string actualPath = ActualImagePath(path);
+        std::string actualPath = ActualImagePath(path);
+        if (!m_options.artifacts.empty())
+            actualPath = ArtifactPath(m_options.artifacts, actualPath);
         const int result = step.compare ? CompareScreenshot(m_panel.m_lcdText, path, actualPath, error)
                                         : SaveScreenshot(m_panel.m_lcdText, path, error);
         if (result == SHOT_DONE)
             return true;
-        FailureLine(step, now, "take-screenshot failed");
-        std::printf("%s\n", OneLine(error).c_str());
-        m_outcome = result == SHOT_DIFFERS ? RunOutcome::Failed : RunOutcome::Broken;
+        FailureLine(step, now);
+        m_result.report += OneLine(error) + "\n";
+        m_result.outcome = result == SHOT_DIFFERS ? RunOutcome::Failed : RunOutcome::Broken;
         return false;
     }
 
-    void FailureLine(const Step& step, uint64_t now, const char* what) const
+    /* "FILE:LINE: expect-lcd "its name" failed at t=1.500s", a wait adding
+       how long it waited. */
+    void FailureLine(const Step& step, uint64_t now)
     {
-        std::printf(
-            "%s:%" PRIu32 ": %s at t=%s\n", OneLine(m_scenario.path).c_str(), step.line, what, FormatTime(now).c_str());
+        std::string line = OneLine(m_scenario.path) + ":" + std::to_string(step.line) + ": " + CommandOf(step.kind);
+        if (!m_scenario.Name(step).empty())
+            line += " \"" + OneLine(m_scenario.Name(step)) + "\"";
+        line += " failed at t=" + FormatTime(now);
+        if (step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText)
+            line += " after waiting " + FormatTime(step.amount);
+        m_result.report += line + "\n";
     }
 
     const Scenario& m_scenario;
-    const bool m_trace;
+    const RunOptions& m_options;
     LcdPanel m_panel{};
-    RunOutcome m_outcome = RunOutcome::Passed;
+    RunResult m_result;
 };
 
 } // namespace
 
-RunOutcome RunScenario(const Scenario& scenario, bool trace)
+RunResult RunScenario(const Scenario& scenario, const RunOptions& options)
 {
-    DeviceRun run(scenario, trace);
+    DeviceRun run(scenario, options);
     WalkSteps(scenario, run);
-    return run.Outcome();
+    return std::move(run.Result());
+}
+
+std::string ArtifactPath(const std::string& artifacts, const std::string& path)
+{
+    std::filesystem::path mirrored(artifacts);
+    for (const std::filesystem::path& part : std::filesystem::path(path).lexically_normal().relative_path()) {
+        if (part == "..")
+            mirrored /= "__";
+        else if (part != ".")
+            mirrored /= part;
+    }
+    return mirrored.string();
 }
 
 void WriteStdout(const char* text, uint32_t len)
@@ -229,6 +305,14 @@ std::string DescribeStep(const Scenario& scenario, const Step& step)
     case StepKind::ExpectText:
         text = "expect-text: {row: " + std::to_string(step.row) + ", col: " + std::to_string(step.col)
             + ", text: " + QuoteCells(bytes) + "}";
+        break;
+    case StepKind::WaitLcd:
+        text = "wait-lcd: {lcd: [" + QuoteCells(TrimRight(bytes.substr(0, LCD_COLS))) + ", "
+            + QuoteCells(TrimRight(bytes.substr(LCD_COLS))) + "], timeout: " + FormatDuration(step.amount) + "}";
+        break;
+    case StepKind::WaitText:
+        text = "wait-text: {row: " + std::to_string(step.row) + ", col: " + std::to_string(step.col)
+            + ", text: " + QuoteCells(bytes) + ", timeout: " + FormatDuration(step.amount) + "}";
         break;
     case StepKind::Screenshot:
         text = std::string("take-screenshot: {") + (step.compare ? "compare-with: " : "save-to: ")

@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         screenshot = screenshot || step.kind == StepKind::Screenshot;
     }
     if (!screenshot) {
-        const RunOutcome outcome = RunScenario(scenario, false);
+        const RunOutcome outcome = RunScenario(scenario, RunOptions{}).outcome;
         Require(outcome == RunOutcome::Passed || outcome == RunOutcome::Failed);
     }
     return 0;

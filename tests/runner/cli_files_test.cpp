@@ -19,7 +19,7 @@ TEST_F(Cli, OnlyRegularFilesOfBoundedSizeAreRead)
         {"mkfifo fifo.yaml", "fifo.yaml", "fifo.yaml: cannot read: a FIFO, not a regular file\n"},
         {"true", "/dev/zero", "/dev/zero: cannot read: a device, not a regular file\n"},
         {"ln -s /dev/urandom random.yaml", "random.yaml", "random.yaml: cannot read: a device, not a regular file\n"},
-        {"mkdir folder.yaml", "folder.yaml", "folder.yaml: cannot read: a folder, not a regular file\n"},
+        {"mkdir folder.yaml", "folder.yaml", "brellix-run: folder.yaml: no scenario (*.yaml, *.yml) in this folder\n"},
         {"truncate -s 257M big.yaml", "big.yaml",
             "big.yaml: cannot read: larger than 256 MiB, the most brellix-run reads\n"},
     };
@@ -28,7 +28,8 @@ TEST_F(Cli, OnlyRegularFilesOfBoundedSizeAreRead)
         const Result result = Shell(std::string(file.setUp) + " && timeout 10 \"$RUN\" " + file.file);
         EXPECT_EQ(result.status, 2) << file.file;
         EXPECT_EQ(result.err, file.error);
-        EXPECT_EQ(result.out, "");
+        /* a folder is refused before anything runs, a file counted as an error */
+        EXPECT_EQ(result.out, result.err.rfind("brellix-run:", 0) == 0 ? "" : "0 passed, 0 failed, 1 error\n");
     }
 }
 

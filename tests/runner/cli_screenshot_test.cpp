@@ -34,7 +34,7 @@ TEST_F(Cli, ScreenshotsAreSavedComparedAndShownWhenTheyDiffer)
 
     const Result same = Run("same.yaml");
     EXPECT_EQ(same.status, 0);
-    EXPECT_EQ(same.out, "PASS same\n");
+    EXPECT_EQ(same.out, "PASS same\n1 passed, 0 failed\n");
     EXPECT_FALSE(Exists("shots/new/welcome.actual.png")) << "a stale actual image is removed";
 
     Write("shots/new/welcome.png", "not an image");
@@ -42,7 +42,7 @@ TEST_F(Cli, ScreenshotsAreSavedComparedAndShownWhenTheyDiffer)
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_EQ(unreadable.out,
         "same.yaml:4: take-screenshot failed at t=0.000s\n"
-        "cannot read shots/new/welcome.png as a PNG image\nFAIL same\n");
+        "cannot read shots/new/welcome.png as a PNG image\nFAIL same\n0 passed, 0 failed, 1 error\n");
 }
 
 TEST_F(Cli, QtIsLoadedOnlyByAScreenshot)
