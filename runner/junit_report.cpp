@@ -4,6 +4,8 @@
 #include "junit_report.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "cell_text.h"
 #include "file_io.h"
@@ -92,6 +94,10 @@ std::string JunitReport::Xml() const
 
 bool JunitReport::Write(const std::string& path, std::string& error) const
 {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ignored; /* a folder that cannot be made shows as a failed write */
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
     return WriteFileAtomically(path, Xml(), error);
 }
 

@@ -19,8 +19,8 @@ public:
     /** The whole report as XML text. */
     std::string Xml() const;
 
-    /** Write the report to path whole or not at all. False with one line in
-        error. */
+    /** Write the report to path whole or not at all, making its folder if
+        missing. False with one line in error. */
     bool Write(const std::string& path, std::string& error) const;
 
 private:
