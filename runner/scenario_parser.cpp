@@ -4,7 +4,12 @@
 // value that is wrong, and the whole file is read before anything runs.
 #include "scenario.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <yaml.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <new>
@@ -177,10 +182,19 @@ template <class List> void ReserveIfGranted(List& list, size_t size)
 class EventReader {
 public:
     explicit EventReader(const std::string& text)
-        : m_text(text)
+        : m_text(&text)
     {
         yaml_parser_initialize(&m_parser);
         yaml_parser_set_input_string(&m_parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    }
+    /** From an open regular file, read a piece at a time: the file is never
+        held whole. path is read again only to place a fault of the reader. */
+    EventReader(int fd, const std::string& path)
+        : m_path(&path)
+        , m_fd(fd)
+    {
+        yaml_parser_initialize(&m_parser);
+        yaml_parser_set_input(&m_parser, ReadPiece, this);
     }
     ~EventReader()
     {
@@ -216,8 +230,15 @@ private:
         if (m_parser.error == YAML_MEMORY_ERROR)
             Fail(m_parser.problem_mark, "out of memory");
         const std::string problem = m_parser.problem != nullptr ? m_parser.problem : "unreadable YAML";
-        if (m_parser.error == YAML_READER_ERROR)
-            Fail(MarkAt(m_text, m_parser.problem_offset), "YAML syntax error: " + problem);
+        if (m_readFailure != nullptr)
+            throw FaultThrown{{0, 0, m_readFailure}}; /* no position: the file, not its text */
+        if (m_parser.error == YAML_READER_ERROR) {
+            std::string text;
+            std::string ignored; /* unreadable now: the fault is placed at the start */
+            if (m_text == nullptr)
+                ReadRegularFile(*m_path, text, ignored);
+            Fail(MarkAt(m_text != nullptr ? *m_text : text, m_parser.problem_offset), "YAML syntax error: " + problem);
+        }
         std::string message = "YAML syntax error: " + problem;
         if (m_parser.context != nullptr)
             message += " (" + std::string(m_parser.context) + " at line "
@@ -225,7 +246,31 @@ private:
         Fail(m_parser.problem_mark, message);
     }
 
-    const std::string& m_text;
+    static int ReadPiece(void* data, unsigned char* buffer, size_t size, size_t* got)
+    {
+        auto* self = static_cast<EventReader*>(data);
+        ssize_t n = -1;
+        do
+            n = read(self->m_fd, buffer, size);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            self->m_readFailure = "cannot read the file";
+            return 0;
+        }
+        self->m_read += static_cast<uint64_t>(n);
+        if (self->m_read > FILE_SIZE_MAX) { /* it grew while being read */
+            self->m_readFailure = "cannot read: larger than 256 MiB, the most brellix-run reads";
+            return 0;
+        }
+        *got = static_cast<size_t>(n);
+        return 1;
+    }
+
+    const std::string* m_text = nullptr;
+    const std::string* m_path = nullptr;
+    int m_fd = -1;
+    uint64_t m_read = 0;
+    const char* m_readFailure = nullptr;
     yaml_parser_t m_parser;
     yaml_event_t m_event{};
     bool m_holding = false;
@@ -233,6 +278,14 @@ private:
 
 class ScenarioReader {
 public:
+    ScenarioReader(int fd, const std::string& path, uint64_t size, Scenario& scenario)
+        : m_events(fd, path)
+        , m_scenario(scenario)
+    {
+        ReserveIfGranted(m_scenario.steps, static_cast<size_t>(size / 8 + 1));
+        ReserveIfGranted(m_scenario.texts, static_cast<size_t>(2 * size));
+    }
+
     ScenarioReader(const std::string& text, Scenario& scenario)
         : m_events(text)
         , m_scenario(scenario)
@@ -675,6 +728,28 @@ bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fa
     scenario.path = path == "-" ? STDIN_NAME : path;
     std::string text;
     std::string error;
+    if (path != "-") {
+        /* A regular file of bounded size is parsed as it is read; anything
+           else is left to ReadRegularFile, which says what is wrong. */
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat info { };
+        if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+            && static_cast<uint64_t>(info.st_size) <= FILE_SIZE_MAX) {
+            bool parsed = false;
+            try {
+                ScenarioReader(fd, path, static_cast<uint64_t>(info.st_size), scenario).Read();
+                parsed = true;
+            } catch (const FaultThrown& thrown) {
+                fault = thrown.fault;
+            } catch (const std::bad_alloc&) {
+                fault = {0, 0, "out of memory"};
+            }
+            close(fd);
+            return parsed;
+        }
+        if (fd >= 0)
+            close(fd);
+    }
     if (path == "-" ? !ReadStandardInput(text, error, FILE_SIZE_MAX) : !ReadRegularFile(path, text, error)) {
         fault = {0, 0, error};
         return false;

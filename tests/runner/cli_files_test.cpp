@@ -38,10 +38,12 @@ TEST_F(Cli, RunningOutOfMemoryIsAnErrorNotAnAbort)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any memory limit leaves";
 #else
-    /* 100 MiB is within the size bound, and not within 60 MB of address space. */
-    const Result result = Shell("truncate -s 100M zeros.yaml && ulimit -v 60000 && \"$RUN\" zeros.yaml");
+    /* 3,000,000 steps are within the size bound, and their 96 MB of step
+       records not within 60 MB of address space. */
+    const Result result = Shell("(printf \"name: m\\nversion: 1\\nsteps:\\n\"; yes \"  - tick: 1\" | head -n 3000000) "
+                                ">many.yaml && ulimit -v 60000 && \"$RUN\" many.yaml");
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "zeros.yaml: cannot read: out of memory for its 104857600 bytes\n");
+    EXPECT_EQ(result.err, "many.yaml: out of memory\n");
 #endif
 }
 
