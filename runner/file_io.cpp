@@ -134,7 +134,7 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& e
     }
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error)
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error, FileSync sync)
 {
     const size_t slash = path.rfind('/');
     const size_t base = slash == std::string::npos ? 0 : slash + 1;
@@ -145,7 +145,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    bool written = WriteAll(file.Get(), bytes) && fchmod(file.Get(), NewFileMode()) == 0 && fsync(file.Get()) == 0;
+    bool written = WriteAll(file.Get(), bytes) && fchmod(file.Get(), NewFileMode()) == 0
+        && (sync == FileSync::NoSync || fsync(file.Get()) == 0);
     int why = errno;
     if (!file.Close() && written) {
         written = false;

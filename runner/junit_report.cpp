@@ -98,7 +98,9 @@ bool JunitReport::Write(const std::string& path, std::string& error) const
     std::error_code ignored; /* a folder that cannot be made shows as a failed write */
     if (!folder.empty())
         std::filesystem::create_directories(folder, ignored);
-    return WriteFileAtomically(path, Xml(), error);
+    /* A report is made again by the next run: it must never be cut short,
+       but need not outlive a power loss at the price of a sync. */
+    return WriteFileAtomically(path, Xml(), error, FileSync::NoSync);
 }
 
 std::string ClassnameOf(const std::string& file)

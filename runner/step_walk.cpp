@@ -1,19 +1,7 @@
 // Steps to keys and ticks.
 #include "step_walk.h"
 
-#include <cstring>
-
-#include "lcd/lcd_panel.h"
 #include "virtual_clock.h"
-
-bool PanelMatches(const Scenario& scenario, const Step& step, const uint8_t* cells)
-{
-    const std::string_view expected = scenario.Bytes(step);
-    const size_t at = step.kind == StepKind::ExpectLcd || step.kind == StepKind::WaitLcd
-        ? 0
-        : size_t{step.row} * LCD_COLS + step.col;
-    return std::memcmp(cells + at, expected.data(), expected.size()) == 0;
-}
 
 size_t WalkSteps(const Scenario& scenario, StepSink& sink)
 {

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "lcd/lcd_panel.h"
 #include "scenario.h"
 
 class StepSink {
@@ -24,8 +26,16 @@ public:
 };
 
 /** Whether cells (the panel's 32 bytes) hold what step compares: the whole
-    panel for expect-lcd and wait-lcd, a run from (row, col) for the others. */
-bool PanelMatches(const Scenario& scenario, const Step& step, const uint8_t* cells);
+    panel for expect-lcd and wait-lcd, a run from (row, col) for the others.
+    Inline, with a fixed size for the whole panel: a wait asks after every
+    tick, and must cost little beside the tick itself. */
+inline bool PanelMatches(const Scenario& scenario, const Step& step, const uint8_t* cells)
+{
+    const std::string_view expected = scenario.Bytes(step);
+    if (step.kind == StepKind::ExpectLcd || step.kind == StepKind::WaitLcd)
+        return std::memcmp(cells, expected.data(), LCD_CELLS) == 0;
+    return std::memcmp(cells + size_t{step.row} * LCD_COLS + step.col, expected.data(), expected.size()) == 0;
+}
 
 /** Every step of scenario in order. A wait step passes the clock on tick by
     tick until the sink's Matches is true, checking first before any tick,
