@@ -95,7 +95,8 @@ void ParseAndRun100kSteps(benchmark::State& state)
     for ([[maybe_unused]] auto _ : state) {
         Scenario scenario;
         ScenarioFault fault;
-        if (!ParseScenario(text, scenario, fault) || RunScenario(scenario, RunOptions{}).outcome != RunOutcome::Passed) {
+        if (!ParseScenario(text, scenario, fault)
+            || RunScenario(scenario, RunOptions{}).outcome != RunOutcome::Passed) {
             state.SkipWithError("the scenario does not pass");
             break;
         }

@@ -40,11 +40,13 @@ const BadScenario BAD_SCENARIOS[] = {
     {"StepNotAMap", HEAD "  - press\n",
         "bad.yaml:4:5: a step is a map with one command, such as 'press: ok', not 'press'"},
     {"UnknownCommand", HEAD "  - click: ok\n",
-        "bad.yaml:4:5: unknown command 'click': use press, delay, tick, expect-lcd, expect-text, wait-lcd, wait-text or take-screenshot"},
+        "bad.yaml:4:5: unknown command 'click': use press, delay, tick, expect-lcd, expect-text, wait-lcd, wait-text "
+        "or take-screenshot"},
     {"TwoCommands", HEAD "  - press: ok\n    delay: 5ms\n",
         "bad.yaml:5:5: a step has one command, but this one has 'press' and 'delay'"},
     {"NoCommand", HEAD "  - name: only a name\n",
-        "bad.yaml:4:5: a step needs a command: press, delay, tick, expect-lcd, expect-text, wait-lcd, wait-text or take-screenshot"},
+        "bad.yaml:4:5: a step needs a command: press, delay, tick, expect-lcd, expect-text, wait-lcd, wait-text or "
+        "take-screenshot"},
     {"UnknownKeyName", HEAD "  - press: enter\n",
         "bad.yaml:4:12: unknown key 'enter': press takes ok, cancel, plus, minus or switch"},
     {"UnknownKeyNameInList", HEAD "  - press: [ok, OK]\n",
@@ -117,7 +119,8 @@ const BadScenario BAD_SCENARIOS[] = {
         "bad.yaml:2:10: version must be 1, not '"
         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3"
         "\xA9\xC3\xA9\xC3\xA9'... (cut; 50 bytes)"},
-    {"LongKeyCutShort", "name: x\nversion: 1\nkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk: 1\n",
+    {"LongKeyCutShort",
+        "name: x\nversion: 1\nkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk: 1\n",
         "bad.yaml:3:1: unknown key 'kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk'... (cut; 78 bytes): a scenario has name, "
         "version, author and steps"},
     {"LongRowCutShort", HEAD "  - expect-lcd: [\"0123456789012345678901234567890123456789\", \"\"]\n",
