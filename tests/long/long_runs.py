@@ -57,10 +57,10 @@ def main():
         # script would keep the script's peak, which getrusage carries
         # across exec, and report the interpreter's memory as the runner's.
         peak_file = os.path.join(tmp, 'peak')
-        command = ['/usr/bin/time', '-f', '%M', '-o', peak_file, runner, path]
+        command = ['/usr/bin/time', '-f', '%M', '-o', peak_file, runner, '--quiet', path]
         if valgrind:
             command = ['valgrind', '--leak-check=full', '--errors-for-leak-kinds=all', '--error-exitcode=3',
-                       '--quiet', runner, path]
+                       '--quiet', runner, '--quiet', path]
             peak_file = None
         start = time.monotonic()
         result = subprocess.run(command, capture_output=True, text=True)
@@ -76,7 +76,7 @@ def main():
         checked = ', memcheck: ' + ('no leak, no error' if result.returncode == 0 else 'REPORTED (exit 3)')
     peak = ', peak memory %.1f MiB' % (peak_kib / 1024) if not valgrind else ''
     print('%s: %d lines, exit %d, %.2f s%s%s' % (kind, lines, result.returncode, seconds, peak, checked))
-    return 0 if result.returncode == 0 and result.stdout.startswith('PASS') else 1
+    return 0 if result.returncode == 0 and result.stdout == '1 passed, 0 failed\n' else 1
 
 
 if __name__ == '__main__':
