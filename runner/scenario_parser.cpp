@@ -516,6 +516,18 @@ private:
         step.text = SpanSince(at, start);
     }
 
+    /* "wait-text needs row, col, text and timeout; 'text' is missing" */
+    static std::string Missing(const std::string& command, const std::string& keys, const char* word)
+    {
+        std::string message = command;
+        message += " needs ";
+        message += keys;
+        message += "; '";
+        message += word;
+        message += "' is missing";
+        return message;
+    }
+
     /* expect-text, or wait-text with its timeout. */
     void ReadExpectText(Step& step, bool wait = false)
     {
@@ -555,7 +567,7 @@ private:
         for (const auto& [have, word] :
             {std::pair{haveRow, "row"}, {haveCol, "col"}, {haveText, "text"}, {haveTimeout, "timeout"}})
             if (!have)
-                Fail(start, command + " needs " + keys + "; '" + word + "' is missing");
+                Fail(start, Missing(command, keys, word));
         if (step.col + m_cells.size() > LCD_COLS)
             Fail(textAt,
                 "text " + QuotedCells(m_cells) + " at col " + std::to_string(step.col)

@@ -47,14 +47,12 @@ bool ExpandPaths(const std::vector<std::string>& paths, std::vector<std::string>
 {
     files.clear();
     for (const std::string& path : paths) {
-        std::error_code failure;
-        if (path == "-") {
-            files.push_back(path);
-        } else if (std::filesystem::is_directory(path, failure)) {
+        std::error_code failure; /* a path that is no folder is read as a file, which says what is wrong */
+        if (path != "-" && std::filesystem::is_directory(path, failure)) {
             if (!AddFolder(path, files, error))
                 return false;
         } else {
-            files.push_back(path); /* missing, unreadable or a file: reading it will say */
+            files.push_back(path);
         }
     }
     return true;

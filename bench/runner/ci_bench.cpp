@@ -58,6 +58,7 @@ std::pair<double, double> Alternate(const std::function<void()>& a, const std::f
 void Spawn(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -74,7 +75,7 @@ void Spawn(const std::vector<std::string>& args)
 
 std::string HundredFiles()
 {
-    const std::string folder = "/tmp/brellix_bench_100_files";
+    std::string folder = "/tmp/brellix_bench_100_files";
     std::filesystem::create_directories(folder);
     for (int i = 0; i < 100; ++i) {
         std::ofstream file(folder + "/s" + std::to_string(1000 + i) + ".yaml");
