@@ -96,7 +96,7 @@ Options:
                       initializer: decimal bytes, 16 a line, each line ending in
                       a comma; 1-5 are key codes (ok, cancel, plus, minus,
                       switch), 128 is a blink tick; nothing for no events
-  --help              print this help and exit
+  -h, --help          print this help and exit
   --version           print the version and exit
   The event list runs the firmware to learn where each wait ends: at its
   first match, or at its timeout when nothing matches (a failed wait, like a
@@ -209,16 +209,17 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
             = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
         Scenario scenario;
         ScenarioFault fault;
-        if (!LoadScenario(path, scenario, fault) || !CheckGoldenImages(scenario, fault)) {
+        const bool loaded = LoadScenario(path, scenario, fault);
+        if (loaded && !Selected(scenario, scenario.path, options.select)) {
+            ++counts.deselected; /* not run: its golden images need not exist either */
+            continue;
+        }
+        if (!loaded || !CheckGoldenImages(scenario, fault)) {
             ReportFault(scenario.path, fault);
             junit.Add(scenario.path, scenario.path, seconds(), JunitReport::Verdict::Error,
                 FormatFault(scenario.path, fault));
             ++counts.errors;
             status = EXIT_BAD;
-            continue;
-        }
-        if (!Selected(scenario, scenario.path, options.select)) {
-            ++counts.deselected;
             continue;
         }
         RunResult result = RunScenario(scenario, runOptions);

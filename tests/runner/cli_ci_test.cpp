@@ -52,6 +52,11 @@ TEST_F(Cli, SelectionQuietAndNamedFailures)
     EXPECT_EQ(Run("-k Welcome a.yaml welcome.yaml").out, "PASS Welcome\n1 passed, 0 failed, 1 deselected\n");
     EXPECT_EQ(Run("-k welcome.y a.yaml welcome.yaml").out, "PASS Welcome\n1 passed, 0 failed, 1 deselected\n");
     EXPECT_EQ(Run("-k nothing a.yaml").out, "0 passed, 0 failed, 1 deselected\n");
+    /* a scenario left out is not checked for its golden images either */
+    Write("shot.yaml", "name: shot\nversion: 1\nsteps:\n  - take-screenshot: {compare-with: none.png}\n");
+    const Result unselected = Run("-k Welcome welcome.yaml shot.yaml");
+    EXPECT_EQ(unselected.status, 0);
+    EXPECT_EQ(unselected.out, "PASS Welcome\n1 passed, 0 failed, 1 deselected\n");
 }
 
 TEST_F(Cli, JunitReportReadsBackAsXml)
