@@ -195,6 +195,32 @@ void TraceFailure(const Scenario& scenario, const Options& options, int& status)
     }
 }
 
+/* A run's outcome into the count, the report and the exit status. */
+void Tally(
+    const Scenario& scenario, const RunResult& result, double seconds, Counts& counts, JunitReport& junit, int& status)
+{
+    const size_t firstLineEnd = result.report.find('\n');
+    const std::string message = result.report.substr(0, firstLineEnd);
+    const std::string detail = firstLineEnd == std::string::npos ? "" : result.report.substr(firstLineEnd + 1);
+    switch (result.outcome) {
+    case RunOutcome::Passed:
+        ++counts.passed;
+        junit.Add(scenario.name, scenario.path, seconds, JunitReport::Verdict::Passed);
+        break;
+    case RunOutcome::Failed:
+        ++counts.failed;
+        junit.Add(scenario.name, scenario.path, seconds, JunitReport::Verdict::Failed, message, detail);
+        if (status == EXIT_PASSED)
+            status = EXIT_FAILED;
+        break;
+    case RunOutcome::Broken:
+        ++counts.errors;
+        junit.Add(scenario.name, scenario.path, seconds, JunitReport::Verdict::Error, message, detail);
+        status = EXIT_BAD;
+        break;
+    }
+}
+
 int RunFiles(const std::vector<std::string>& files, const Options& options)
 {
     int status = EXIT_PASSED;
@@ -222,7 +248,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
             status = EXIT_BAD;
             continue;
         }
-        RunResult result = RunScenario(scenario, runOptions);
+        const RunResult result = RunScenario(scenario, runOptions); /* the one place a scenario runs */
         const bool passed = result.outcome == RunOutcome::Passed;
         if (!passed && (options.traceFailed || !options.artifacts.empty()))
             TraceFailure(scenario, options, status);
@@ -230,22 +256,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
         if (!passed || !options.quiet)
             PrintVerdict(passed, scenario.name, options.color);
         StopIfStdoutFailed();
-        const size_t firstLineEnd = result.report.find('\n');
-        const std::string message = result.report.substr(0, firstLineEnd);
-        const std::string detail = firstLineEnd == std::string::npos ? "" : result.report.substr(firstLineEnd + 1);
-        if (result.outcome == RunOutcome::Passed) {
-            ++counts.passed;
-            junit.Add(scenario.name, scenario.path, seconds(), JunitReport::Verdict::Passed);
-        } else if (result.outcome == RunOutcome::Failed) {
-            ++counts.failed;
-            junit.Add(scenario.name, scenario.path, seconds(), JunitReport::Verdict::Failed, message, detail);
-            if (status == EXIT_PASSED)
-                status = EXIT_FAILED;
-        } else {
-            ++counts.errors;
-            junit.Add(scenario.name, scenario.path, seconds(), JunitReport::Verdict::Error, message, detail);
-            status = EXIT_BAD;
-        }
+        Tally(scenario, result, seconds(), counts, junit, status);
     }
     std::printf("%s\n", ClosingLine(counts).c_str());
     std::string error;
