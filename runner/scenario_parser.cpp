@@ -227,8 +227,8 @@ private:
 
     [[noreturn]] void FailSyntax() const
     {
-        if (m_parser.error == YAML_MEMORY_ERROR)
-            Fail(m_parser.problem_mark, "out of memory");
+        if (m_parser.error == YAML_MEMORY_ERROR) /* of the run, not of the text: no position */
+            throw FaultThrown{{0, 0, "out of memory"}};
         const std::string problem = m_parser.problem != nullptr ? m_parser.problem : "unreadable YAML";
         if (m_readFailure != nullptr)
             throw FaultThrown{{0, 0, m_readFailure}}; /* no position: the file, not its text */
