@@ -1,0 +1,213 @@
+// The simulator page: draws every cell the module writes, turns clicks, keys
+// and a 300 ms clock into the module's events, and offers window.brellix
+// once the module is running.
+"use strict";
+(() => {
+    const CELL_GREEN = "rgb(120, 200, 120)";
+    const DIALOG_GREY = "rgb(212, 208, 200)";
+    const FRAME_GREY = "rgb(128, 128, 128)";
+    const CELL_WIDTH = 8; /* the window's 8 x 16 character cell */
+    const CELL_HEIGHT = 16;
+    const CELL_FONT_PX = 14;
+    const CELL_FONT_FAMILY = "'DejaVu Sans Mono', monospace";
+    const BLINK_MS = 300;
+
+    /* Dialog units to pixels with fixed base units 6 x 12, rounding halves
+       up as MulDiv does, so the page lays out exactly like the window. */
+    const mulDiv = (a, b, c) => Math.floor((2 * a * b + c) / (2 * c));
+    const dluRect = (x, y, cx, cy) => ({ x: mulDiv(x, 6, 4), y: mulDiv(y, 12, 8), w: mulDiv(cx, 6, 4), h: mulDiv(cy, 12, 8) });
+
+    const FRAME = dluRect(31, 21, 119, 35); /* the static grey frame */
+    /* Template order, which is also the tab order. */
+    const KEYS = [
+        { name: "plus", text: "+", rect: dluRect(16, 90, 28, 19), code: 3 },
+        { name: "minus", text: "-", rect: dluRect(16, 128, 28, 19), code: 4 },
+        { name: "switch", text: "切换", rect: dluRect(62, 109, 28, 19), code: 5 },
+        { name: "ok", text: "确定", rect: dluRect(101, 109, 28, 19), code: 1 },
+        { name: "cancel", text: "取消", rect: dluRect(140, 109, 28, 19), code: 2 },
+    ];
+    /* Keys that press a button from anywhere in the page, main keyboard and
+       keypad alike. */
+    const SHORTCUTS = { "+": "plus", "-": "minus" };
+
+    /* Unicode for 0x80-0x9F of Windows-1252; 0 where the code page has no
+       character. 0xA0-0xFF are Latin-1 and map to themselves. */
+    const CP1252_HIGH = [
+        0x20ac, 0, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017d, 0,
+        0, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0, 0x017e, 0x0178,
+    ];
+
+    /** The character a code draws; "" for codes that draw only the box. */
+    function glyphFor(ch) {
+        if (ch < 0x20 || ch === 0x7f)
+            return "";
+        if (ch >= 0x80 && ch <= 0x9f)
+            return CP1252_HIGH[ch - 0x80] ? String.fromCharCode(CP1252_HIGH[ch - 0x80]) : "";
+        if (ch === 0xad)
+            return "\u2010"; /* a soft hyphen alone would draw nothing */
+        return String.fromCharCode(ch);
+    }
+
+    const windowArea = document.getElementById("brellix-window");
+    const canvas = document.getElementById("brellix-panel");
+    const context = canvas.getContext("2d", { alpha: false });
+    let scale = 0; /* device pixels per CSS pixel the canvas is drawn for */
+    let ascent = 13;
+    let module = null;
+
+    /** A rectangle in CSS pixels as whole device pixels: edges stay sharp at
+        any device pixel ratio and neighbours never overlap. */
+    function devicePixels(x, y, w, h) {
+        const left = Math.round(x * scale);
+        const top = Math.round(y * scale);
+        return [left, top, Math.round((x + w) * scale) - left, Math.round((y + h) * scale) - top];
+    }
+
+    function fill(colour, x, y, w, h) {
+        context.fillStyle = colour;
+        context.fillRect(...devicePixels(x, y, w, h));
+    }
+
+    /** Draws one cell at once, over what the canvas shows: code 0 leaves the
+        old pixels, as the device does. Called by the module for every write. */
+    function drawCell(col, row, ch) {
+        if (ch === 0)
+            return;
+        const box = devicePixels(57 + 10 * col, 40 + 20 * (row & 1), CELL_WIDTH, CELL_HEIGHT);
+        context.fillStyle = CELL_GREEN;
+        context.fillRect(...box);
+        const glyph = glyphFor(ch);
+        if (glyph === "")
+            return;
+        context.save();
+        context.beginPath();
+        context.rect(...box);
+        context.clip(); /* no ink in the gaps */
+        context.fillStyle = "#000";
+        context.fillText(glyph, box[0], box[1] + ascent);
+        context.restore();
+    }
+
+    function panelText() {
+        return new Uint8Array(module.memory.buffer, module.text(), 32);
+    }
+
+    /** The whole area from scratch, as a repaint of the window: background,
+        frame, then the 32 cells from the text array. The canvas follows the
+        device pixel ratio, so a zoom or a high-DPI screen stays crisp. */
+    function redraw() {
+        const ratio = window.devicePixelRatio || 1;
+        if (ratio !== scale) {
+            scale = ratio;
+            canvas.width = Math.round(windowArea.clientWidth * scale);
+            canvas.height = Math.round(windowArea.clientHeight * scale);
+            context.font = `${CELL_FONT_PX * scale}px ${CELL_FONT_FAMILY}`;
+            context.textBaseline = "alphabetic";
+            const measured = context.measureText("0").fontBoundingBoxAscent;
+            ascent = Math.round(measured || 13 * scale);
+        }
+        fill(DIALOG_GREY, 0, 0, windowArea.clientWidth, windowArea.clientHeight);
+        fill(FRAME_GREY, FRAME.x, FRAME.y, FRAME.w, 1);
+        fill(FRAME_GREY, FRAME.x, FRAME.y + FRAME.h - 1, FRAME.w, 1);
+        fill(FRAME_GREY, FRAME.x, FRAME.y, 1, FRAME.h);
+        fill(FRAME_GREY, FRAME.x + FRAME.w - 1, FRAME.y, 1, FRAME.h);
+        if (module === null)
+            return;
+        const text = panelText();
+        for (let col = 0; col < 16; ++col) {
+            drawCell(col, 0, text[col]);
+            drawCell(col, 1, text[16 + col]);
+        }
+    }
+
+    function watchPixelRatio() {
+        matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener(
+            "change",
+            () => {
+                redraw();
+                watchPixelRatio();
+            },
+            { once: true }
+        );
+    }
+
+    function keyNamed(name) {
+        const key = KEYS.find((k) => k.name === name);
+        if (key === undefined)
+            throw new RangeError(`no key "${name}": ok, cancel, plus, minus or switch`);
+        return key;
+    }
+
+    function addButtons() {
+        const buttons = KEYS.map((key) => {
+            const button = document.createElement("button");
+            button.type = "button";
+            button.textContent = key.text;
+            button.setAttribute("aria-label", key.name);
+            button.dataset.key = key.name;
+            Object.assign(button.style, {
+                left: `${key.rect.x}px`,
+                top: `${key.rect.y}px`,
+                width: `${key.rect.w}px`,
+                height: `${key.rect.h}px`,
+            });
+            /* A click, or Enter or Space on the focused key: one key event. */
+            button.addEventListener("click", () => module.key(key.code));
+            windowArea.append(button);
+            return button;
+        });
+        document.addEventListener("keydown", (event) => {
+            if (event.ctrlKey || event.altKey || event.metaKey)
+                return;
+            if (event.key === "Tab") {
+                /* Tab and Shift+Tab go round the five keys, as in the dialog. */
+                const at = buttons.indexOf(document.activeElement);
+                const step = event.shiftKey ? buttons.length - 1 : 1;
+                buttons[at < 0 ? 0 : (at + step) % buttons.length].focus();
+                event.preventDefault();
+            } else if (event.key in SHORTCUTS) {
+                module.key(keyNamed(SHORTCUTS[event.key]).code);
+                event.preventDefault();
+            }
+        });
+        buttons[0].focus();
+    }
+
+    function showFailure(error) {
+        const message = document.createElement("p");
+        message.className = "failure";
+        message.textContent = `This browser cannot run the simulator: ${error}`;
+        windowArea.append(message);
+    }
+
+    async function start() {
+        redraw();
+        const base64 = document.getElementById("brellix-module").textContent.trim();
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const { instance } = await WebAssembly.instantiate(bytes, { brellix: { drawCell } });
+        module = instance.exports;
+        module.powerOn();
+        redraw(); /* the first paint: what power-on drew, drawn again in full */
+        watchPixelRatio();
+        let clock = setInterval(() => module.tick(), BLINK_MS);
+        addButtons();
+        performance.mark("brellix-panel");
+        window.brellix = {
+            /** The 32 panel bytes, row-major, one character per byte. */
+            text: () => String.fromCharCode(...panelText()),
+            /** Presses ok, cancel, plus, minus or switch. */
+            press: (name) => module.key(keyNamed(name).code),
+            /** Stops the clock; tick() then moves it on by hand. */
+            pause: () => {
+                clearInterval(clock);
+                clock = 0;
+            },
+            /** The next blink tick; the phase runs on 0, 1, 0, ... */
+            tick: () => module.tick(),
+            /** Writes one cell as the firmware does (fold, store, draw). */
+            write: (col, row, ch) => module.write(col, row, ch),
+        };
+    }
+
+    start().catch(showFailure);
+})();
