@@ -180,12 +180,24 @@
         windowArea.append(message);
     }
 
+    /** Compiled at once where the browser allows it, so the first panel is
+        drawn in the page's first task; a module too large for that is
+        compiled in the background. */
+    async function instantiate(bytes, imports) {
+        try {
+            return new WebAssembly.Instance(new WebAssembly.Module(bytes), imports);
+        } catch (error) {
+            if (!(error instanceof RangeError))
+                throw error;
+            return (await WebAssembly.instantiate(bytes, imports)).instance;
+        }
+    }
+
     async function start() {
         redraw();
         const base64 = document.getElementById("brellix-module").textContent.trim();
         const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const { instance } = await WebAssembly.instantiate(bytes, { brellix: { drawCell } });
-        module = instance.exports;
+        module = (await instantiate(bytes, { brellix: { drawCell } })).exports;
         module.powerOn();
         redraw(); /* the first paint: what power-on drew, drawn again in full */
         watchPixelRatio();
