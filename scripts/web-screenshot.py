@@ -8,16 +8,13 @@ import sys
 
 root = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(root / "tests" / "web"))
-from chromium import chromium  # noqa: E402
+from chromium import chromium, open_page  # noqa: E402
 
 page = root / "build" / "dev" / "web" / "brellix.html"
 if not page.exists():
     sys.exit(f"{page} is missing: cmake --build --preset dev --target brellix-page")
 with chromium() as driver:
-    driver.get(page.as_uri())
-    driver.execute_async_script("""
-        const done = arguments[0];
-        (function wait() { window.brellix ? done() : setTimeout(wait, 5); })();""")
+    open_page(driver, page.as_uri())
     driver.execute_script("brellix.pause()")
     shot = root / "docs" / "brellix-web.png"
     driver.find_element("css selector", ".dialog").screenshot(str(shot))

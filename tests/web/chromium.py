@@ -35,6 +35,14 @@ def chromium(width=640, height=480):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def open_page(driver, url):
+    """Loads url and waits until the page offers window.brellix."""
+    driver.get(url)
+    driver.execute_async_script("""
+        const done = arguments[0];
+        (function wait() { window.brellix ? done() : setTimeout(wait, 5); })();""")
+
+
 def decode_png(data):
     """(width, height, rows of (r, g, b) tuples) of an 8-bit RGB or RGBA,
     non-interlaced PNG, as Chromium's screenshots are."""

@@ -14,7 +14,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from chromium import chromium, decode_png
+from chromium import chromium, decode_png, open_page
 
 GREEN, GREY, FRAME = (120, 200, 120), (212, 208, 200), (128, 128, 128)
 FRAME_RECT = (47, 32, 179, 53)  # x, y, width, height of the grey frame
@@ -53,13 +53,6 @@ def host_replay(brellix_run, scenario):
     return steps
 
 
-def open_page(driver, url):
-    driver.get(url)
-    driver.execute_async_script("""
-        const done = arguments[0];
-        (function wait() { window.brellix ? done() : setTimeout(wait, 5); })();""")
-
-
 def screenshot(driver):
     width, height, rows = decode_png(driver.find_element(By.ID, "brellix-window").screenshot_as_png)
     return lambda x, y: rows[y][x], width, height
@@ -93,6 +86,23 @@ def check_loads_offline(driver, url, start_text, checks):
     checks.expect(len(requests) >= 1 and not fetched, f"no request beyond the page itself: {fetched[:2]}")
     checks.expect(driver.execute_script("return performance.getEntriesByType('resource').length") == 0,
                   "the page loads no resource")
+
+
+def check_clock(driver, url, checks):
+    """The page's own clock: on a value screen the value comes with an on
+    phase and goes with the next off phase."""
+    open_page(driver, url)
+    seen = driver.execute_async_script("""
+        const done = arguments[0], seen = [], start = performance.now();
+        brellix.press("ok");
+        brellix.press("ok");  /* Parameter1, its value at row 1, columns 7-8 */
+        (function watch() {
+            const value = brellix.text().slice(23, 25);
+            if (seen[seen.length - 1] !== value)
+                seen.push(value);
+            seen.length >= 3 || performance.now() - start > 5000 ? done(seen) : setTimeout(watch, 10);
+        })();""")
+    checks.expect(seen[:3] == ["  ", "10", "  "], f"the clock blinks the value: {seen}")
 
 
 def check_replay(driver, url, steps, checks):
@@ -218,6 +228,7 @@ def main():
     steps = host_replay(brellix_run, scenario)
     checks = Checks()
     with chromium() as driver:
+        check_clock(driver, url, checks)
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PAUSE_ON_READY})
         check_loads_offline(driver, url, steps[0][1], checks)
         check_replay(driver, url, steps, checks)
