@@ -3,7 +3,7 @@
 // once the module is running.
 "use strict";
 (() => {
-    const CELL_GREEN = "rgb(120, 200, 120)";
+    const CELL_GREEN_RGBA = [120, 200, 120, 255];
     const DIALOG_GREY = "rgb(212, 208, 200)";
     const FRAME_GREY = "rgb(128, 128, 128)";
     const CELL_WIDTH = 8; /* the window's 8 x 16 character cell */
@@ -52,6 +52,8 @@
     const canvas = document.getElementById("brellix-panel");
     const context = canvas.getContext("2d", { alpha: false });
     let scale = 0; /* device pixels per CSS pixel the canvas is drawn for */
+    const scratch = document.createElement("canvas").getContext("2d", { willReadFrequently: true });
+    const cells = new Map();
     let ascent = 13;
     let module = null;
 
@@ -68,24 +70,34 @@
         context.fillRect(...devicePixels(x, y, w, h));
     }
 
+    /** A whole cell, the character in black on its green box, with every
+        pixel fully inked or not: the window draws its cells without
+        antialiasing, as a bitmap system font would. Kept per code until the
+        pixel ratio changes. */
+    function cellImage(ch) {
+        let image = cells.get(ch);
+        if (image === undefined) {
+            const { width, height } = scratch.canvas;
+            scratch.clearRect(0, 0, width, height);
+            scratch.fillText(glyphFor(ch), 0, ascent);
+            image = scratch.getImageData(0, 0, width, height);
+            const pixels = image.data;
+            for (let i = 0; i < pixels.length; i += 4) {
+                const inked = pixels[i + 3] >= 128;
+                pixels.set(inked ? [0, 0, 0, 255] : CELL_GREEN_RGBA, i);
+            }
+            cells.set(ch, image);
+        }
+        return image;
+    }
+
     /** Draws one cell at once, over what the canvas shows: code 0 leaves the
         old pixels, as the device does. Called by the module for every write. */
     function drawCell(col, row, ch) {
         if (ch === 0)
             return;
-        const box = devicePixels(57 + 10 * col, 40 + 20 * (row & 1), CELL_WIDTH, CELL_HEIGHT);
-        context.fillStyle = CELL_GREEN;
-        context.fillRect(...box);
-        const glyph = glyphFor(ch);
-        if (glyph === "")
-            return;
-        context.save();
-        context.beginPath();
-        context.rect(...box);
-        context.clip(); /* no ink in the gaps */
-        context.fillStyle = "#000";
-        context.fillText(glyph, box[0], box[1] + ascent);
-        context.restore();
+        const [x, y, w, h] = devicePixels(57 + 10 * col, 40 + 20 * (row & 1), CELL_WIDTH, CELL_HEIGHT);
+        context.putImageData(cellImage(ch), x, y, 0, 0, w, h); /* the box only: no ink in the gaps */
     }
 
     function panelText() {
@@ -101,10 +113,11 @@
             scale = ratio;
             canvas.width = Math.round(windowArea.clientWidth * scale);
             canvas.height = Math.round(windowArea.clientHeight * scale);
-            context.font = `${CELL_FONT_PX * scale}px ${CELL_FONT_FAMILY}`;
-            context.textBaseline = "alphabetic";
-            const measured = context.measureText("0").fontBoundingBoxAscent;
-            ascent = Math.round(measured || 13 * scale);
+            scratch.canvas.width = Math.ceil(CELL_WIDTH * scale);
+            scratch.canvas.height = Math.ceil(CELL_HEIGHT * scale);
+            scratch.font = `${CELL_FONT_PX * scale}px ${CELL_FONT_FAMILY}`;
+            ascent = Math.round(scratch.measureText("0").fontBoundingBoxAscent || 13 * scale);
+            cells.clear();
         }
         fill(DIALOG_GREY, 0, 0, windowArea.clientWidth, windowArea.clientHeight);
         fill(FRAME_GREY, FRAME.x, FRAME.y, FRAME.w, 1);

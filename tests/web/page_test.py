@@ -194,8 +194,8 @@ def check_pixels(driver, url, checks):
         if code in empty:
             checks.expect(colours == {GREEN}, f"code {code:#04x} draws the empty box: {colours}")
         else:
-            checks.expect(GREEN in colours and any(sum(c) < 200 for c in colours),
-                          f"code {code:#04x} draws a character on the box")
+            checks.expect(GREEN in colours and (0, 0, 0) in colours and colours <= {GREEN, (0, 0, 0)},
+                          f"code {code:#04x} draws a black character, unblended, on the box: {colours}")
     checks.expect(any(sum(pixel(x, y)) < 200 for x, y in box(15, 1)), "a code 0 leaves the cell as it was")
     x0, y0, w, h = FRAME_RECT
     frame = {(x, y) for x in range(x0, x0 + w) for y in (y0, y0 + h - 1)}
