@@ -51,7 +51,8 @@
     const windowArea = document.getElementById("brellix-window");
     const canvas = document.getElementById("brellix-panel");
     const context = canvas.getContext("2d", { alpha: false });
-    let scale = 0; /* device pixels per CSS pixel the canvas is drawn for */
+    let scaleX = 0; /* device pixels per CSS pixel the canvas is drawn for */
+    let scaleY = 0;
     const scratch = document.createElement("canvas").getContext("2d", { willReadFrequently: true });
     const cells = new Map();
     let ascent = 13;
@@ -60,9 +61,9 @@
     /** A rectangle in CSS pixels as whole device pixels: edges stay sharp at
         any device pixel ratio and neighbours never overlap. */
     function devicePixels(x, y, w, h) {
-        const left = Math.round(x * scale);
-        const top = Math.round(y * scale);
-        return [left, top, Math.round((x + w) * scale) - left, Math.round((y + h) * scale) - top];
+        const left = Math.round(x * scaleX);
+        const top = Math.round(y * scaleY);
+        return [left, top, Math.round((x + w) * scaleX) - left, Math.round((y + h) * scaleY) - top];
     }
 
     function fill(colour, x, y, w, h) {
@@ -104,21 +105,27 @@
         return new Uint8Array(module.memory.buffer, module.text(), 32);
     }
 
+    /** Gives the canvas width x height device pixels for its 278 x 248 CSS
+        pixels; false when it has them already. */
+    function resize(width, height) {
+        if (width === canvas.width && height === canvas.height && scaleX !== 0)
+            return false;
+        canvas.width = width;
+        canvas.height = height;
+        scaleX = width / windowArea.clientWidth;
+        scaleY = height / windowArea.clientHeight;
+        /* A box rounds to one pixel more than its size at most. */
+        scratch.canvas.width = Math.ceil(CELL_WIDTH * scaleX) + 1;
+        scratch.canvas.height = Math.ceil(CELL_HEIGHT * scaleY) + 1;
+        scratch.font = `${CELL_FONT_PX * scaleY}px ${CELL_FONT_FAMILY}`;
+        ascent = Math.round(scratch.measureText("0").fontBoundingBoxAscent || 13 * scaleY);
+        cells.clear();
+        return true;
+    }
+
     /** The whole area from scratch, as a repaint of the window: background,
-        frame, then the 32 cells from the text array. The canvas follows the
-        device pixel ratio, so a zoom or a high-DPI screen stays crisp. */
+        frame, then the 32 cells from the text array. */
     function redraw() {
-        const ratio = window.devicePixelRatio || 1;
-        if (ratio !== scale) {
-            scale = ratio;
-            canvas.width = Math.round(windowArea.clientWidth * scale);
-            canvas.height = Math.round(windowArea.clientHeight * scale);
-            scratch.canvas.width = Math.ceil(CELL_WIDTH * scale);
-            scratch.canvas.height = Math.ceil(CELL_HEIGHT * scale);
-            scratch.font = `${CELL_FONT_PX * scale}px ${CELL_FONT_FAMILY}`;
-            ascent = Math.round(scratch.measureText("0").fontBoundingBoxAscent || 13 * scale);
-            cells.clear();
-        }
         fill(DIALOG_GREY, 0, 0, windowArea.clientWidth, windowArea.clientHeight);
         fill(FRAME_GREY, FRAME.x, FRAME.y, FRAME.w, 1);
         fill(FRAME_GREY, FRAME.x, FRAME.y + FRAME.h - 1, FRAME.w, 1);
@@ -133,15 +140,44 @@
         }
     }
 
-    function watchPixelRatio() {
-        matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener(
-            "change",
-            () => {
+    /** The canvas keeps one pixel of its own per device pixel, so the panel
+        stays crisp on a high-DPI screen and at any zoom. The browser reports
+        the exact device-pixel size where it can; the pixel ratio gives it
+        otherwise, and wherever the two disagree (ratios emulated by developer
+        tools leave the exact size unscaled). Redrawn in full whenever the
+        size changes. */
+    function followDevicePixels() {
+        let exact = null;
+        const fit = () => {
+            const ratio = window.devicePixelRatio || 1;
+            const width = Math.round(windowArea.clientWidth * ratio);
+            const height = Math.round(windowArea.clientHeight * ratio);
+            const agree = exact && Math.abs(exact[0] - width) <= 1 && Math.abs(exact[1] - height) <= 1;
+            return agree ? resize(...exact) : resize(width, height);
+        };
+        const observer = new ResizeObserver(([entry]) => {
+            const size = entry.devicePixelContentBoxSize?.[0];
+            exact = size ? [size.inlineSize, size.blockSize] : null;
+            if (fit())
                 redraw();
-                watchPixelRatio();
-            },
-            { once: true }
-        );
+        });
+        try {
+            observer.observe(canvas, { box: "device-pixel-content-box" });
+        } catch {
+            observer.observe(canvas);
+        }
+        const watchRatio = () =>
+            matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener(
+                "change",
+                () => {
+                    if (fit())
+                        redraw();
+                    watchRatio();
+                },
+                { once: true }
+            );
+        watchRatio();
+        fit();
     }
 
     function keyNamed(name) {
@@ -207,13 +243,13 @@
     }
 
     async function start() {
+        followDevicePixels();
         redraw();
         const base64 = document.getElementById("brellix-module").textContent.trim();
         const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
         module = (await instantiate(bytes, { brellix: { drawCell } })).exports;
         module.powerOn();
         redraw(); /* the first paint: what power-on drew, drawn again in full */
-        watchPixelRatio();
         let clock = setInterval(() => module.tick(), BLINK_MS);
         addButtons();
         performance.mark("brellix-panel");

@@ -16,8 +16,9 @@ CHROMEDRIVER = "/usr/bin/chromedriver"
 
 
 @contextlib.contextmanager
-def chromium(width=640, height=480):
-    """A headless Chromium session that logs every network event."""
+def chromium(width=640, height=480, scale=None):
+    """A headless Chromium session that logs every network event; scale
+    forces a device pixel ratio, as a high-DPI screen has."""
     profile = tempfile.mkdtemp(prefix="brellix-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
@@ -26,6 +27,8 @@ def chromium(width=640, height=480):
                  "--disable-dev-shm-usage", "--hide-scrollbars", "--force-color-profile=srgb",
                  f"--window-size={width},{height}", f"--user-data-dir={profile}"):
         options.add_argument(flag)
+    if scale is not None:
+        options.add_argument(f"--force-device-scale-factor={scale}")
     options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
     driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
     try:

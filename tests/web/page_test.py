@@ -2,9 +2,11 @@
 """The page in headless Chromium: it loads from file:// without a network
 request, replays the board tour exactly as the host does, answers real
 clicks and keys, and draws the panel's pixels as the window does.
-Usage: page_test.py PAGE.html BRELLIX_RUN SCENARIO.yaml"""
+Usage: page_test.py PAGE.html BRELLIX_RUN SCENARIO.yaml
+       page_test.py --ratio R PAGE.html   (crisp at device pixel ratio R)"""
 
 import json
+import math
 import pathlib
 import subprocess
 import sys
@@ -59,9 +61,10 @@ def screenshot(driver):
 
 
 def box(col, row, scale=1):
-    """Device pixels of a cell's box."""
+    """Device pixels of a cell's box, its edges rounded to whole pixels."""
     x, y = 57 + 10 * col, 40 + 20 * row
-    return [(px, py) for px in range(x * scale, (x + 8) * scale) for py in range(y * scale, (y + 16) * scale)]
+    snap = lambda v: math.floor(v * scale + 0.5)
+    return [(px, py) for px in range(snap(x), snap(x + 8)) for py in range(snap(y), snap(y + 16))]
 
 
 class Checks:
@@ -219,10 +222,34 @@ def check_pixels(driver, url, checks):
     checks.expect(edges == [GREY] * 4, f"around a box at ratio 2: {edges}")
     checks.expect([pixel(94, 100), pixel(95, 100), pixel(96, 100)] == [FRAME, FRAME, GREY], "the frame line at ratio 2")
     checks.expect({pixel(x, y) for x, y in box(15, 1, 2)} == {GREY}, "after a full redraw a code 0 draws nothing")
-    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def check_crisp(url, scale, checks):
+    """On a screen of a fractional ratio, where boxes are not whole numbers
+    of pixels, every pixel of the panel area is still one of its own colours:
+    the canvas was not stretched by the browser."""
+    with chromium(scale=scale) as driver:
+        open_page(driver, url)
+        size = driver.execute_script("""
+            const canvas = document.getElementById("brellix-panel");
+            return [canvas.width, canvas.height];""")
+        pixel, width, height = screenshot(driver)
+    checks.expect(abs(size[0] - 278 * scale) <= 1 and abs(size[1] - 248 * scale) <= 1,
+                  f"at ratio {scale} the canvas has {size} pixels")
+    x0, y0, w, h = FRAME_RECT
+    blended = {pixel(x, y) for x in range(math.ceil(x0 * scale) + 1, math.floor((x0 + w) * scale) - 1)
+               for y in range(math.ceil(y0 * scale) + 1, math.floor((y0 + h) * scale) - 1)}
+    blended -= {GREY, FRAME, GREEN, (0, 0, 0)}
+    checks.expect(not blended, f"at ratio {scale} the panel area has blended pixels: {sorted(blended)[:4]}")
 
 
 def main():
+    if sys.argv[1] == "--ratio":
+        scale, page = float(sys.argv[2]), sys.argv[3]
+        checks = Checks()
+        check_crisp(pathlib.Path(page).resolve().as_uri(), scale, checks)
+        print(f"{len(checks.failures)} checks failed" if checks.failures else f"crisp at ratio {scale}")
+        return 1 if checks.failures else 0
     page, brellix_run, scenario = sys.argv[1:4]
     url = pathlib.Path(page).resolve().as_uri()
     steps = host_replay(brellix_run, scenario)
