@@ -4,7 +4,7 @@
 // for wasm32 with the device sources; the page's script supplies drawCell.
 #include <stdint.h>
 
-#include "demo/demo_menu.h"
+#include "demo/demo_menu.h" /* MenuSetup, which every firmware defines */
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
 #include "runner/event_replay.h"
@@ -30,11 +30,14 @@ uint8_t g_blinkPhase = 0;
 
 extern "C" {
 
-/** Power-on: 32 spaces, this panel, MenuSetup; the clock starts at phase 0. */
+/** Power-on, once per module instance, as the window does it: 32 spaces,
+    this panel, then the firmware's MenuSetup. Nothing beyond MenuSetup is
+    asked of the firmware, so any firmware gets a page. */
 BRELLIX_EXPORT("powerOn") void WebPowerOn()
 {
-    g_blinkPhase = 0;
-    DemoStart(&g_webPanel);
+    g_webPanel.FillLcdText(' ');
+    g_pLcdDlg = &g_webPanel;
+    MenuSetup();
 }
 
 /** One key press, KEY_OK to KEY_SWITCH. */
