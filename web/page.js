@@ -194,11 +194,13 @@
             button.textContent = key.text;
             button.setAttribute("aria-label", key.name);
             button.dataset.key = key.name;
+            /* The window's keys cover their rectangle but the last column
+               and row, which stay the dialog's background. */
             Object.assign(button.style, {
                 left: `${key.rect.x}px`,
                 top: `${key.rect.y}px`,
-                width: `${key.rect.w}px`,
-                height: `${key.rect.h}px`,
+                width: `${key.rect.w - 1}px`,
+                height: `${key.rect.h - 1}px`,
             });
             /* A click, or Enter or Space on the focused key: one key event. */
             button.addEventListener("click", () => module.key(key.code));
