@@ -132,6 +132,15 @@ def check_clicks_and_keys(driver, url, checks):
     top_row = lambda: driver.execute_script("return brellix.text().slice(0, 16)").strip()
     focused = lambda: driver.switch_to.active_element.get_attribute("data-key")
     checks.expect(focused() == "plus", "the focus starts on +")
+    # Where the window's keys are (their dialog units in pixels), each drawn
+    # but its last column and row.
+    where = {"plus": [24, 135], "minus": [24, 192], "switch": [93, 164], "ok": [152, 164], "cancel": [210, 164]}
+    for name, (x, y) in where.items():
+        rect = driver.execute_script("""
+            const area = document.getElementById("brellix-window").getBoundingClientRect();
+            const key = arguments[0].getBoundingClientRect();
+            return [key.x - area.x, key.y - area.y, key.width, key.height];""", button[name])
+        checks.expect(rect == [x, y, 41, 28], f"the key {name} is at {rect}, the window's at {[x, y, 41, 28]}")
     keys = ActionChains(driver)
     # How each input is made, and the screen it must lead to from the one before.
     table = [
