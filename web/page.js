@@ -17,6 +17,7 @@
     const mulDiv = (a, b, c) => Math.floor((2 * a * b + c) / (2 * c));
     const dluRect = (x, y, cx, cy) => ({ x: mulDiv(x, 6, 4), y: mulDiv(y, 12, 8), w: mulDiv(cx, 6, 4), h: mulDiv(cy, 12, 8) });
 
+    const AREA = dluRect(0, 0, 185, 165); /* the client area, 278 x 248 as in the page's style */
     const FRAME = dluRect(31, 21, 119, 35); /* the static grey frame */
     /* Template order, which is also the tab order. */
     const KEYS = [
@@ -112,8 +113,8 @@
             return false;
         canvas.width = width;
         canvas.height = height;
-        scaleX = width / windowArea.clientWidth;
-        scaleY = height / windowArea.clientHeight;
+        scaleX = width / AREA.w;
+        scaleY = height / AREA.h;
         /* A box rounds to one pixel more than its size at most. */
         scratch.canvas.width = Math.ceil(CELL_WIDTH * scaleX) + 1;
         scratch.canvas.height = Math.ceil(CELL_HEIGHT * scaleY) + 1;
@@ -126,7 +127,7 @@
     /** The whole area from scratch, as a repaint of the window: background,
         frame, then the 32 cells from the text array. */
     function redraw() {
-        fill(DIALOG_GREY, 0, 0, windowArea.clientWidth, windowArea.clientHeight);
+        fill(DIALOG_GREY, 0, 0, AREA.w, AREA.h);
         fill(FRAME_GREY, FRAME.x, FRAME.y, FRAME.w, 1);
         fill(FRAME_GREY, FRAME.x, FRAME.y + FRAME.h - 1, FRAME.w, 1);
         fill(FRAME_GREY, FRAME.x, FRAME.y, 1, FRAME.h);
@@ -150,8 +151,8 @@
         let exact = null;
         const fit = () => {
             const ratio = window.devicePixelRatio || 1;
-            const width = Math.round(windowArea.clientWidth * ratio);
-            const height = Math.round(windowArea.clientHeight * ratio);
+            const width = Math.round(AREA.w * ratio);
+            const height = Math.round(AREA.h * ratio);
             const agree = exact && Math.abs(exact[0] - width) <= 1 && Math.abs(exact[1] - height) <= 1;
             return agree ? resize(...exact) : resize(width, height);
         };
