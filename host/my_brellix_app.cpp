@@ -20,6 +20,8 @@ CMyBrellixApp::CMyBrellixApp(int& argc, char** argv)
 bool CMyBrellixApp::InitInstance()
 {
     CMyBrellixDlg dlg;
+    CWorkbench workbench(dlg, m_workbench);
     dlg.exec();
+    m_exitStatus = workbench.Finish();
     return false;
 }

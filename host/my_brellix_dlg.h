@@ -8,14 +8,18 @@
 #include <QBasicTimer>
 #include <QDialog>
 #include <QIcon>
+#include <QString>
 
 #include <cstdint>
+#include <optional>
 
 #include "lcd/lcd_panel.h"
 
 /** The phase handed to every blink event: 0 on the first tick after start,
     then 1, 0, ... whatever screen is current. */
 extern uint8_t g_blinkPhase;
+
+class QAction;
 
 class CMyBrellixDlg : public QDialog, public LcdPanel {
     Q_OBJECT
@@ -24,8 +28,28 @@ public:
     explicit CMyBrellixDlg(QWidget* parent = nullptr);
     ~CMyBrellixDlg() override;
 
-    /** The blink clock runs every 300 ms; soak tests run it faster. */
+    /** The blink clock runs every 300 ms; soak tests and playing run it at
+        other intervals. Restarts the clock unless it is paused. */
     void setBlinkInterval(int msec);
+
+    /** A key press, exactly as a click on its button sends it. */
+    void OnKey(uint8_t code);
+    /** One blink tick now: MenuDispatch with g_blinkPhase, then the phase flips. */
+    void OnBlinkTick();
+    /** Stop or restart the blink clock; the phase carries on where it was. */
+    void PauseClock(bool paused);
+    bool IsClockPaused() const { return !m_blinkTimer.isActive(); }
+    /** Hand the clock to someone else (a player): the timer stops and the
+        clock entries of the context menu are disabled until given back. */
+    void SetClockExternal(bool external);
+    /** The panel as a scenario step: - expect-lcd: ["...", "..."] */
+    QString PanelStep() const;
+
+signals:
+    /** After every key press has been dispatched, however it was made. */
+    void keyPressed(uint8_t code);
+    /** After every blink tick has been dispatched, with the phase it carried. */
+    void ticked(uint8_t phase);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,14 +62,23 @@ private:
     void OnInitDialog();
     /** Draws one cell at once: a synchronous repaint of its box. */
     static void DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t ch);
-    void OnKey(uint8_t code);
+    void AddWorkbenchActions();
+    bool KeyShortcut(const QKeyEvent* event);
     void OnAbout();
 
     QIcon m_hIcon;
     QBasicTimer m_blinkTimer;
-    /** The cell a SetLcdChar is drawing right now (index into m_lcdText),
-        or -1 during every other paint. */
-    int m_drawingCell = -1;
+    int m_blinkInterval = 300;
+    QAction* m_pauseAction = nullptr;
+    QAction* m_stepAction = nullptr;
+    /** The one cell DrawLcdChar is drawing right now: its position (column
+        as given, row folded) and character. Unset during every other paint. */
+    struct DrawingCell {
+        uint8_t col;
+        uint8_t row;
+        uint8_t ch;
+    };
+    std::optional<DrawingCell> m_drawing;
 };
 
 #endif

@@ -16,6 +16,10 @@ bool CellsFromText(std::string_view utf8, std::string& cells, std::string& why);
     quote and the backslash escaped, so the text reads back as the same bytes. */
 std::string QuoteCells(std::string_view cells);
 
+/** The 32 cells as a one-line step, rows trimmed of trailing spaces:
+    expect-lcd: ["Parameter2:", "       20"] */
+std::string ExpectLcdStep(std::string_view cells);
+
 /** UTF-8 text for one line of output: control characters as \xNN, the
     rest as it is. */
 std::string OneLine(std::string_view utf8);

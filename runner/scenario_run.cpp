@@ -20,13 +20,6 @@
 
 namespace {
 
-std::string_view TrimRight(std::string_view cells)
-{
-    while (!cells.empty() && cells.back() == ' ')
-        cells.remove_suffix(1);
-    return cells;
-}
-
 /* "golden/p2.png" -> "golden/p2.actual.png"; every screenshot path ends in
    .png, the parser has seen to that. */
 std::string ActualImagePath(const std::string& golden)
@@ -49,6 +42,11 @@ void PrintFramesSideBySide(const uint8_t* expected, const uint8_t* actual)
         std::printf("expected:%s\n", note);
     if (PanelFrameNote(actual, note) != 0)
         std::printf("actual:%s\n", note);
+}
+
+void FailureLine(const Scenario& scenario, const Step& step, uint64_t now, const char* what)
+{
+    std::printf("%s:%" PRIu32 ": %s at t=%s\n", scenario.path.c_str(), step.line, what, FormatTime(now).c_str());
 }
 
 /* The demonstration menu from power-on, on a panel that only stores. */
@@ -86,9 +84,11 @@ public:
         }
         switch (step.kind) {
         case StepKind::ExpectLcd:
-            return CheckLcd(step, now);
         case StepKind::ExpectText:
-            return CheckText(step, now);
+            if (CheckExpectation(m_scenario, step, now, m_panel.m_lcdText))
+                return true;
+            m_outcome = RunOutcome::Failed;
+            return false;
         case StepKind::Screenshot:
             return Screenshot(step, now);
         default:
@@ -97,30 +97,6 @@ public:
     }
 
 private:
-    bool CheckLcd(const Step& step, uint64_t now)
-    {
-        const std::string_view expected = m_scenario.Bytes(step);
-        if (std::memcmp(m_panel.m_lcdText, expected.data(), LCD_CELLS) == 0)
-            return true;
-        FailureLine(step, now, "expect-lcd failed");
-        PrintFramesSideBySide(reinterpret_cast<const uint8_t*>(expected.data()), m_panel.m_lcdText);
-        m_outcome = RunOutcome::Failed;
-        return false;
-    }
-
-    bool CheckText(const Step& step, uint64_t now)
-    {
-        const std::string_view expected = m_scenario.Bytes(step);
-        const char* actual = reinterpret_cast<const char*>(m_panel.m_lcdText) + size_t{step.row} * LCD_COLS + step.col;
-        if (std::memcmp(actual, expected.data(), expected.size()) == 0)
-            return true;
-        FailureLine(step, now, "expect-text failed");
-        std::printf("expected %s at row %u, col %u\n", QuoteCells(expected).c_str(), step.row, step.col);
-        std::printf("actual   %s\n", QuoteCells({actual, expected.size()}).c_str());
-        m_outcome = RunOutcome::Failed;
-        return false;
-    }
-
     bool Screenshot(const Step& step, uint64_t now)
     {
         const std::string path = ScenarioRelativePath(m_scenario, m_scenario.Source(step));
@@ -130,15 +106,10 @@ private:
                                         : SaveScreenshot(m_panel.m_lcdText, path, error);
         if (result == SHOT_DONE)
             return true;
-        FailureLine(step, now, "take-screenshot failed");
+        FailureLine(m_scenario, step, now, "take-screenshot failed");
         std::printf("%s\n", error.c_str());
         m_outcome = result == SHOT_DIFFERS ? RunOutcome::Failed : RunOutcome::Broken;
         return false;
-    }
-
-    void FailureLine(const Step& step, uint64_t now, const char* what) const
-    {
-        std::printf("%s:%" PRIu32 ": %s at t=%s\n", m_scenario.path.c_str(), step.line, what, FormatTime(now).c_str());
     }
 
     const Scenario& m_scenario;
@@ -148,6 +119,27 @@ private:
 };
 
 } // namespace
+
+bool CheckExpectation(const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells)
+{
+    const std::string_view expected = scenario.Bytes(step);
+    if (step.kind == StepKind::ExpectLcd) {
+        if (std::memcmp(cells, expected.data(), LCD_CELLS) == 0)
+            return true;
+        FailureLine(scenario, step, now, "expect-lcd failed");
+        PrintFramesSideBySide(reinterpret_cast<const uint8_t*>(expected.data()), cells);
+        return false;
+    }
+    if (step.kind != StepKind::ExpectText)
+        return true;
+    const char* actual = reinterpret_cast<const char*>(cells) + size_t{step.row} * LCD_COLS + step.col;
+    if (std::memcmp(actual, expected.data(), expected.size()) == 0)
+        return true;
+    FailureLine(scenario, step, now, "expect-text failed");
+    std::printf("expected %s at row %u, col %u\n", QuoteCells(expected).c_str(), step.row, step.col);
+    std::printf("actual   %s\n", QuoteCells({actual, expected.size()}).c_str());
+    return false;
+}
 
 RunOutcome RunScenario(const Scenario& scenario, bool trace)
 {
@@ -205,8 +197,7 @@ std::string DescribeStep(const Scenario& scenario, const Step& step)
         text = "tick: " + std::to_string(step.amount);
         break;
     case StepKind::ExpectLcd:
-        text = "expect-lcd: [" + QuoteCells(TrimRight(bytes.substr(0, LCD_COLS))) + ", "
-            + QuoteCells(TrimRight(bytes.substr(LCD_COLS))) + "]";
+        text = ExpectLcdStep(bytes);
         break;
     case StepKind::ExpectText:
         text = "expect-text: {row: " + std::to_string(step.row) + ", col: " + std::to_string(step.col)
