@@ -275,8 +275,8 @@ private slots:
     {
         m_dlg->FillLcdText(' ');
         const char row0[] = "\"q\\ \x7E\x7F\xDF";
-        for (uint8_t col = 0; col < sizeof row0 - 1; ++col)
-            m_dlg->SetLcdChar(col, 0, uint8_t(row0[col]));
+        for (size_t col = 0; col + 1 < sizeof row0; ++col)
+            m_dlg->SetLcdChar(uint8_t(col), 0, uint8_t(row0[col]));
         m_dlg->SetLcdChar(15, 1, 0);
         QTest::keyClick(m_dlg->windowHandle(), Qt::Key_C, Qt::ControlModifier);
         const QString copied = QGuiApplication::clipboard()->text();
