@@ -92,7 +92,7 @@ void CMyBrellixDlg::AddWorkbenchActions()
     m_stepAction = new QAction(QStringLiteral("One tick"), this);
     m_stepAction->setShortcut(Qt::Key_T);
     m_stepAction->setEnabled(false); /* only while paused */
-    connect(m_stepAction, &QAction::triggered, this, &CMyBrellixDlg::OnBlinkTick);
+    connect(m_stepAction, &QAction::triggered, this, &CMyBrellixDlg::StepClock);
     auto* copy = new QAction(QStringLiteral("Copy the panel as expect-lcd"), this);
     copy->setShortcut(QKeySequence::Copy);
     connect(copy, &QAction::triggered, this,
@@ -119,26 +119,47 @@ void CMyBrellixDlg::OnInitDialog()
 void CMyBrellixDlg::setBlinkInterval(int msec)
 {
     m_blinkInterval = msec;
-    if (!m_pauseAction->isChecked())
-        m_blinkTimer.start(msec, Qt::PreciseTimer, this);
+    RunOwnClock();
+}
+
+void CMyBrellixDlg::RunOwnClock()
+{
+    if (m_clockExternal || IsClockPaused())
+        m_blinkTimer.stop();
+    else
+        m_blinkTimer.start(m_blinkInterval, Qt::PreciseTimer, this);
 }
 
 void CMyBrellixDlg::PauseClock(bool paused)
 {
-    if (paused)
-        m_blinkTimer.stop();
+    {
+        const QSignalBlocker quiet(m_pauseAction); /* a call from code keeps the entry true */
+        m_pauseAction->setChecked(paused);
+    }
+    m_stepAction->setEnabled(paused);
+    RunOwnClock();
+    emit clockPaused(paused);
+}
+
+bool CMyBrellixDlg::IsClockPaused() const
+{
+    return m_pauseAction->isChecked();
+}
+
+void CMyBrellixDlg::StepClock()
+{
+    if (!IsClockPaused())
+        return;
+    if (m_clockExternal)
+        emit clockStepped();
     else
-        m_blinkTimer.start(m_blinkInterval, Qt::PreciseTimer, this);
-    m_stepAction->setEnabled(paused && m_pauseAction->isEnabled());
-    const QSignalBlocker quiet(m_pauseAction); /* a call from code keeps the entry true */
-    m_pauseAction->setChecked(paused);
+        OnBlinkTick();
 }
 
 void CMyBrellixDlg::SetClockExternal(bool external)
 {
-    PauseClock(external);
-    m_pauseAction->setEnabled(!external);
-    m_stepAction->setEnabled(false);
+    m_clockExternal = external;
+    RunOwnClock();
 }
 
 QString CMyBrellixDlg::PanelStep() const

@@ -38,9 +38,12 @@ public:
     void OnBlinkTick();
     /** Stop or restart the blink clock; the phase carries on where it was. */
     void PauseClock(bool paused);
-    bool IsClockPaused() const { return !m_blinkTimer.isActive(); }
-    /** Hand the clock to someone else (a player): the timer stops and the
-        clock entries of the context menu are disabled until given back. */
+    bool IsClockPaused() const;
+    /** While paused, one tick now (or a clockStepped for an external clock). */
+    void StepClock();
+    /** Hand the clock to someone else (a player) or take it back: the
+        window's timer stands still meanwhile, and pausing and stepping are
+        signalled to the other clock. */
     void SetClockExternal(bool external);
     /** The panel as a scenario step: - expect-lcd: ["...", "..."] */
     QString PanelStep() const;
@@ -50,6 +53,10 @@ signals:
     void keyPressed(uint8_t code);
     /** After every blink tick has been dispatched, with the phase it carried. */
     void ticked(uint8_t phase);
+    /** The clock was paused or resumed. */
+    void clockPaused(bool paused);
+    /** One tick was asked for while paused, of an external clock. */
+    void clockStepped();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,12 +70,14 @@ private:
     /** Draws one cell at once: a synchronous repaint of its box. */
     static void DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t ch);
     void AddWorkbenchActions();
+    void RunOwnClock();
     bool KeyShortcut(const QKeyEvent* event);
     void OnAbout();
 
     QIcon m_hIcon;
     QBasicTimer m_blinkTimer;
     int m_blinkInterval = 300;
+    bool m_clockExternal = false;
     QAction* m_pauseAction = nullptr;
     QAction* m_stepAction = nullptr;
     /** The one cell DrawLcdChar is drawing right now: its position (column

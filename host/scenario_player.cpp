@@ -57,6 +57,8 @@ CScenarioPlayer::CScenarioPlayer(
     TimelineSink sink(m_timeline);
     WalkSteps(*m_scenario, sink);
     m_dlg.SetClockExternal(true);
+    connect(&dlg, &CMyBrellixDlg::clockPaused, this, &CScenarioPlayer::OnPause);
+    connect(&dlg, &CMyBrellixDlg::clockStepped, this, &CScenarioPlayer::StepOneTick);
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, &CScenarioPlayer::RunDue);
@@ -64,9 +66,37 @@ CScenarioPlayer::CScenarioPlayer(
     m_wake.start(0);
 }
 
+double CScenarioPlayer::Now() const
+{
+    return m_paused ? m_base : m_base + static_cast<double>(m_clock.elapsed()) * m_speed;
+}
+
+void CScenarioPlayer::OnPause(bool paused)
+{
+    if (paused == m_paused || Finished())
+        return;
+    m_base = Now();
+    m_paused = paused;
+    m_clock.restart();
+    if (paused)
+        m_wake.stop();
+    else
+        m_wake.start(0);
+}
+
+void CScenarioPlayer::StepOneTick()
+{
+    const auto tick = std::find_if(m_timeline.begin() + static_cast<std::ptrdiff_t>(m_next), m_timeline.end(),
+        [](const Entry& entry) { return entry.kind == Entry::TICK; });
+    if (!m_paused || tick == m_timeline.end())
+        return;
+    m_base = std::max(m_base, static_cast<double>(tick->at));
+    RunDue();
+}
+
 void CScenarioPlayer::RunDue()
 {
-    const double now = static_cast<double>(m_clock.elapsed()) * m_speed;
+    const double now = Now();
     for (; m_next < m_timeline.size() && static_cast<double>(m_timeline[m_next].at) <= now; ++m_next) {
         const Entry& entry = m_timeline[m_next];
         if (entry.kind == Entry::KEY) {
@@ -86,14 +116,15 @@ void CScenarioPlayer::RunDue()
         }
     }
     if (m_next < m_timeline.size()) {
-        const double due = static_cast<double>(m_timeline[m_next].at) / m_speed;
-        const double wait = std::ceil(due - static_cast<double>(m_clock.elapsed()));
+        if (m_paused)
+            return;
+        const double wait = std::ceil((static_cast<double>(m_timeline[m_next].at) - now) / m_speed);
         m_wake.start(static_cast<int>(std::clamp(wait, 0.0, 3600000.0))); /* a long wait wakes hourly */
         return;
     }
     std::printf("%s %s\n", m_failed ? "FAIL" : "PASS", OneLine(m_scenario->name).c_str());
     std::fflush(stdout);
-    m_dlg.SetClockExternal(false); /* the window is the user's again, on its own clock */
+    m_dlg.SetClockExternal(false); /* the window is the user's again, on its own clock (paused or not) */
     if (m_exitAtEnd)
         m_dlg.close();
 }

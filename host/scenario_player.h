@@ -2,7 +2,8 @@
 // steps on its virtual clock into a timeline of key presses, ticks and
 // checks, and the player carries them out at their times divided by the
 // speed. The window's own clock stands still meanwhile, so every tick comes
-// from the scenario, with the runner's phases.
+// from the scenario, with the runner's phases; pausing the window's clock
+// pauses the scenario's, and a single tick runs it on to its next tick.
 #ifndef BRELLIX_SCENARIO_PLAYER_H
 #define BRELLIX_SCENARIO_PLAYER_H
 
@@ -41,7 +42,11 @@ public:
     };
 
 private:
+    /** Virtual time now (ms): it stands while paused. */
+    double Now() const;
     void RunDue();
+    void OnPause(bool paused);
+    void StepOneTick();
 
     CMyBrellixDlg& m_dlg;
     std::shared_ptr<const Scenario> m_scenario;
@@ -51,6 +56,8 @@ private:
     size_t m_next = 0;
     bool m_failed = false;
     bool m_skippedScreenshot = false;
+    bool m_paused = false;
+    double m_base = 0; /* virtual ms when m_clock last started */
     QElapsedTimer m_clock;
     QTimer m_wake;
 };

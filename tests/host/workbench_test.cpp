@@ -18,6 +18,7 @@
 #include "my_brellix_app.h"
 #include "my_brellix_dlg.h"
 #include "scenario.h"
+#include "scenario_player.h"
 #include "scenario_recorder.h"
 #include "scenario_run.h"
 #include "step_walk.h"
@@ -157,6 +158,29 @@ private slots:
         WalkSteps(scenario, replayed);
         QCOMPARE(replayed.panels, shown);
         QCOMPARE(RunScenario(scenario, false), RunOutcome::Passed); /* the expect-lcds hold */
+    }
+
+    void playingPausesAndStepsTheScenarioClock()
+    {
+        DemoReset();
+        g_blinkPhase = 0;
+        auto scenario = std::make_shared<Scenario>();
+        ScenarioFault fault;
+        QVERIFY(ParseScenario("name: ticks\nversion: 1\nsteps:\n  - tick: 4\n", *scenario, fault));
+        CMyBrellixDlg dlg;
+        std::vector<uint8_t> phases;
+        connect(&dlg, &CMyBrellixDlg::ticked, this, [&phases](uint8_t phase) { phases.push_back(phase); });
+        CScenarioPlayer player(dlg, scenario, 4.0, false); /* a tick every 75 ms */
+        dlg.PauseClock(true);
+        QTest::qWait(200);
+        QVERIFY(phases.empty());
+        dlg.StepClock();
+        dlg.StepClock();
+        QCOMPARE(phases, (std::vector<uint8_t>{0, 1}));
+        dlg.PauseClock(false);
+        QTRY_VERIFY(player.Finished());
+        QCOMPARE(phases, (std::vector<uint8_t>{0, 1, 0, 1}));
+        QCOMPARE(player.ExitStatus(), 0);
     }
 
     void commandLineBeforeAnyWindow_data()
