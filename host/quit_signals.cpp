@@ -1,6 +1,7 @@
 // A self-pipe: the handler only writes a byte; the GUI thread reads it.
 #include "quit_signals.h"
 
+#include <QApplication>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -41,6 +42,16 @@ void CloseOnQuitSignals(QWidget& window)
     QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
         char bytes[16];
         while (read(g_quitPipe[0], bytes, sizeof bytes) > 0) { }
+        // A menu or the About box runs a loop of its own inside the
+        // window's: close those first, or the window's loop cannot end.
+        for (int i = 0; i < 8 && QApplication::activePopupWidget() != nullptr; ++i)
+            QApplication::activePopupWidget()->close();
+        for (int i = 0; i < 8; ++i) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == &window)
+                break;
+            modal->close();
+        }
         window.close();
     });
 }

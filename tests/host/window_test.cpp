@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "menu/menu_node.h"
 #include "my_brellix_app.h"
 #include "my_brellix_dlg.h"
+#include "quit_signals.h"
 #include "scenario.h"
 
 namespace {
@@ -502,6 +504,32 @@ private slots:
         QCOMPARE(Text(*m_dlg), menu);
         Click(Key("keyPlus")); /* the menu carries on where it was */
         QCOMPARE(Text(*m_dlg), Screen("     Menu01", "ok        cancel"));
+    }
+
+    void quitSignalEndsTheProgramUnderTheAboutBox()
+    {
+        m_dlg.reset();
+        HoldQuitSignals();
+        bool aboutSeen = false;
+        bool rescued = false;
+        WhenShown<CMyBrellixDlg>(ActiveModal<CMyBrellixDlg>, [&](CMyBrellixDlg* dlg) {
+            CloseOnQuitSignals(*dlg);
+            QTimer::singleShot(5000, dlg, [&rescued] { /* a failing close must not hang the suite */
+                rescued = true;
+                QApplication::closeAllWindows();
+            });
+            WhenShown<QMenu>(ActivePopupMenu, [&](QMenu* menu) {
+                WhenShown<CAboutDlg>(ActiveModal<CAboutDlg>, [&](CAboutDlg*) {
+                    aboutSeen = true;
+                    std::raise(SIGTERM);
+                });
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            QTest::keyClick(dlg->windowHandle(), Qt::Key_Menu);
+        });
+        QCOMPARE(static_cast<CMyBrellixApp*>(qApp)->InitInstance(), false);
+        QVERIFY(aboutSeen);
+        QVERIFY(!rescued);
     }
 
     void escapeOrCloseEndsTheProgram_data()
