@@ -139,9 +139,12 @@ int CWorkbench::Finish()
 {
     if (m_recorder != nullptr) {
         QString error;
-        if (!m_recorder->Save(error))
-            return CannotWrite(m_recorder->Path(), error);
-        return WORKBENCH_OK;
+        if (m_recorder->Save(error))
+            return WORKBENCH_OK;
+        // The file was writable at start; a session is not lost for that.
+        CannotWrite(m_recorder->Path(), error + QStringLiteral("; the recording follows on stdout"));
+        std::fputs(m_recorder->Text().toUtf8().constData(), stdout);
+        return WORKBENCH_BAD;
     }
     if (m_player != nullptr) {
         if (!m_player->Finished()) {

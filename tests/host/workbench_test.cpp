@@ -257,6 +257,22 @@ private slots:
         QCOMPARE(scenario.steps.back().kind, StepKind::ExpectLcd);
     }
 
+    void recordingThatCannotBeWrittenAtTheEndGoesToStdout()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+        const QString path = dir.filePath(QStringLiteral("gone/take.yaml"));
+        const std::unique_ptr<QProcess> process = Start({QStringLiteral("--record"), path}, true);
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += process->readAllStandardError()).contains("recording to"), 10000);
+        QVERIFY(QDir(dir.filePath(QStringLiteral("gone"))).removeRecursively());
+        ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+        const Run run = Finish(process);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("brellix: cannot write ") + path), qPrintable(run.err));
+        QVERIFY2(run.out.startsWith(QStringLiteral("# Recorded in the brellix window")), qPrintable(run.out));
+    }
+
     void playPrintsTheRunnersVerdict_data()
     {
         QTest::addColumn<QString>("expected"); /* what row 1 shows at both checks */
