@@ -44,11 +44,6 @@ void PrintFramesSideBySide(const uint8_t* expected, const uint8_t* actual)
         std::printf("actual:%s\n", note);
 }
 
-void FailureLine(const Scenario& scenario, const Step& step, uint64_t now, const char* what)
-{
-    std::printf("%s:%" PRIu32 ": %s at t=%s\n", scenario.path.c_str(), step.line, what, FormatTime(now).c_str());
-}
-
 /* The demonstration menu from power-on, on a panel that only stores. */
 class DeviceRun : public StepSink {
 public:
@@ -84,11 +79,9 @@ public:
         }
         switch (step.kind) {
         case StepKind::ExpectLcd:
+            return CheckLcd(step, now);
         case StepKind::ExpectText:
-            if (CheckExpectation(m_scenario, step, now, m_panel.m_lcdText))
-                return true;
-            m_outcome = RunOutcome::Failed;
-            return false;
+            return CheckText(step, now);
         case StepKind::Screenshot:
             return Screenshot(step, now);
         default:
@@ -97,6 +90,17 @@ public:
     }
 
 private:
+    /* expect-lcd and expect-text alike: CheckExpectation tells them apart. */
+    bool CheckLcd(const Step& step, uint64_t now)
+    {
+        if (CheckExpectation(m_scenario, step, now, m_panel.m_lcdText))
+            return true;
+        m_outcome = RunOutcome::Failed;
+        return false;
+    }
+
+    bool CheckText(const Step& step, uint64_t now) { return CheckLcd(step, now); }
+
     bool Screenshot(const Step& step, uint64_t now)
     {
         const std::string path = ScenarioRelativePath(m_scenario, m_scenario.Source(step));
@@ -106,10 +110,15 @@ private:
                                         : SaveScreenshot(m_panel.m_lcdText, path, error);
         if (result == SHOT_DONE)
             return true;
-        FailureLine(m_scenario, step, now, "take-screenshot failed");
+        FailureLine(step, now, "take-screenshot failed");
         std::printf("%s\n", error.c_str());
         m_outcome = result == SHOT_DIFFERS ? RunOutcome::Failed : RunOutcome::Broken;
         return false;
+    }
+
+    void FailureLine(const Step& step, uint64_t now, const char* what) const
+    {
+        std::printf("%s:%" PRIu32 ": %s at t=%s\n", m_scenario.path.c_str(), step.line, what, FormatTime(now).c_str());
     }
 
     const Scenario& m_scenario;
@@ -119,27 +128,6 @@ private:
 };
 
 } // namespace
-
-bool CheckExpectation(const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells)
-{
-    const std::string_view expected = scenario.Bytes(step);
-    if (step.kind == StepKind::ExpectLcd) {
-        if (std::memcmp(cells, expected.data(), LCD_CELLS) == 0)
-            return true;
-        FailureLine(scenario, step, now, "expect-lcd failed");
-        PrintFramesSideBySide(reinterpret_cast<const uint8_t*>(expected.data()), cells);
-        return false;
-    }
-    if (step.kind != StepKind::ExpectText)
-        return true;
-    const char* actual = reinterpret_cast<const char*>(cells) + size_t{step.row} * LCD_COLS + step.col;
-    if (std::memcmp(actual, expected.data(), expected.size()) == 0)
-        return true;
-    FailureLine(scenario, step, now, "expect-text failed");
-    std::printf("expected %s at row %u, col %u\n", QuoteCells(expected).c_str(), step.row, step.col);
-    std::printf("actual   %s\n", QuoteCells({actual, expected.size()}).c_str());
-    return false;
-}
 
 RunOutcome RunScenario(const Scenario& scenario, bool trace)
 {
@@ -218,4 +206,29 @@ std::string FormatTime(uint64_t ms)
     char text[32];
     std::snprintf(text, sizeof text, "%" PRIu64 ".%03" PRIu64 "s", ms / 1000, ms % 1000);
     return text;
+}
+
+bool CheckExpectation(const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells)
+{
+    const auto failed = [&](const char* what) {
+        std::printf("%s:%" PRIu32 ": %s failed at t=%s\n", OneLine(scenario.path).c_str(), step.line, what,
+            FormatTime(now).c_str());
+    };
+    const std::string_view expected = scenario.Bytes(step);
+    if (step.kind == StepKind::ExpectLcd) {
+        if (std::memcmp(cells, expected.data(), LCD_CELLS) == 0)
+            return true;
+        failed("expect-lcd");
+        PrintFramesSideBySide(reinterpret_cast<const uint8_t*>(expected.data()), cells);
+        return false;
+    }
+    if (step.kind != StepKind::ExpectText)
+        return true;
+    const char* actual = reinterpret_cast<const char*>(cells) + size_t{step.row} * LCD_COLS + step.col;
+    if (std::memcmp(actual, expected.data(), expected.size()) == 0)
+        return true;
+    failed("expect-text");
+    std::printf("expected %s at row %u, col %u\n", QuoteCells(expected).c_str(), step.row, step.col);
+    std::printf("actual   %s\n", QuoteCells({actual, expected.size()}).c_str());
+    return false;
 }
