@@ -4,8 +4,12 @@
 
 int main(int argc, char* argv[])
 {
+    WorkbenchOptions options; /* the command line is read before any display or window */
+    if (const std::optional<int> status = PrepareWorkbench(argc, argv, options))
+        return *status;
     ArmDisplayGuard(argv[0]);
     CMyBrellixApp theApp(argc, argv);
     DisarmDisplayGuard();
-    return theApp.InitInstance() ? CMyBrellixApp::exec() : 0;
+    theApp.SetWorkbench(std::move(options));
+    return theApp.InitInstance() ? CMyBrellixApp::exec() : theApp.ExitStatus();
 }

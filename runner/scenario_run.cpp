@@ -22,13 +22,6 @@
 
 namespace {
 
-std::string_view TrimRight(std::string_view cells)
-{
-    while (!cells.empty() && cells.back() == ' ')
-        cells.remove_suffix(1);
-    return cells;
-}
-
 /* "golden/p2.png" -> "golden/p2.actual.png"; every screenshot path ends in
    .png, the parser has seen to that. */
 std::string ActualImagePath(const std::string& golden)
@@ -107,29 +100,16 @@ private:
     }
 
 private:
+    /* expect-lcd and expect-text alike: CheckExpectation tells them apart. */
     bool CheckLcd(const Step& step, uint64_t now)
     {
-        const std::string_view expected = m_scenario.Bytes(step);
-        if (std::memcmp(m_panel.m_lcdText, expected.data(), LCD_CELLS) == 0)
+        if (CheckExpectation(m_scenario, step, now, m_panel.m_lcdText))
             return true;
-        FailureLine(step, now, "expect-lcd failed");
-        PrintFramesSideBySide(reinterpret_cast<const uint8_t*>(expected.data()), m_panel.m_lcdText);
         m_outcome = RunOutcome::Failed;
         return false;
     }
 
-    bool CheckText(const Step& step, uint64_t now)
-    {
-        const std::string_view expected = m_scenario.Bytes(step);
-        const char* actual = reinterpret_cast<const char*>(m_panel.m_lcdText) + size_t{step.row} * LCD_COLS + step.col;
-        if (std::memcmp(actual, expected.data(), expected.size()) == 0)
-            return true;
-        FailureLine(step, now, "expect-text failed");
-        std::printf("expected %s at row %u, col %u\n", QuoteCells(expected).c_str(), step.row, step.col);
-        std::printf("actual   %s\n", QuoteCells({actual, expected.size()}).c_str());
-        m_outcome = RunOutcome::Failed;
-        return false;
-    }
+    bool CheckText(const Step& step, uint64_t now) { return CheckLcd(step, now); }
 
     bool Screenshot(const Step& step, uint64_t now)
     {
@@ -223,8 +203,7 @@ std::string DescribeStep(const Scenario& scenario, const Step& step)
         text = "tick: " + std::to_string(step.amount);
         break;
     case StepKind::ExpectLcd:
-        text = "expect-lcd: [" + QuoteCells(TrimRight(bytes.substr(0, LCD_COLS))) + ", "
-            + QuoteCells(TrimRight(bytes.substr(LCD_COLS))) + "]";
+        text = ExpectLcdStep(bytes);
         break;
     case StepKind::ExpectText:
         text = "expect-text: {row: " + std::to_string(step.row) + ", col: " + std::to_string(step.col)
@@ -245,4 +224,29 @@ std::string FormatTime(uint64_t ms)
     char text[32];
     std::snprintf(text, sizeof text, "%" PRIu64 ".%03" PRIu64 "s", ms / 1000, ms % 1000);
     return text;
+}
+
+bool CheckExpectation(const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells)
+{
+    const auto failed = [&](const char* what) {
+        std::printf("%s:%" PRIu32 ": %s failed at t=%s\n", OneLine(scenario.path).c_str(), step.line, what,
+            FormatTime(now).c_str());
+    };
+    const std::string_view expected = scenario.Bytes(step);
+    if (step.kind == StepKind::ExpectLcd) {
+        if (std::memcmp(cells, expected.data(), LCD_CELLS) == 0)
+            return true;
+        failed("expect-lcd");
+        PrintFramesSideBySide(reinterpret_cast<const uint8_t*>(expected.data()), cells);
+        return false;
+    }
+    if (step.kind != StepKind::ExpectText)
+        return true;
+    const char* actual = reinterpret_cast<const char*>(cells) + size_t{step.row} * LCD_COLS + step.col;
+    if (std::memcmp(actual, expected.data(), expected.size()) == 0)
+        return true;
+    failed("expect-text");
+    std::printf("expected %s at row %u, col %u\n", QuoteCells(expected).c_str(), step.row, step.col);
+    std::printf("actual   %s\n", QuoteCells({actual, expected.size()}).c_str());
+    return false;
 }

@@ -21,6 +21,11 @@ enum class RunOutcome {
     panel after each step. Prints no PASS or FAIL line. */
 RunOutcome RunScenario(const Scenario& scenario, bool trace);
 
+/** Check an expect-lcd or expect-text step against the 32 cells at virtual
+    time now (ms). On a mismatch prints what was expected and what was
+    found, as a run does, and returns false; other steps hold. */
+bool CheckExpectation(const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells);
+
 /** Every compare-with image must exist before anything runs: a missing
     golden image is a fault of the scenario, never a silent pass. */
 bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault);
