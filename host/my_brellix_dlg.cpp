@@ -2,6 +2,7 @@
 #include "my_brellix_dlg.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPaintEvent>
@@ -12,10 +13,11 @@
 #include "about_dlg.h"
 #include "brellix_icon.h"
 #include "center_window.h"
-#include "demo/demo_menu.h"
 #include "dialog_units.h"
 #include "lcd_area.h"
 #include "menu/menu_node.h"
+#include "pool_warning.h"
+#include "power_on.h"
 
 uint8_t g_blinkPhase = 0;
 
@@ -48,7 +50,7 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
 {
     m_drawCell = &CMyBrellixDlg::DrawCell;
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setWindowTitle(QStringLiteral("Velquor"));
+    setWindowTitle(QGuiApplication::applicationDisplayName()); /* the firmware's caption */
     setFixedSize(DluToPixelsX(185), DluToPixelsY(165));
     CenterWindow(*this, screen()->availableGeometry());
 
@@ -79,9 +81,8 @@ CMyBrellixDlg::~CMyBrellixDlg()
 void CMyBrellixDlg::OnInitDialog()
 {
     setWindowIcon(m_hIcon);
-    g_pLcdDlg = this;
-    FillLcdText(' ');
-    MenuSetup(); /* drawn while hidden: the first paint shows it */
+    DevicePowerOn(this); /* drawn while hidden: the first paint shows it */
+    WarnPoolShortfall(qPrintable(QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1)), stderr);
     setBlinkInterval(300);
 }
 
