@@ -16,25 +16,37 @@
 # Relative paths are taken from the calling CMakeLists.txt's folder.
 include_guard(GLOBAL)
 include(ExternalProject)
-include(${CMAKE_CURRENT_LIST_DIR}/BrellixDevice.cmake)
-
-# The boards: QEMU machine -> Cortex-M core. Another board is a linker
-# script target/<board>.ld and a line here.
-set(BRELLIX_KNOWN_BOARDS mps2-an385 microbit)
-set(BRELLIX_BOARD_CPU_mps2-an385 cortex-m3)
-set(BRELLIX_BOARD_CPU_microbit cortex-m0plus) # the core QEMU's nRF51 runs is ARMv6-M
+# The function runs in its caller's scope, wherever this file was included.
+set_property(GLOBAL PROPERTY BRELLIX_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+set_property(GLOBAL PROPERTY BRELLIX_VERSION ${BRELLIX_VERSION})
 
 find_program(BRELLIX_ARM_GXX arm-none-eabi-g++)
 find_program(BRELLIX_ARM_NM arm-none-eabi-nm)
 find_program(BRELLIX_QEMU_ARM qemu-system-arm)
-if(BRELLIX_ARM_GXX AND BRELLIX_ARM_NM AND BRELLIX_QEMU_ARM)
-    set(BRELLIX_BOARDS_ENABLED ON)
-else()
-    set(BRELLIX_BOARDS_ENABLED OFF)
+if(NOT BRELLIX_ARM_GXX OR NOT BRELLIX_ARM_NM OR NOT BRELLIX_QEMU_ARM)
     message(STATUS "Brellix board images skipped: they need gcc-arm-none-eabi and qemu-system-arm")
 endif()
 
+# Sets, in the caller's scope, what brellix_add_firmware and the tests use.
+macro(brellix_context)
+    get_property(_brellix_cmake_dir GLOBAL PROPERTY BRELLIX_CMAKE_DIR)
+    get_property(BRELLIX_VERSION GLOBAL PROPERTY BRELLIX_VERSION)
+    include(${_brellix_cmake_dir}/BrellixDevice.cmake)
+    # The boards: QEMU machine -> Cortex-M core. Another board is a linker
+    # script target/<board>.ld and a line here.
+    set(BRELLIX_KNOWN_BOARDS mps2-an385 microbit)
+    set(BRELLIX_BOARD_CPU_mps2-an385 cortex-m3)
+    set(BRELLIX_BOARD_CPU_microbit cortex-m0plus) # the core QEMU's nRF51 runs is ARMv6-M
+    if(BRELLIX_ARM_GXX AND BRELLIX_ARM_NM AND BRELLIX_QEMU_ARM)
+        set(BRELLIX_BOARDS_ENABLED ON)
+    else()
+        set(BRELLIX_BOARDS_ENABLED OFF)
+    endif()
+endmacro()
+brellix_context()
+
 function(brellix_add_firmware name)
+    brellix_context()
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "CAPTION;POOL_SIZE" "SOURCES;SCENARIOS;BOARDS")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "brellix_add_firmware(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")

@@ -12,7 +12,7 @@ run_packages=(
 )
 test_packages=(
     "${run_packages[@]}"
-    valgrind python3
+    valgrind python3 dpkg-dev
     gcc-arm-none-eabi qemu-system-arm
     clang libclang-rt-14-dev clang-format clang-tidy
 )
