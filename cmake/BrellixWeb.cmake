@@ -1,11 +1,14 @@
-# brellix_add_web_page(<name> SOURCES <device sources...> CAPTION <text>)
+# brellix_add_web_page(<name> SOURCES <device sources...> CAPTION <text>
+#                      FIRMWARE <target> [OUTPUT_DIRECTORY <dir>])
 #
-# A firmware as one self-contained web page, <name>.html in the current
-# binary directory: the sources (engine and firmware, which must define
-# MenuSetup) and the page's glue in web/ compiled to WebAssembly with clang
-# (--target=wasm32, freestanding, no libc) and linked by wasm-ld, then
-# inlined with the page's script and style. The sources get the device
-# library's own compile options, so they build exactly as everywhere else.
+# A firmware as one self-contained web page, <name>.html in OUTPUT_DIRECTORY
+# (default: the current binary directory): the sources (engine and firmware,
+# which must define MenuSetup), the hosts' power-on and the page's glue in
+# web/ compiled to WebAssembly with clang (--target=wasm32, freestanding, no
+# libc) and linked by wasm-ld, then inlined with the page's script and style.
+# The sources get the compile options, definitions and include folders of the
+# firmware's host library FIRMWARE, so they build exactly as everywhere else.
+# brellix_add_firmware calls it for every firmware.
 # Adds the target <name>-page (part of all) and sets <name>_WASM and
 # <name>_HTML in the caller's scope to the module and the page.
 #
@@ -23,20 +26,24 @@ set(_brellix_web_dir ${CMAKE_CURRENT_LIST_DIR}/../web)
 cmake_path(ABSOLUTE_PATH _brellix_web_dir NORMALIZE)
 
 function(brellix_add_web_page name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "CAPTION" "SOURCES")
-    if(NOT arg_SOURCES OR NOT DEFINED arg_CAPTION)
-        message(FATAL_ERROR "brellix_add_web_page(${name}) needs SOURCES and CAPTION")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "CAPTION;FIRMWARE;OUTPUT_DIRECTORY" "SOURCES")
+    if(NOT arg_SOURCES OR NOT DEFINED arg_CAPTION OR NOT arg_FIRMWARE)
+        message(FATAL_ERROR "brellix_add_web_page(${name}) needs SOURCES, CAPTION and FIRMWARE")
+    endif()
+    if(NOT arg_OUTPUT_DIRECTORY)
+        set(arg_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     endif()
     if(NOT BRELLIX_WEB_ENABLED)
         return()
     endif()
 
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-wasm)
-    set(options "$<TARGET_PROPERTY:brellix_device,COMPILE_OPTIONS>")
-    set(includes "$<TARGET_PROPERTY:brellix_device,INCLUDE_DIRECTORIES>")
+    set(options "$<TARGET_PROPERTY:${arg_FIRMWARE},COMPILE_OPTIONS>")
+    set(includes "$<TARGET_PROPERTY:${arg_FIRMWARE},INCLUDE_DIRECTORIES>")
+    set(definitions "$<TARGET_PROPERTY:${arg_FIRMWARE},COMPILE_DEFINITIONS>")
     file(MAKE_DIRECTORY ${work})
     set(objects)
-    foreach(source IN LISTS arg_SOURCES ITEMS ${_brellix_web_dir}/web_panel.cpp)
+    foreach(source IN LISTS arg_SOURCES ITEMS ${_brellix_web_dir}/web_panel.cpp ${_brellix_web_dir}/../runner/power_on.cpp)
         cmake_path(ABSOLUTE_PATH source NORMALIZE)
         cmake_path(GET source STEM stem)
         # Numbered, so two sources of the same name in different folders
@@ -46,7 +53,8 @@ function(brellix_add_web_page name)
         add_custom_command(
             OUTPUT ${object}
             COMMAND ${BRELLIX_WASM_CXX} --target=wasm32 -ffreestanding -nostdlib -std=c++17 -Oz
-                    ${options} "-I$<JOIN:${includes},;-I>" -MD -MF ${object}.d -c ${source} -o ${object}
+                    ${options} "-I$<JOIN:${includes},;-I>"
+                    "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>" -MD -MF ${object}.d -c ${source} -o ${object}
             DEPENDS ${source}
             DEPFILE ${object}.d
             COMMENT "Compiling ${stem}.cpp for the ${name} page (wasm32)"
@@ -58,7 +66,7 @@ function(brellix_add_web_page name)
 
     # One 64 KiB page of memory, fixed: the device side has no heap and a
     # shallow stack, so 4 KiB of stack is ample.
-    set(module ${CMAKE_CURRENT_BINARY_DIR}/${name}.wasm)
+    set(module ${arg_OUTPUT_DIRECTORY}/${name}.wasm)
     add_custom_command(
         OUTPUT ${module}
         COMMAND ${BRELLIX_WASM_LD} --no-entry --gc-sections --strip-all -z stack-size=4096
@@ -68,7 +76,7 @@ function(brellix_add_web_page name)
         VERBATIM
     )
 
-    set(page ${CMAKE_CURRENT_BINARY_DIR}/${name}.html)
+    set(page ${arg_OUTPUT_DIRECTORY}/${name}.html)
     set(icon ${_brellix_web_dir}/../host/res/brellix-16.png)
     set(parts ${_brellix_web_dir}/page.html.in ${_brellix_web_dir}/page.js ${_brellix_web_dir}/page.css ${icon})
     add_custom_command(

@@ -1,4 +1,5 @@
-// Brellix: the simulator window of a 16x2 character LCD with a five-key pad.
+// The simulator window of a 16x2 character LCD with a five-key pad, for the
+// firmware linked in; BRELLIX_CAPTION is its caption (brellix_add_firmware).
 #include "display_guard.h"
 #include "my_brellix_app.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
         return *status;
     ArmDisplayGuard(argv[0]);
     CMyBrellixApp theApp(argc, argv);
+    CMyBrellixApp::setApplicationDisplayName(QStringLiteral(BRELLIX_CAPTION)); /* the window's caption */
     DisarmDisplayGuard();
     theApp.SetWorkbench(std::move(options));
     return theApp.InitInstance() ? CMyBrellixApp::exec() : theApp.ExitStatus();

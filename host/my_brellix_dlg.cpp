@@ -16,10 +16,11 @@
 #include "brellix_icon.h"
 #include "cell_text.h"
 #include "center_window.h"
-#include "demo/demo_menu.h"
 #include "dialog_units.h"
 #include "lcd_area.h"
 #include "menu/menu_node.h"
+#include "pool_warning.h"
+#include "power_on.h"
 
 uint8_t g_blinkPhase = 0;
 
@@ -56,7 +57,7 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
 {
     m_drawCell = &CMyBrellixDlg::DrawCell;
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setWindowTitle(QStringLiteral("Velquor"));
+    setWindowTitle(QGuiApplication::applicationDisplayName()); /* the firmware's caption */
     setFixedSize(DluToPixelsX(185), DluToPixelsY(165));
     CenterWindow(*this, screen()->availableGeometry());
 
@@ -110,9 +111,8 @@ CMyBrellixDlg::~CMyBrellixDlg()
 void CMyBrellixDlg::OnInitDialog()
 {
     setWindowIcon(m_hIcon);
-    g_pLcdDlg = this;
-    FillLcdText(' ');
-    MenuSetup(); /* drawn while hidden: the first paint shows it */
+    DevicePowerOn(this); /* drawn while hidden: the first paint shows it */
+    WarnPoolShortfall(qPrintable(QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1)), stderr);
     setBlinkInterval(300);
 }
 

@@ -1,4 +1,4 @@
-// brellix-run: scenario files against the demonstration menu, headless, on
+// brellix-run: scenario files against a firmware, headless, on
 // a virtual clock. The modes and their output are described in USAGE.
 #include <cstdio>
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "event_list.h"
 #include "event_replay.h"
 #include "file_io.h"
+#include "fresh_start.h"
 #include "scenario.h"
 #include "scenario_run.h"
 
@@ -24,12 +25,13 @@ enum ExitStatus : int {
 const char USAGE[] = R"(Usage: brellix-run [--trace] FILE...
        brellix-run --replay FILE
        brellix-run --emit-events FILE
-Run scenario files against the demonstration menu with no window: keys are
+Run scenario files against the firmware with no window: keys are
 pressed and blink ticks fall on a virtual clock (a tick every 300 ms, the
 first with phase 0), and expectations compare the panel's 32 bytes.
 
-Each FILE runs from a fresh start (power-on settings, a panel of spaces,
-MenuSetup, the clock at 0) and prints "PASS name" or "FAIL name". A failed
+Each FILE runs from a fresh start (the firmware as loaded, a panel of spaces,
+MenuSetup, the clock at 0; with several files each runs in a process of its
+own) and prints "PASS name" or "FAIL name". A failed
 expectation prints "FILE:LINE: ... failed at t=1.500s" with what was expected
 and what was found, and ends that scenario; the other files still run. A file
 that is not a valid scenario prints "FILE:LINE:COL: what is wrong" on stderr
@@ -99,7 +101,8 @@ int RunFiles(const std::vector<std::string>& files, bool trace)
             status = EXIT_BAD;
             continue;
         }
-        const RunOutcome outcome = RunScenario(scenario, trace);
+        /* One file: this process is fresh already. */
+        const RunOutcome outcome = files.size() == 1 ? RunScenario(scenario, trace) : RunScenarioFresh(scenario, trace);
         std::printf("%s %s\n", outcome == RunOutcome::Passed ? "PASS" : "FAIL", OneLine(scenario.name).c_str());
         StopIfStdoutFailed();
         if (outcome == RunOutcome::Failed && status == EXIT_PASSED)

@@ -12,11 +12,12 @@
 #include <filesystem>
 
 #include "cell_text.h"
-#include "demo/demo_menu.h"
 #include "file_io.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
 #include "panel_frame.h"
+#include "pool_warning.h"
+#include "power_on.h"
 #include "screenshot.h"
 #include "step_walk.h"
 
@@ -46,14 +47,16 @@ void PrintFramesSideBySide(const uint8_t* expected, const uint8_t* actual)
         std::printf("actual:%s\n", note);
 }
 
-/* The demonstration menu from power-on, on a panel that only stores. */
+/* The firmware from power-on, on a panel that only stores. */
 class DeviceRun : public StepSink {
 public:
     DeviceRun(const Scenario& scenario, bool trace)
         : m_scenario(scenario)
         , m_trace(trace)
     {
-        DemoStart(&m_panel); /* m_drawCell stays null: store only */
+        DevicePowerOn(&m_panel); /* m_drawCell stays null: store only */
+        std::fflush(stdout);     /* keep stdout and stderr in the order they happened */
+        WarnPoolShortfall(program_invocation_short_name, stderr);
     }
     ~DeviceRun() override { g_pLcdDlg = nullptr; }
     DeviceRun(const DeviceRun&) = delete;

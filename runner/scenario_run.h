@@ -1,4 +1,4 @@
-// Runs a scenario on the demonstration menu, the firmware's own code, on a
+// Runs a scenario on the firmware linked in, the firmware's own code, on a
 // panel that only stores, driven by the virtual clock. Writes to stdout.
 #ifndef BRELLIX_RUNNER_SCENARIO_RUN_H
 #define BRELLIX_RUNNER_SCENARIO_RUN_H
@@ -15,7 +15,7 @@ enum class RunOutcome {
     Broken, /* a screenshot could not be taken, read or written */
 };
 
-/** Run scenario from a fresh start: power-on settings, 32 spaces, MenuSetup
+/** Run scenario from power-on (DevicePowerOn: 32 spaces, MenuSetup)
     and the clock at 0. A failed step prints what was expected and what was
     found and ends the run. With trace, prints the time, the step and the
     panel after each step. Prints no PASS or FAIL line. */

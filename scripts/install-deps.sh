@@ -13,7 +13,7 @@ run_packages=(
 )
 test_packages=(
     "${run_packages[@]}"
-    valgrind python3
+    valgrind python3 dpkg-dev
     gcc-arm-none-eabi qemu-system-arm
     libclang-rt-14-dev clang-format clang-tidy
     chromium chromium-driver python3-selenium

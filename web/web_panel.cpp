@@ -4,10 +4,10 @@
 // for wasm32 with the device sources; the page's script supplies drawCell.
 #include <stdint.h>
 
-#include "demo/demo_menu.h" /* MenuSetup, which every firmware defines */
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
 #include "runner/event_replay.h"
+#include "runner/power_on.h"
 
 #define BRELLIX_EXPORT(name) __attribute__((export_name(name)))
 
@@ -30,14 +30,12 @@ uint8_t g_blinkPhase = 0;
 
 extern "C" {
 
-/** Power-on, once per module instance, as the window does it: 32 spaces,
+/** Power-on, once per module instance, as every host does it: 32 spaces,
     this panel, then the firmware's MenuSetup. Nothing beyond MenuSetup is
     asked of the firmware, so any firmware gets a page. */
 BRELLIX_EXPORT("powerOn") void WebPowerOn()
 {
-    g_webPanel.FillLcdText(' ');
-    g_pLcdDlg = &g_webPanel;
-    MenuSetup();
+    DevicePowerOn(&g_webPanel);
 }
 
 /** One key press, KEY_OK to KEY_SWITCH. */

@@ -25,6 +25,7 @@
 #include "classic_look.h"
 #include "demo/demo_menu.h"
 #include "demo/demo_params.h"
+#include "device/demo_settings.h"
 #include "lcd_area.h"
 #include "menu/menu_node.h"
 #include "my_brellix_app.h"
@@ -127,7 +128,7 @@ private:
 private slots:
     void init()
     {
-        DemoReset();
+        RestoreDemoSettings();
         g_blinkPhase = 0;
         g_events.clear();
         m_dlg = std::make_unique<CMyBrellixDlg>();
@@ -559,6 +560,7 @@ private slots:
 int main(int argc, char* argv[])
 {
     CMyBrellixApp app(argc, argv);
+    CMyBrellixApp::setApplicationDisplayName(QStringLiteral("Velquor")); /* as brellix's main sets it */
     WindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

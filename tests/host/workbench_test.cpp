@@ -14,9 +14,10 @@
 #include <memory>
 #include <vector>
 
-#include "demo/demo_menu.h"
+#include "device/demo_settings.h"
 #include "my_brellix_app.h"
 #include "my_brellix_dlg.h"
+#include "power_on.h"
 #include "scenario.h"
 #include "scenario_player.h"
 #include "scenario_recorder.h"
@@ -33,7 +34,11 @@ QByteArray Cells(const uint8_t* text)
 /* The panel after every key and tick of a scenario, as the runner walks it. */
 class PanelLog : public StepSink {
 public:
-    PanelLog() { DemoStart(&m_panel); }
+    PanelLog()
+    {
+        RestoreDemoSettings();
+        DevicePowerOn(&m_panel);
+    }
     ~PanelLog() override { g_pLcdDlg = nullptr; }
     PanelLog(const PanelLog&) = delete;
     PanelLog& operator=(const PanelLog&) = delete;
@@ -103,7 +108,7 @@ private slots:
 
     void recordingReplaysToTheSamePanels()
     {
-        DemoReset();
+        RestoreDemoSettings();
         g_blinkPhase = 0;
         const QString path = File(QStringLiteral("session.yaml"));
         std::vector<QByteArray> shown; /* the panel after every key and tick */
@@ -162,7 +167,7 @@ private slots:
 
     void playingPausesAndStepsTheScenarioClock()
     {
-        DemoReset();
+        RestoreDemoSettings();
         g_blinkPhase = 0;
         auto scenario = std::make_shared<Scenario>();
         ScenarioFault fault;
