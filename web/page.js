@@ -21,15 +21,15 @@
     const FRAME = dluRect(31, 21, 119, 35); /* the static grey frame */
     /* Template order, which is also the tab order. */
     const KEYS = [
-        { name: "plus", text: "+", rect: dluRect(16, 90, 28, 19), code: 3 },
-        { name: "minus", text: "-", rect: dluRect(16, 128, 28, 19), code: 4 },
-        { name: "switch", text: "切换", rect: dluRect(62, 109, 28, 19), code: 5 },
-        { name: "ok", text: "确定", rect: dluRect(101, 109, 28, 19), code: 1 },
-        { name: "cancel", text: "取消", rect: dluRect(140, 109, 28, 19), code: 2 },
+        { name: "plus", text: "+", rect: dluRect(16, 90, 28, 19), code: 3, shortcut: "+" },
+        { name: "minus", text: "-", rect: dluRect(16, 128, 28, 19), code: 4, shortcut: "-" },
+        { name: "switch", text: "切换", rect: dluRect(62, 109, 28, 19), code: 5, shortcut: "S" },
+        { name: "ok", text: "确定", rect: dluRect(101, 109, 28, 19), code: 1, shortcut: "O" },
+        { name: "cancel", text: "取消", rect: dluRect(140, 109, 28, 19), code: 2, shortcut: "C" },
     ];
-    /* Keys that press a button from anywhere in the page, main keyboard and
-       keypad alike. */
-    const SHORTCUTS = { "+": "plus", "-": "minus" };
+    /* Keys that press a button from anywhere in the page, as in the window:
+       + and - on the main keyboard and keypad alike, s, o and c unshifted. */
+    const SHORTCUTS = { "+": "plus", "-": "minus", s: "switch", o: "ok", c: "cancel" };
 
     /* Unicode for 0x80-0x9F of Windows-1252; 0 where the code page has no
        character. 0xA0-0xFF are Latin-1 and map to themselves. */
@@ -194,6 +194,7 @@
             button.type = "button";
             button.textContent = key.text;
             button.setAttribute("aria-label", key.name);
+            button.title = `${key.name} (shortcut ${key.shortcut})`;
             button.dataset.key = key.name;
             /* The window's keys cover their rectangle but the last column
                and row, which stay the dialog's background. */
@@ -217,7 +218,8 @@
                 const step = event.shiftKey ? buttons.length - 1 : 1;
                 buttons[at < 0 ? 0 : (at + step) % buttons.length].focus();
                 event.preventDefault();
-            } else if (event.key in SHORTCUTS) {
+            } else if (event.key in SHORTCUTS && !event.repeat) {
+                /* One press, one key event: holding a key down does not repeat. */
                 module.key(keyNamed(SHORTCUTS[event.key]).code);
                 event.preventDefault();
             }

@@ -158,6 +158,9 @@ def check_clicks_and_keys(driver, url, checks):
         ("- on the main keyboard", lambda: keys.send_keys("-").perform(), "Menu02"),
         ("+ on the keypad", lambda: keys.send_keys(Keys.ADD).perform(), "Menu03"),
         ("- on the keypad", lambda: keys.send_keys(Keys.SUBTRACT).perform(), "Menu02"),
+        ("o for 确定", lambda: keys.send_keys("o").perform(), "Parameter3:"),
+        ("s for 切换", lambda: keys.send_keys("s").perform(), "Parameter3:"),
+        ("c for 取消", lambda: keys.send_keys("c").perform(), "Menu02"),
     ]
     for what, act, screen in table:
         act()
