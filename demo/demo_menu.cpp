@@ -76,17 +76,3 @@ void MenuSetup()
     MenuNodeSetViews(&g_errorNode, ErrorShow, nullptr, nullptr);
     MenuEnter(&g_welcomeNode);
 }
-
-void DemoReset()
-{
-    ParamsReset();
-    MenuEngineReset();
-}
-
-void DemoStart(LcdPanel* panel)
-{
-    DemoReset();
-    panel->FillLcdText(' ');
-    g_pLcdDlg = panel;
-    MenuSetup();
-}

@@ -5,7 +5,6 @@
 
 #include <stdint.h>
 
-#include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
 
 enum : uint8_t { MAIN_MENU_LAST_ENTRY = 5 };
@@ -13,15 +12,8 @@ enum : uint8_t { MAIN_MENU_LAST_ENTRY = 5 };
 extern MenuNode g_welcomeNode;
 extern MenuNode g_mainMenuNode;
 
-/** Prepare the nine nodes in pool order and enter the welcome screen. Call
-    once, after the panel is filled with spaces and g_pLcdDlg is set. */
-void MenuSetup();
-/** Power-on state of the whole device side (settings, engine, pool), so a
-    host can call MenuSetup again as if the device had just started. */
-void DemoReset();
-/** Power-on as every headless host does it: DemoReset, 32 spaces on panel,
-    g_pLcdDlg = panel, then MenuSetup. */
-void DemoStart(LcdPanel* panel);
+/* MenuSetup (menu/menu_node.h) prepares the nine nodes in pool order and
+   enters the welcome screen. */
 
 void WelcomeShow(MenuNode* node);
 /** KEY_OK opens the main menu; everything else is ignored. */

@@ -103,10 +103,3 @@ void TimeParamEvent(MenuNode* node, uint8_t kind, const uint8_t* data)
         EditTimeValue(*data, fields);
     }
 }
-
-void ParamsReset()
-{
-    static const uint8_t kDefaults[PARAM_COUNT] = PARAM_DEFAULTS;
-    for (uint8_t i = 0; i < PARAM_COUNT; ++i)
-        g_params[i] = kDefaults[i];
-}

@@ -35,7 +35,5 @@ void Param1Return(MenuNode* node);
 void TimeParamShow(MenuNode* node);
 /** The time screen: blink the selected field, store on KEY_OK, else edit. */
 void TimeParamEvent(MenuNode* node, uint8_t kind, const uint8_t* data);
-/** Restore the power-on settings. */
-void ParamsReset();
 
 #endif

@@ -1,11 +1,17 @@
-// Brellix: the simulator window of a 16x2 character LCD with a five-key pad.
+// The simulator window of a 16x2 character LCD with a five-key pad, for the
+// firmware linked in; BRELLIX_CAPTION is its caption (brellix_add_firmware).
 #include "display_guard.h"
 #include "my_brellix_app.h"
 
 int main(int argc, char* argv[])
 {
+    WorkbenchOptions options; /* the command line is read before any display or window */
+    if (const std::optional<int> status = PrepareWorkbench(argc, argv, options))
+        return *status;
     ArmDisplayGuard(argv[0]);
     CMyBrellixApp theApp(argc, argv);
+    CMyBrellixApp::setApplicationDisplayName(QStringLiteral(BRELLIX_CAPTION)); /* the window's caption */
     DisarmDisplayGuard();
-    return theApp.InitInstance() ? CMyBrellixApp::exec() : 0;
+    theApp.SetWorkbench(std::move(options));
+    return theApp.InitInstance() ? CMyBrellixApp::exec() : theApp.ExitStatus();
 }

@@ -42,6 +42,8 @@ bool CMyBrellixApp::InitInstance()
 {
     WarnOfMissingFonts();
     CMyBrellixDlg dlg;
+    CWorkbench workbench(dlg, m_workbench);
     dlg.exec();
+    m_exitStatus = workbench.Finish();
     return false;
 }

@@ -5,15 +5,26 @@
 
 #include <QApplication>
 
+#include "workbench.h"
+
 class CMyBrellixApp : public QApplication {
     Q_OBJECT
 
 public:
     CMyBrellixApp(int& argc, char** argv);
 
+    /** What the command line asked for beyond the plain window. */
+    void SetWorkbench(WorkbenchOptions options) { m_workbench = std::move(options); }
+
     /** Runs the main window until Escape or the close box; returns false,
         so the program ends instead of entering an event loop of its own. */
     bool InitInstance();
+    /** The program's exit status once InitInstance has returned. */
+    int ExitStatus() const { return m_exitStatus; }
+
+private:
+    WorkbenchOptions m_workbench;
+    int m_exitStatus = WORKBENCH_OK;
 };
 
 #endif

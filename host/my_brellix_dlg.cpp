@@ -1,7 +1,10 @@
 // Main window: layout, key buttons, blink clock, painting, context menu.
 #include "my_brellix_dlg.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPaintEvent>
@@ -11,11 +14,13 @@
 
 #include "about_dlg.h"
 #include "brellix_icon.h"
+#include "cell_text.h"
 #include "center_window.h"
-#include "demo/demo_menu.h"
 #include "dialog_units.h"
 #include "lcd_area.h"
 #include "menu/menu_node.h"
+#include "pool_warning.h"
+#include "power_on.h"
 
 uint8_t g_blinkPhase = 0;
 
@@ -26,15 +31,19 @@ struct KeyButton {
     const char* text;
     QRect rect;
     uint8_t code;
+    const char* name; /* as scenarios spell it */
+    Qt::Key shortcut; /* main keyboard and keypad alike */
 };
 
-/* Template order, which is also the tab order. */
+/* Template order, which is also the tab order. Shortcuts leave Tab, Enter,
+   Space, Escape and the arrows to the dialog; the letters are the initials
+   of the English names that tooltips show. */
 const KeyButton kKeyButtons[] = {
-    {"keyPlus", "+", DluRect(16, 90, 28, 19), KEY_PLUS},
-    {"keyMinus", "-", DluRect(16, 128, 28, 19), KEY_MINUS},
-    {"keySwitch", "切换", DluRect(62, 109, 28, 19), KEY_SWITCH},
-    {"keyOk", "确定", DluRect(101, 109, 28, 19), KEY_OK},
-    {"keyCancel", "取消", DluRect(140, 109, 28, 19), KEY_CANCEL},
+    {"keyPlus", "+", DluRect(16, 90, 28, 19), KEY_PLUS, "plus", Qt::Key_Plus},
+    {"keyMinus", "-", DluRect(16, 128, 28, 19), KEY_MINUS, "minus", Qt::Key_Minus},
+    {"keySwitch", "切换", DluRect(62, 109, 28, 19), KEY_SWITCH, "switch", Qt::Key_S},
+    {"keyOk", "确定", DluRect(101, 109, 28, 19), KEY_OK, "ok", Qt::Key_O},
+    {"keyCancel", "取消", DluRect(140, 109, 28, 19), KEY_CANCEL, "cancel", Qt::Key_C},
 };
 
 } // namespace
@@ -48,7 +57,7 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
 {
     m_drawCell = &CMyBrellixDlg::DrawCell;
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setWindowTitle(QStringLiteral("Velquor"));
+    setWindowTitle(QGuiApplication::applicationDisplayName()); /* the firmware's caption */
     setFixedSize(DluToPixelsX(185), DluToPixelsY(165));
     CenterWindow(*this, screen()->availableGeometry());
 
@@ -57,6 +66,10 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
         auto* button = new QPushButton(QString::fromUtf8(key.text), this);
         button->setObjectName(QLatin1String(key.objectName));
         button->setGeometry(key.rect);
+        const QString hint
+            = QStringLiteral("%1 (shortcut %2)").arg(QLatin1String(key.name), QKeySequence(key.shortcut).toString());
+        button->setToolTip(hint);
+        button->setAccessibleName(hint);
         // Not a default button, but Enter presses whichever has the focus.
         button->setAutoDefault(true);
         button->installEventFilter(this);
@@ -66,7 +79,26 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
             first = button;
     }
     first->setFocus();
+    AddWorkbenchActions();
     OnInitDialog();
+}
+
+void CMyBrellixDlg::AddWorkbenchActions()
+{
+    // Window-wide shortcuts; the context menu lists these actions after About.
+    m_pauseAction = new QAction(QStringLiteral("Pause the clock"), this);
+    m_pauseAction->setCheckable(true);
+    m_pauseAction->setShortcut(Qt::Key_P);
+    connect(m_pauseAction, &QAction::toggled, this, &CMyBrellixDlg::PauseClock);
+    m_stepAction = new QAction(QStringLiteral("One tick"), this);
+    m_stepAction->setShortcut(Qt::Key_T);
+    m_stepAction->setEnabled(false); /* only while paused */
+    connect(m_stepAction, &QAction::triggered, this, &CMyBrellixDlg::StepClock);
+    auto* copy = new QAction(QStringLiteral("Copy the panel as expect-lcd"), this);
+    copy->setShortcut(QKeySequence::Copy);
+    connect(copy, &QAction::triggered, this,
+        [this] { QGuiApplication::clipboard()->setText(PanelStep() + QLatin1Char('\n')); });
+    addActions({m_pauseAction, m_stepAction, copy});
 }
 
 CMyBrellixDlg::~CMyBrellixDlg()
@@ -79,24 +111,70 @@ CMyBrellixDlg::~CMyBrellixDlg()
 void CMyBrellixDlg::OnInitDialog()
 {
     setWindowIcon(m_hIcon);
-    g_pLcdDlg = this;
-    FillLcdText(' ');
-    MenuSetup(); /* drawn while hidden: the first paint shows it */
+    DevicePowerOn(this); /* drawn while hidden: the first paint shows it */
+    WarnPoolShortfall(qPrintable(QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1)), stderr);
     setBlinkInterval(300);
 }
 
 void CMyBrellixDlg::setBlinkInterval(int msec)
 {
-    m_blinkTimer.start(msec, Qt::PreciseTimer, this);
+    m_blinkInterval = msec;
+    RunOwnClock();
+}
+
+void CMyBrellixDlg::RunOwnClock()
+{
+    if (m_clockExternal || IsClockPaused())
+        m_blinkTimer.stop();
+    else
+        m_blinkTimer.start(m_blinkInterval, Qt::PreciseTimer, this);
+}
+
+void CMyBrellixDlg::PauseClock(bool paused)
+{
+    {
+        const QSignalBlocker quiet(m_pauseAction); /* a call from code keeps the entry true */
+        m_pauseAction->setChecked(paused);
+    }
+    m_stepAction->setEnabled(paused);
+    RunOwnClock();
+    emit clockPaused(paused);
+}
+
+bool CMyBrellixDlg::IsClockPaused() const
+{
+    return m_pauseAction->isChecked();
+}
+
+void CMyBrellixDlg::StepClock()
+{
+    if (!IsClockPaused())
+        return;
+    if (m_clockExternal)
+        emit clockStepped();
+    else
+        OnBlinkTick();
+}
+
+void CMyBrellixDlg::SetClockExternal(bool external)
+{
+    m_clockExternal = external;
+    RunOwnClock();
+}
+
+QString CMyBrellixDlg::PanelStep() const
+{
+    return QStringLiteral("- ")
+        + QString::fromStdString(ExpectLcdStep({reinterpret_cast<const char*>(m_lcdText), LCD_CELLS}));
 }
 
 void CMyBrellixDlg::DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t ch)
 {
-    (void)ch; /* SetLcdChar has stored it; the paint reads m_lcdText */
     auto* self = static_cast<CMyBrellixDlg*>(panel);
-    self->m_drawingCell = (row & 1) * LCD_COLS + col;
+    row &= 1;
+    self->m_drawing = DrawingCell{col, row, ch};
     self->repaint(LcdCellRect(col, row));
-    self->m_drawingCell = -1;
+    self->m_drawing.reset();
 }
 
 bool CMyBrellixDlg::eventFilter(QObject* watched, QEvent* event)
@@ -113,21 +191,27 @@ bool CMyBrellixDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CMyBrellixDlg::OnKey(uint8_t code)
 {
-    MenuDispatch(MENU_EVENT_KEY, &code);
+    uint8_t event = code; /* the engine gets the address of a byte of its own */
+    MenuDispatch(MENU_EVENT_KEY, &event);
+    emit keyPressed(code);
+}
+
+void CMyBrellixDlg::OnBlinkTick()
+{
+    const uint8_t phase = g_blinkPhase;
+    MenuDispatch(MENU_EVENT_BLINK, &g_blinkPhase);
+    g_blinkPhase = g_blinkPhase == 0 ? 1 : 0;
+    emit ticked(phase);
 }
 
 void CMyBrellixDlg::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (m_drawingCell >= 0) {
-        const auto col = static_cast<uint8_t>(m_drawingCell % LCD_COLS);
-        const auto row = static_cast<uint8_t>(m_drawingCell / LCD_COLS);
-        if (event->region() == QRegion(LcdCellRect(col, row))) {
-            // One cell written: drawn over what the window shows, so a
-            // code 0 leaves the cell's old pixels, as the device does.
-            DrawLcdCell(painter, col, row, m_lcdText[m_drawingCell]);
-            return;
-        }
+    if (m_drawing && event->region() == QRegion(LcdCellRect(m_drawing->col, m_drawing->row))) {
+        // One cell drawn: over what the window shows, so a code 0 leaves
+        // the cell's old pixels, as the device does.
+        DrawLcdCell(painter, m_drawing->col, m_drawing->row, m_drawing->ch);
+        return;
     }
     // The window paints opaquely (no erase behind our back), so the
     // dialog's own background comes first, then the frame and the cells.
@@ -138,15 +222,20 @@ void CMyBrellixDlg::paintEvent(QPaintEvent* event)
 
 void CMyBrellixDlg::timerEvent(QTimerEvent* event)
 {
-    MenuDispatch(MENU_EVENT_BLINK, &g_blinkPhase);
-    g_blinkPhase = g_blinkPhase == 0 ? 1 : 0;
+    OnBlinkTick();
     QDialog::timerEvent(event);
 }
 
 void CMyBrellixDlg::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    menu.addAction(QStringLiteral("关于 Brellix(&A)..."), this, &CMyBrellixDlg::OnAbout);
+    QAction* about = menu.addAction(QStringLiteral("关于 Brellix(&A)..."), this, &CMyBrellixDlg::OnAbout);
+    menu.addSeparator();
+    menu.addActions(actions());
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // Opened from the keyboard, Enter must have an entry to act on.
+        connect(&menu, &QMenu::aboutToShow, &menu, [&menu, about] { menu.setActiveAction(about); });
+    }
     menu.exec(event->globalPos());
 }
 
@@ -160,7 +249,25 @@ void CMyBrellixDlg::keyPressEvent(QKeyEvent* event)
         contextMenuEvent(&menuEvent);
         return;
     }
+    if (KeyShortcut(event))
+        return;
     QDialog::keyPressEvent(event);
+}
+
+bool CMyBrellixDlg::KeyShortcut(const QKeyEvent* event)
+{
+    // Shift is how "+" is typed on many keyboards; the keypad counts as the
+    // main keyboard. A held key is one press, as a held mouse button is.
+    const Qt::KeyboardModifiers extra = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const bool shifted = event->modifiers().testFlag(Qt::ShiftModifier);
+    for (const KeyButton& key : kKeyButtons) {
+        if (event->key() != key.shortcut || extra != Qt::NoModifier || (shifted && key.shortcut != Qt::Key_Plus))
+            continue;
+        if (!event->isAutoRepeat())
+            OnKey(key.code);
+        return true;
+    }
+    return false;
 }
 
 void CMyBrellixDlg::OnAbout()

@@ -8,14 +8,18 @@
 #include <QBasicTimer>
 #include <QDialog>
 #include <QIcon>
+#include <QString>
 
 #include <cstdint>
+#include <optional>
 
 #include "lcd/lcd_panel.h"
 
 /** The phase handed to every blink event: 0 on the first tick after start,
     then 1, 0, ... whatever screen is current. */
 extern uint8_t g_blinkPhase;
+
+class QAction;
 
 class CMyBrellixDlg : public QDialog, public LcdPanel {
     Q_OBJECT
@@ -24,8 +28,35 @@ public:
     explicit CMyBrellixDlg(QWidget* parent = nullptr);
     ~CMyBrellixDlg() override;
 
-    /** The blink clock runs every 300 ms; soak tests run it faster. */
+    /** The blink clock runs every 300 ms; soak tests and playing run it at
+        other intervals. Restarts the clock unless it is paused. */
     void setBlinkInterval(int msec);
+
+    /** A key press, exactly as a click on its button sends it. */
+    void OnKey(uint8_t code);
+    /** One blink tick now: MenuDispatch with g_blinkPhase, then the phase flips. */
+    void OnBlinkTick();
+    /** Stop or restart the blink clock; the phase carries on where it was. */
+    void PauseClock(bool paused);
+    bool IsClockPaused() const;
+    /** While paused, one tick now (or a clockStepped for an external clock). */
+    void StepClock();
+    /** Hand the clock to someone else (a player) or take it back: the
+        window's timer stands still meanwhile, and pausing and stepping are
+        signalled to the other clock. */
+    void SetClockExternal(bool external);
+    /** The panel as a scenario step: - expect-lcd: ["...", "..."] */
+    QString PanelStep() const;
+
+signals:
+    /** After every key press has been dispatched, however it was made. */
+    void keyPressed(uint8_t code);
+    /** After every blink tick has been dispatched, with the phase it carried. */
+    void ticked(uint8_t phase);
+    /** The clock was paused or resumed. */
+    void clockPaused(bool paused);
+    /** One tick was asked for while paused, of an external clock. */
+    void clockStepped();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,14 +69,25 @@ private:
     void OnInitDialog();
     /** Draws one cell at once: a synchronous repaint of its box. */
     static void DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t ch);
-    void OnKey(uint8_t code);
+    void AddWorkbenchActions();
+    void RunOwnClock();
+    bool KeyShortcut(const QKeyEvent* event);
     void OnAbout();
 
     QIcon m_hIcon;
     QBasicTimer m_blinkTimer;
-    /** The cell a SetLcdChar is drawing right now (index into m_lcdText),
-        or -1 during every other paint. */
-    int m_drawingCell = -1;
+    int m_blinkInterval = 300;
+    bool m_clockExternal = false;
+    QAction* m_pauseAction = nullptr;
+    QAction* m_stepAction = nullptr;
+    /** The one cell DrawLcdChar is drawing right now: its position (column
+        as given, row folded) and character. Unset during every other paint. */
+    struct DrawingCell {
+        uint8_t col;
+        uint8_t row;
+        uint8_t ch;
+    };
+    std::optional<DrawingCell> m_drawing;
 };
 
 #endif

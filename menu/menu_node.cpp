@@ -4,6 +4,10 @@
 MenuNode* g_currentNode = nullptr;
 uint8_t g_scratchPool[MENU_SCRATCH_POOL_SIZE];
 uint8_t* g_scratchNext = g_scratchPool;
+#if BRELLIX_POOL_AUDIT
+MenuPoolShortfall g_poolShortfall;
+static uint8_t s_nodesPrepared; /* MenuNodeInit calls since power-on */
+#endif
 
 void MenuNodeInit(MenuNode* node, MenuEventFn onEvent, MenuNode* parent, uint8_t scratchLen)
 {
@@ -14,6 +18,11 @@ void MenuNodeInit(MenuNode* node, MenuEventFn onEvent, MenuNode* parent, uint8_t
     /* Compare against what is left rather than forming a pointer past the
        pool's end: the pool never hands out or zeroes a byte beyond itself. */
     const uint8_t left = static_cast<uint8_t>(g_scratchPool + MENU_SCRATCH_POOL_SIZE - g_scratchNext);
+#if BRELLIX_POOL_AUDIT
+    ++s_nodesPrepared;
+    if (scratchLen > left && g_poolShortfall.order == 0)
+        g_poolShortfall = MenuPoolShortfall{s_nodesPrepared, scratchLen, left, MENU_SCRATCH_POOL_SIZE};
+#endif
     if (scratchLen > left) {
         node->scratch = nullptr;
         node->onEvent = nullptr;
@@ -84,4 +93,8 @@ void MenuEngineReset()
     g_scratchNext = g_scratchPool;
     for (uint8_t i = 0; i < MENU_SCRATCH_POOL_SIZE; ++i)
         g_scratchPool[i] = 0;
+#if BRELLIX_POOL_AUDIT
+    g_poolShortfall = MenuPoolShortfall{};
+    s_nodesPrepared = 0;
+#endif
 }

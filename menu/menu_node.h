@@ -21,7 +21,11 @@ enum MenuKey : uint8_t {
     KEY_SWITCH = 5,
 };
 
-enum : uint8_t { MENU_SCRATCH_POOL_SIZE = 16 };
+/* A firmware may choose another pool size at build time (1-255 bytes). */
+#ifndef BRELLIX_SCRATCH_POOL_SIZE
+#define BRELLIX_SCRATCH_POOL_SIZE 16
+#endif
+enum : uint8_t { MENU_SCRATCH_POOL_SIZE = BRELLIX_SCRATCH_POOL_SIZE };
 
 struct MenuNode;
 typedef void (*MenuViewFn)(MenuNode* node);
@@ -36,6 +40,10 @@ struct MenuNode {
     MenuViewFn onReturn; /* instead of onShow when MenuReturn comes back */
     MenuEventFn onEvent; /* every event while current */
 };
+
+/** The firmware's one entry point, defined by the firmware: prepare every
+    node, then MenuEnter the start screen. Hosts call it once at power-on. */
+void MenuSetup();
 
 extern MenuNode* g_currentNode;
 extern uint8_t g_scratchPool[MENU_SCRATCH_POOL_SIZE];
@@ -61,5 +69,20 @@ void MenuDispatch(uint8_t kind, const uint8_t* data);
 /** Back to the power-on state: no current node, the whole pool free and
     zeroed. For hosts that run the firmware more than once per process. */
 void MenuEngineReset();
+
+/* Host builds (BRELLIX_POOL_AUDIT=1) remember the first request the pool
+   refused, so the host can say so; device builds carry none of it. */
+#ifndef BRELLIX_POOL_AUDIT
+#define BRELLIX_POOL_AUDIT 0
+#endif
+#if BRELLIX_POOL_AUDIT
+struct MenuPoolShortfall {
+    uint8_t order; /* which MenuNodeInit since power-on, 1 = first; 0 = none refused */
+    uint8_t asked; /* scratch bytes it asked for */
+    uint8_t left;  /* bytes the pool had left */
+    uint8_t pool;  /* the pool's size, as this firmware was built */
+};
+extern MenuPoolShortfall g_poolShortfall;
+#endif
 
 #endif

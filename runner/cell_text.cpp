@@ -27,6 +27,24 @@ bool CellsFromText(std::string_view utf8, std::string& cells, std::string& why)
     return true;
 }
 
+namespace {
+
+std::string_view TrimRight(std::string_view cells)
+{
+    while (!cells.empty() && cells.back() == ' ')
+        cells.remove_suffix(1);
+    return cells;
+}
+
+} // namespace
+
+std::string ExpectLcdStep(std::string_view cells)
+{
+    constexpr size_t ROW = 16;
+    return "expect-lcd: [" + QuoteCells(TrimRight(cells.substr(0, ROW))) + ", "
+        + QuoteCells(TrimRight(cells.substr(ROW, ROW))) + "]";
+}
+
 std::string QuoteCells(std::string_view cells)
 {
     std::string out = "\"";

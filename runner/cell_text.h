@@ -12,6 +12,10 @@
     beyond U+00FF returns false and names it in `why`. */
 bool CellsFromText(std::string_view utf8, std::string& cells, std::string& why);
 
+/** The 32 cells as a one-line step, rows trimmed of trailing spaces:
+    expect-lcd: ["Parameter2:", "       20"] */
+std::string ExpectLcdStep(std::string_view cells);
+
 /** Cell bytes as a double-quoted YAML string: bytes outside 0x20-0x7E, the
     quote and the backslash escaped, so the text reads back as the same bytes. */
 std::string QuoteCells(std::string_view cells);

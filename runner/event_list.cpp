@@ -1,8 +1,8 @@
 // Scenario steps to replay events.
 #include "event_list.h"
 
-#include "demo/demo_menu.h"
 #include "event_replay.h"
+#include "power_on.h"
 #include "step_walk.h"
 
 namespace {
@@ -16,7 +16,7 @@ public:
         : m_scenario(scenario)
         , m_events(events)
     {
-        DemoStart(&m_panel); /* m_drawCell stays null: store only */
+        DevicePowerOn(&m_panel); /* m_drawCell stays null: store only */
     }
     ~EventCollector() override { g_pLcdDlg = nullptr; }
     EventCollector(const EventCollector&) = delete;

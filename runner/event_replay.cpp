@@ -1,7 +1,7 @@
 // Event replay with a frame after each event.
 #include "event_replay.h"
 
-#include "demo/demo_menu.h"
+#include "power_on.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void WriteLine(PanelWriteFn write, const char* word, uint8_t value)
 
 void ReplayEvents(LcdPanel* panel, const uint8_t* events, uint32_t count, PanelWriteFn write)
 {
-    DemoStart(panel);
+    DevicePowerOn(panel);
     write("start\n", 6);
     PanelFramePrint(panel->m_lcdText, write);
 

@@ -1,5 +1,5 @@
 // Replays a compact list of key presses and blink ticks against the
-// demonstration menu and prints the panel after each event. The same code
+// firmware and prints the panel after each event. The same code
 // runs in brellix-run and on a board, so the two outputs can be compared
 // byte for byte. Freestanding: no heap, no library calls.
 #ifndef BRELLIX_EVENT_REPLAY_H
@@ -27,7 +27,7 @@ inline void ReplayEvent(uint8_t event, uint8_t* phase)
     }
 }
 
-/** Start the device afresh on panel (DemoReset, 32 spaces, MenuSetup), print
+/** Start the device afresh on panel (DevicePowerOn), print
     "start" and the frame, then for each event dispatch it and print
     "key N" or "tick P" and the frame. Ends with "end\n". */
 void ReplayEvents(LcdPanel* panel, const uint8_t* events, uint32_t count, PanelWriteFn write);

@@ -1,4 +1,4 @@
-// brellix-run: scenario files against the demonstration menu, headless, on
+// brellix-run: scenario files against a firmware, headless, on
 // a virtual clock. The modes and their output are described in USAGE.
 #include <unistd.h>
 
@@ -16,6 +16,7 @@
 #include "event_list.h"
 #include "event_replay.h"
 #include "file_io.h"
+#include "fresh_start.h"
 #include "junit_report.h"
 #include "scenario.h"
 #include "scenario_paths.h"
@@ -32,7 +33,7 @@ enum ExitStatus : int {
 const char USAGE[] = R"(Usage: brellix-run [OPTIONS] PATH...
        brellix-run --replay FILE
        brellix-run --emit-events FILE
-Run scenario files against the demonstration menu with no window: keys are
+Run scenario files against the firmware with no window: keys are
 pressed and blink ticks fall on a virtual clock (a tick every 300 ms, the
 first with phase 0), and expectations compare the panel's 32 bytes.
 
@@ -41,16 +42,18 @@ sorted order) or - (a scenario on standard input, named <stdin>). A PATH
 that does not exist or a folder with no scenario is an error, and nothing
 runs.
 
-Each file runs from a fresh start (power-on settings, a panel of spaces,
-MenuSetup, the clock at 0) and prints "PASS name" or "FAIL name". A failed
-step prints "FILE:LINE: expect-lcd "its name" failed at t=1.500s" with what
-was expected and what was found, and ends that scenario; the other files
-still run. A file that is not a valid scenario prints "FILE:LINE:COL: what
-is wrong" on stderr and nothing of it runs. The last line is the count:
-"N passed, M failed", then ", K errors" for files that could not be read,
-were invalid or could not take a screenshot, and ", D deselected" for files
-that -k left out. Screenshot paths are relative to the scenario file; taking
-a screenshot loads Qt (offscreen), nothing else does.
+Each file runs from a fresh start (the firmware as loaded, a panel of
+spaces, MenuSetup, the clock at 0; with several files, or a failure to
+trace, each run is a process of its own) and prints "PASS name" or "FAIL
+name". A failed step prints "FILE:LINE: expect-lcd "its name" failed at
+t=1.500s" with what was expected and what was found, and ends that
+scenario; the other files still run. A file that is not a valid scenario
+prints "FILE:LINE:COL: what is wrong" on stderr and nothing of it runs. The
+last line is the count: "N passed, M failed", then ", K errors" for files
+that could not be read, were invalid, could not take a screenshot or
+stopped the runner, and ", D deselected" for files that -k left out.
+Screenshot paths are relative to the scenario file; taking a screenshot
+loads Qt (offscreen), nothing else does.
 
 A scenario file (YAML):
   name: Edit Parameter2       required
@@ -168,17 +171,24 @@ void PrintVerdict(bool passed, const std::string& name, bool color)
         std::printf("%s %s\n", word, OneLine(name).c_str());
 }
 
+/* A scenario from power-on: in a forked child when this process may run
+   the firmware more than once, else right here. */
+RunResult Run(const Scenario& scenario, const RunOptions& options, bool fresh)
+{
+    return fresh ? RunScenarioFresh(scenario, options) : RunScenario(scenario, options);
+}
+
 /* A failed scenario's trace, by running it again up to the failed step: the
    run is deterministic, and a long trace is never held for a scenario that
    passes. */
-void TraceFailure(const Scenario& scenario, const Options& options, int& status)
+void TraceFailure(const Scenario& scenario, const Options& options, bool fresh, int& status)
 {
     std::string trace;
     RunOptions again;
     again.trace = true;
     again.traceText = &trace;
     again.artifacts = options.artifacts;
-    RunScenario(scenario, again);
+    Run(scenario, again, fresh);
     if (options.traceFailed && !options.trace)
         WriteStdout(trace.data(), static_cast<uint32_t>(trace.size()));
     if (options.artifacts.empty())
@@ -229,6 +239,9 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
     RunOptions runOptions;
     runOptions.trace = options.trace;
     runOptions.artifacts = options.artifacts;
+    /* The firmware's statics are fresh for one run in this process; a second
+       file, or the traced rerun of a failure, needs a fork of its own. */
+    const bool fresh = files.size() > 1 || options.traceFailed || !options.artifacts.empty();
     for (const std::string& path : files) {
         const auto start = std::chrono::steady_clock::now();
         const auto seconds
@@ -248,10 +261,10 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
             status = EXIT_BAD;
             continue;
         }
-        const RunResult result = RunScenario(scenario, runOptions); /* the one place a scenario runs */
+        const RunResult result = Run(scenario, runOptions, fresh); /* the one place a scenario runs */
         const bool passed = result.outcome == RunOutcome::Passed;
         if (!passed && (options.traceFailed || !options.artifacts.empty()))
-            TraceFailure(scenario, options, status);
+            TraceFailure(scenario, options, fresh, status);
         std::fputs(result.report.c_str(), stdout);
         if (!passed || !options.quiet)
             PrintVerdict(passed, scenario.name, options.color);
@@ -284,16 +297,45 @@ int EventsOfFile(const std::string& path, bool replay)
     Scenario scenario;
     ScenarioFault fault;
     std::vector<uint8_t> events;
-    if (!LoadScenario(path, scenario, fault) || !BuildEventList(scenario, events, fault)) {
+    if (!LoadScenario(path, scenario, fault)) {
         ReportFault(path, fault);
         return EXIT_BAD;
     }
-    if (replay) {
-        LcdPanel panel{};
-        ReplayEvents(&panel, events.data(), static_cast<uint32_t>(events.size()), WriteStdout);
-    } else {
+    if (!replay) {
+        if (!BuildEventList(scenario, events, fault)) {
+            ReportFault(path, fault);
+            return EXIT_BAD;
+        }
         PrintEventInitializer(events, stdout);
+        return EXIT_PASSED;
     }
+    /* Making the list runs the firmware (a wait ends when the panel shows
+       what it awaits), so it is made in a child: the replay here then starts
+       from the firmware's power-on statics. */
+    std::string list;
+    std::string failure;
+    const int status = InFreshChild(
+        [&scenario](std::string& out) {
+            std::vector<uint8_t> made;
+            ScenarioFault madeFault;
+            if (!BuildEventList(scenario, made, madeFault)) {
+                ReportFault(scenario.path, madeFault);
+                return static_cast<int>(EXIT_BAD);
+            }
+            out.assign(made.begin(), made.end());
+            return static_cast<int>(EXIT_PASSED);
+        },
+        list, failure);
+    if (status != EXIT_PASSED) {
+        if (status < 0) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s: %s\n", OneLine(scenario.path).c_str(), failure.c_str());
+        }
+        return EXIT_BAD;
+    }
+    LcdPanel panel{};
+    ReplayEvents(
+        &panel, reinterpret_cast<const uint8_t*>(list.data()), static_cast<uint32_t>(list.size()), WriteStdout);
     return EXIT_PASSED;
 }
 

@@ -14,23 +14,17 @@
 #include <filesystem>
 
 #include "cell_text.h"
-#include "demo/demo_menu.h"
 #include "duration.h"
 #include "file_io.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
 #include "panel_frame.h"
+#include "pool_warning.h"
+#include "power_on.h"
 #include "screenshot.h"
 #include "step_walk.h"
 
 namespace {
-
-std::string_view TrimRight(std::string_view cells)
-{
-    while (!cells.empty() && cells.back() == ' ')
-        cells.remove_suffix(1);
-    return cells;
-}
 
 /* "golden/p2.png" -> "golden/p2.actual.png"; every screenshot path ends in
    .png, the parser has seen to that. */
@@ -94,14 +88,29 @@ const char* CommandOf(StepKind kind)
     }
 }
 
-/* The demonstration menu from power-on, on a panel that only stores. */
+/* "FILE:LINE: expect-lcd "its name" failed at t=1.500s", a wait adding how
+   long it waited, and a newline. */
+std::string FailureLine(const Scenario& scenario, const Step& step, uint64_t now)
+{
+    std::string line = OneLine(scenario.path) + ":" + std::to_string(step.line) + ": " + CommandOf(step.kind);
+    if (!scenario.Name(step).empty())
+        line += " \"" + OneLine(scenario.Name(step)) + "\"";
+    line += " failed at t=" + FormatTime(now);
+    if (step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText)
+        line += " after waiting " + FormatTime(step.amount);
+    return line + "\n";
+}
+
+/* The firmware from power-on, on a panel that only stores. */
 class DeviceRun : public StepSink {
 public:
     DeviceRun(const Scenario& scenario, const RunOptions& options)
         : m_scenario(scenario)
         , m_options(options)
     {
-        DemoStart(&m_panel); /* m_drawCell stays null: store only */
+        DevicePowerOn(&m_panel); /* m_drawCell stays null: store only */
+        std::fflush(stdout);     /* keep stdout and stderr in the order they happened */
+        WarnPoolShortfall(program_invocation_short_name, stderr);
     }
     ~DeviceRun() override { g_pLcdDlg = nullptr; }
     DeviceRun(const DeviceRun&) = delete;
@@ -162,29 +171,17 @@ private:
         }
     }
 
+    /* expect-lcd, expect-text and the waits alike: CheckExpectation tells
+       them apart. */
     bool CheckLcd(const Step& step, uint64_t now)
     {
-        if (Matches(step))
+        if (CheckExpectation(m_scenario, step, now, m_panel.m_lcdText, m_result.report))
             return true;
-        FailureLine(step, now);
-        AppendFramesSideBySide(
-            m_result.report, reinterpret_cast<const uint8_t*>(m_scenario.Bytes(step).data()), m_panel.m_lcdText);
         m_result.outcome = RunOutcome::Failed;
         return false;
     }
 
-    bool CheckText(const Step& step, uint64_t now)
-    {
-        if (Matches(step))
-            return true;
-        const std::string_view expected = m_scenario.Bytes(step);
-        const char* actual = reinterpret_cast<const char*>(m_panel.m_lcdText) + size_t{step.row} * LCD_COLS + step.col;
-        FailureLine(step, now);
-        m_result.report += "expected " + QuoteCells(expected) + " at row " + std::to_string(step.row) + ", col "
-            + std::to_string(step.col) + "\nactual   " + QuoteCells({actual, expected.size()}) + "\n";
-        m_result.outcome = RunOutcome::Failed;
-        return false;
-    }
+    bool CheckText(const Step& step, uint64_t now) { return CheckLcd(step, now); }
 
     bool Screenshot(const Step& step, uint64_t now)
     {
@@ -197,23 +194,9 @@ private:
                                         : SaveScreenshot(m_panel.m_lcdText, path, error);
         if (result == SHOT_DONE)
             return true;
-        FailureLine(step, now);
-        m_result.report += OneLine(error) + "\n";
+        m_result.report += FailureLine(m_scenario, step, now) + OneLine(error) + "\n";
         m_result.outcome = result == SHOT_DIFFERS ? RunOutcome::Failed : RunOutcome::Broken;
         return false;
-    }
-
-    /* "FILE:LINE: expect-lcd "its name" failed at t=1.500s", a wait adding
-       how long it waited. */
-    void FailureLine(const Step& step, uint64_t now)
-    {
-        std::string line = OneLine(m_scenario.path) + ":" + std::to_string(step.line) + ": " + CommandOf(step.kind);
-        if (!m_scenario.Name(step).empty())
-            line += " \"" + OneLine(m_scenario.Name(step)) + "\"";
-        line += " failed at t=" + FormatTime(now);
-        if (step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText)
-            line += " after waiting " + FormatTime(step.amount);
-        m_result.report += line + "\n";
     }
 
     const Scenario& m_scenario;
@@ -299,16 +282,16 @@ std::string DescribeStep(const Scenario& scenario, const Step& step)
         text = "tick: " + std::to_string(step.amount);
         break;
     case StepKind::ExpectLcd:
-        text = "expect-lcd: [" + QuoteCells(TrimRight(bytes.substr(0, LCD_COLS))) + ", "
-            + QuoteCells(TrimRight(bytes.substr(LCD_COLS))) + "]";
+        text = ExpectLcdStep(bytes);
         break;
     case StepKind::ExpectText:
         text = "expect-text: {row: " + std::to_string(step.row) + ", col: " + std::to_string(step.col)
             + ", text: " + QuoteCells(bytes) + "}";
         break;
     case StepKind::WaitLcd:
-        text = "wait-lcd: {lcd: [" + QuoteCells(TrimRight(bytes.substr(0, LCD_COLS))) + ", "
-            + QuoteCells(TrimRight(bytes.substr(LCD_COLS))) + "], timeout: " + FormatDuration(step.amount) + "}";
+        /* the rows as expect-lcd writes them, after its "expect-lcd: " */
+        text = "wait-lcd: {lcd: " + ExpectLcdStep(bytes).substr(sizeof "expect-lcd: " - 1)
+            + ", timeout: " + FormatDuration(step.amount) + "}";
         break;
     case StepKind::WaitText:
         text = "wait-text: {row: " + std::to_string(step.row) + ", col: " + std::to_string(step.col)
@@ -329,4 +312,32 @@ std::string FormatTime(uint64_t ms)
     char text[32];
     std::snprintf(text, sizeof text, "%" PRIu64 ".%03" PRIu64 "s", ms / 1000, ms % 1000);
     return text;
+}
+
+bool CheckExpectation(
+    const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells, std::string& report)
+{
+    const bool checks = step.kind == StepKind::ExpectLcd || step.kind == StepKind::ExpectText
+        || step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText;
+    if (!checks || PanelMatches(scenario, step, cells))
+        return true;
+    const std::string_view expected = scenario.Bytes(step);
+    report += FailureLine(scenario, step, now);
+    if (step.kind == StepKind::ExpectLcd || step.kind == StepKind::WaitLcd) {
+        AppendFramesSideBySide(report, reinterpret_cast<const uint8_t*>(expected.data()), cells);
+        return false;
+    }
+    const char* actual = reinterpret_cast<const char*>(cells) + size_t{step.row} * LCD_COLS + step.col;
+    report += "expected " + QuoteCells(expected) + " at row " + std::to_string(step.row) + ", col "
+        + std::to_string(step.col) + "\nactual   " + QuoteCells({actual, expected.size()}) + "\n";
+    return false;
+}
+
+bool CheckExpectation(const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells)
+{
+    std::string report;
+    if (CheckExpectation(scenario, step, now, cells, report))
+        return true;
+    std::fputs(report.c_str(), stdout);
+    return false;
 }

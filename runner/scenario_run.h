@@ -1,4 +1,4 @@
-// Runs a scenario on the demonstration menu, the firmware's own code, on a
+// Runs a scenario on the firmware linked in, the firmware's own code, on a
 // panel that only stores, driven by the virtual clock. Writes to stdout.
 #ifndef BRELLIX_RUNNER_SCENARIO_RUN_H
 #define BRELLIX_RUNNER_SCENARIO_RUN_H
@@ -35,6 +35,16 @@ RunResult RunScenario(const Scenario& scenario, const RunOptions& options);
     the folder artifacts: the same path below it, from the root for an
     absolute path and with ".." as "__", so nothing lands outside it. */
 std::string ArtifactPath(const std::string& artifacts, const std::string& path);
+
+/** Check an expect-lcd, expect-text, wait-lcd or wait-text step against the
+    32 cells at virtual time now (ms). On a mismatch appends to report what
+    was expected and what was found, as a run reports it, and returns false;
+    other steps hold. */
+bool CheckExpectation(
+    const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells, std::string& report);
+
+/** CheckExpectation, printing the report of a mismatch on stdout. */
+bool CheckExpectation(const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells);
 
 /** Every compare-with image must exist before anything runs: a missing
     golden image is a fault of the scenario, never a silent pass. */

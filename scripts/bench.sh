@@ -50,6 +50,10 @@ PY
     BRELLIX_SOAK_FULL=1 QT_QPA_PLATFORM=offscreen "$build/tests/host/soak_test" 2>/dev/null | grep "^soak:"
     echo '```'
     echo
+    echo "## The page in a browser"
+    echo
+    /usr/bin/python3 bench/web/page_bench.py "$build/web/brellix.html" "$build/web/brellix.wasm"
+    echo
     echo "## Window start-up against a bare Qt dialog"
     echo
     echo '```'

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Brellix needs, only those that are missing.
 # Usage: scripts/install-deps.sh run|test
-#   run   what building and running the simulator needs
-#   test  that, plus the cross toolchain, emulator and analysis tools
+#   run   what building and running the simulator and its web page needs
+#   test  that, plus the cross toolchain, emulator, browser and analysis tools
 set -euo pipefail
 
 run_packages=(
     cmake g++ make pkgconf
     libgtest-dev libgmock-dev libyaml-dev libbenchmark-dev
     qt6-base-dev fonts-wqy-zenhei fonts-dejavu-core
+    clang lld
 )
 test_packages=(
     "${run_packages[@]}"
-    valgrind python3 time
+    valgrind python3 time dpkg-dev
     gcc-arm-none-eabi qemu-system-arm
-    clang libclang-rt-14-dev clang-format clang-tidy
+    libclang-rt-14-dev clang-format clang-tidy
+    chromium chromium-driver python3-selenium
 )
 
 case "${1:-}" in

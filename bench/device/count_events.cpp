@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "demo/demo_menu.h"
 #include "event_mix.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
+#include "power_on.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
 {
     const long rounds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
     const std::vector<uint8_t> mix = RealisticEventMix();
-    DemoStart(&g_panel);
+    DevicePowerOn(&g_panel);
     ReplayMix(mix, rounds);
     std::printf("events %ld\n", rounds * static_cast<long>(mix.size()));
     return 0;

@@ -3,10 +3,10 @@
 // noisy machine.
 #include <benchmark/benchmark.h>
 
-#include "demo/demo_menu.h"
 #include "event_mix.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
+#include "power_on.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void DrawCell(LcdPanel*, uint8_t col, uint8_t row, uint8_t ch)
 void StartDevice()
 {
     g_panel.m_drawCell = DrawCell;
-    DemoStart(&g_panel);
+    DevicePowerOn(&g_panel);
 }
 
 void BM_CellWrite(benchmark::State& state)

@@ -10,6 +10,10 @@
 # from libgcc. Not counted: the board code around it (vector table and reset
 # in startup.cpp, the input loop in footprint_main.cpp) and the stack.
 # Flash = text + data (initial values), RAM = data + bss.
+# The linker keeps one copy of a string literal that several files share,
+# but its map still lists every file's copy at full size: each file keeps
+# its literals in its row, and a row "(shared literals)" takes off what the
+# sharing saved.
 set -euo pipefail
 
 usage() {
@@ -40,8 +44,10 @@ per_object() {
         for (i = 1; i <= length(s); ++i) n = n * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1
         return n
     }
-    function add(file, size,    name, archive, rank) {
+    function add(file, size, section,    name, archive, rank) {
         if (out != ".text" && out != ".data" && out != ".bss") return
+        # Mergeable strings (.str1.1) and constants (.cst4): listed unmerged.
+        if (section ~ /\.(str[0-9]+\.[0-9]+|cst[0-9]+)$/) mergeable[out] += size
         if (file == "") { name = "(alignment)"; rank = 4 }
         else {
             archive = ""
@@ -62,23 +68,30 @@ per_object() {
     /^Linker script and memory map/ { started = 1; next }
     !started { next }
     /^\.[A-Za-z_]/ { out = $1; pending = ""; if (NF >= 3 && $3 ~ /^0x/) total[out] = hex($3); next }
-    pending != "" && /^ +0x/ && NF == 3 { add($3, hex($2)); pending = ""; next }
+    pending != "" && /^ +0x/ && NF == 3 { add($3, hex($2), pending); pending = ""; next }
     { pending = "" }
-    /^ \*fill\*/ { add("", hex($3)); next }
+    /^ \*fill\*/ { add("", hex($3), ""); next }
     /^ [^ *]/ {
         if (NF == 1) pending = $1
-        else if (NF >= 4 && $2 ~ /^0x/) add($4, hex($3))
+        else if (NF >= 4 && $2 ~ /^0x/) add($4, hex($3), $1)
     }
     END {
         # Every byte of the three sections must be accounted for, or the
         # map was not read as it should be and the figures mean nothing.
         split(".text .data .bss", kept, " ")
-        for (i = 1; i <= 3; ++i)
+        for (i = 1; i <= 3; ++i) {
+            saved = counted[kept[i]] - total[kept[i]]
+            if (saved > 0 && saved <= mergeable[kept[i]]) {
+                ranks["(shared literals)"] = 4
+                sizes["(shared literals)", kept[i]] -= saved
+                counted[kept[i]] -= saved
+            }
             if (counted[kept[i]] != total[kept[i]]) {
                 printf "%s: %d bytes, but its pieces add up to %d: map format not understood\n",
                     kept[i], total[kept[i]], counted[kept[i]] > "/dev/stderr"
                 exit 3
             }
+        }
         for (name in ranks)
             printf "%d\t%s\t%d\t%d\t%d\n", ranks[name], name, sizes[name, ".text"], sizes[name, ".data"], sizes[name, ".bss"]
     }' "$map" | sort -t "$(printf '\t')" -k1,1n -k2,2

@@ -3,7 +3,6 @@
 // never run: on a real board the keypad and 300 ms timer interrupts would
 // fill in the two input bytes, and the panel's m_drawCell would point at the
 // LCD driver.
-#include "demo/demo_menu.h"
 #include "footprint_panel.h"
 #include "menu/menu_node.h"
 #include "startup.h"

@@ -4,6 +4,8 @@
 //   virtual time over real time, delay: 24h >= 1,000,000 (288,000 ticks)
 //   parsing and running 100,000 steps       >= 200,000 steps/s, shown beside
 //                                              libyaml's bare event scan
+//   1,000 one-step files in one invocation  <= 0.5 x 1,000 invocations of one
+//   (each file still from power-on, in a process forked for it)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "scenario.h"
 #include "scenario_run.h"
@@ -41,26 +44,78 @@ std::string MenuSteps(int count)
     return text;
 }
 
-void SpawnAndWait(benchmark::State& state, const char* const argv[])
+/* Runs argv to its end with stdout on /dev/null; false if it failed. */
+bool SpawnOnce(benchmark::State& state, const char* const argv[])
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    for ([[maybe_unused]] auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
-            state.SkipWithError("cannot start the process");
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!started) {
+        state.SkipWithError("cannot start the process");
+        return false;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        state.SkipWithError("the process failed");
+        return false;
+    }
+    return true;
+}
+
+void SpawnAndWait(benchmark::State& state, const char* const argv[])
+{
+    for ([[maybe_unused]] auto _ : state)
+        if (!SpawnOnce(state, argv))
             break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the process failed");
-            break;
+}
+
+/* 1,000 one-step scenario files, removed again when it goes. */
+struct OneStepFiles {
+    std::vector<std::string> paths;
+
+    OneStepFiles()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            paths.push_back("/tmp/brellix_bench_one_step_" + std::to_string(i) + ".yaml");
+            std::ofstream(paths.back()) << "name: one step\nversion: 1\nsteps:\n  - press: ok\n";
         }
     }
-    posix_spawn_file_actions_destroy(&actions);
+    ~OneStepFiles()
+    {
+        for (const std::string& path : paths)
+            std::remove(path.c_str());
+    }
+    OneStepFiles(const OneStepFiles&) = delete;
+    OneStepFiles& operator=(const OneStepFiles&) = delete;
+};
+
+void OneStepFilesOneInvocation(benchmark::State& state)
+{
+    const OneStepFiles files;
+    std::vector<const char*> argv{BRELLIX_RUN};
+    for (const std::string& path : files.paths)
+        argv.push_back(path.c_str());
+    argv.push_back(nullptr);
+    SpawnAndWait(state, argv.data());
 }
+BENCHMARK(OneStepFilesOneInvocation)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void OneStepFilesSeparateInvocations(benchmark::State& state)
+{
+    const OneStepFiles files;
+    for ([[maybe_unused]] auto _ : state) {
+        for (const std::string& path : files.paths) {
+            const char* const argv[] = {BRELLIX_RUN, path.c_str(), nullptr};
+            if (!SpawnOnce(state, argv))
+                return;
+        }
+    }
+}
+BENCHMARK(OneStepFilesSeparateInvocations)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void HelloProcess(benchmark::State& state)
 {
@@ -166,6 +221,10 @@ int main(int argc, char** argv)
     if (s.count("HelloProcess") != 0 && s.count("Scenario20StepsProcess") != 0) {
         const double ratio = s["Scenario20StepsProcess"] / s["HelloProcess"];
         PrintGoal("20-step scenario process / C++ hello process", "<= 3", ratio, ratio <= 3);
+    }
+    if (s.count("OneStepFilesOneInvocation") != 0 && s.count("OneStepFilesSeparateInvocations") != 0) {
+        const double ratio = s["OneStepFilesOneInvocation"] / s["OneStepFilesSeparateInvocations"];
+        PrintGoal("1,000 one-step files in one invocation / in 1,000", "<= 0.5", ratio, ratio <= 0.5);
     }
     if (s.count("Delay24h") != 0) {
         const double ratio = 86'400.0 / s["Delay24h"];

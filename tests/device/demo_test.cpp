@@ -17,9 +17,8 @@ std::string MainMenu(const char* entry)
 TEST(DemoSetup, ShowsTheWelcomeScreenAndLaysOutThePool)
 {
     RecordingPanel panel;
-    DemoReset();
-    g_pLcdDlg = &panel;
-    MenuSetup();
+    RestoreDemoSettings();
+    DevicePowerOn(&panel);
     EXPECT_EQ(panel.Text(), kWelcome);
     EXPECT_EQ(g_currentNode, &g_welcomeNode);
     ASSERT_EQ(panel.drawn.size(), 32u + 10 + 14); /* clear, then the two lines */

@@ -114,7 +114,7 @@ TEST(ErrorScreen, UnpreparedErrorNodeIsNeverPushed)
 {
     RecordingPanel panel;
     g_pLcdDlg = &panel;
-    DemoReset();
+    MenuEngineReset();
     g_errorNode = MenuNode{};
     MenuNodeInit(&g_paramNodes[0], nullptr, nullptr, 1);
     MenuEnter(&g_paramNodes[0]);

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "demo/demo_menu.h"
+#include "demo_settings.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
+#include "power_on.h"
 
 struct DrawnCell {
     uint8_t col, row, ch;
@@ -37,7 +39,8 @@ struct DemoDevice {
 
     DemoDevice()
     {
-        DemoStart(&panel);
+        RestoreDemoSettings();
+        DevicePowerOn(&panel);
         panel.drawn.clear();
     }
     ~DemoDevice() { g_pLcdDlg = nullptr; }

@@ -8,8 +8,10 @@
 
 #include "demo/demo_menu.h"
 #include "demo/demo_params.h"
+#include "device/demo_settings.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_edit.h"
+#include "power_on.h"
 
 namespace {
 
@@ -75,7 +77,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     g_panel = LcdPanel{};
-    DemoStart(&g_panel);
+    RestoreDemoSettings();
+    DevicePowerOn(&g_panel);
     CheckInvariants();
     for (size_t i = 0; i + 1 < size; i += 2) {
         const uint8_t value = data[i + 1];

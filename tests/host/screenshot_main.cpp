@@ -15,6 +15,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     CMyBrellixApp app(argc, argv);
+    CMyBrellixApp::setApplicationDisplayName(QStringLiteral("Velquor"));
     CMyBrellixDlg dlg;
     dlg.show();
     dlg.windowHandle()->requestActivate(); /* the focused "+" as a user sees it */

@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "demo/demo_menu.h"
+#include "device/demo_settings.h"
 #include "my_brellix_dlg.h"
 
 namespace {
@@ -63,7 +63,7 @@ private slots:
         const long ticks = full ? 100000 : 10000;
         const long clicks = full ? 20000 : 2000;
 
-        DemoReset();
+        RestoreDemoSettings();
         CMyBrellixDlg dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));

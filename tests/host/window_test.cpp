@@ -1,6 +1,7 @@
 // The simulator window driven as a user drives it: real clicks and keys
 // through the window system, blink ticks, and pixels read back.
 #include <QApplication>
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFontInfo>
@@ -14,6 +15,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,10 +25,13 @@
 #include "classic_look.h"
 #include "demo/demo_menu.h"
 #include "demo/demo_params.h"
+#include "device/demo_settings.h"
 #include "lcd_area.h"
 #include "menu/menu_node.h"
 #include "my_brellix_app.h"
 #include "my_brellix_dlg.h"
+#include "quit_signals.h"
+#include "scenario.h"
 
 namespace {
 
@@ -122,7 +128,7 @@ private:
 private slots:
     void init()
     {
-        DemoReset();
+        RestoreDemoSettings();
         g_blinkPhase = 0;
         g_events.clear();
         m_dlg = std::make_unique<CMyBrellixDlg>();
@@ -195,6 +201,116 @@ private slots:
         Click(m_dlg->findChild<QPushButton*>(button));
         const std::vector<std::pair<uint8_t, uint8_t>> one = {{MENU_EVENT_KEY, uint8_t(code)}};
         QCOMPARE(g_events, one);
+    }
+
+    void shortcutsSendOneKeyCode_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("code"); /* 0: no key event */
+        const int keypad = Qt::KeypadModifier;
+        QTest::newRow("+") << int(Qt::Key_Plus) << 0 << int(KEY_PLUS);
+        QTest::newRow("Shift and + (US layout)") << int(Qt::Key_Plus) << int(Qt::ShiftModifier) << int(KEY_PLUS);
+        QTest::newRow("keypad +") << int(Qt::Key_Plus) << keypad << int(KEY_PLUS);
+        QTest::newRow("-") << int(Qt::Key_Minus) << 0 << int(KEY_MINUS);
+        QTest::newRow("keypad -") << int(Qt::Key_Minus) << keypad << int(KEY_MINUS);
+        QTest::newRow("S") << int(Qt::Key_S) << 0 << int(KEY_SWITCH);
+        QTest::newRow("O") << int(Qt::Key_O) << 0 << int(KEY_OK);
+        QTest::newRow("C") << int(Qt::Key_C) << 0 << int(KEY_CANCEL);
+        QTest::newRow("Shift+S is no key") << int(Qt::Key_S) << int(Qt::ShiftModifier) << 0;
+        QTest::newRow("Ctrl+C copies, no key") << int(Qt::Key_C) << int(Qt::ControlModifier) << 0;
+        QTest::newRow("Alt+O is no key") << int(Qt::Key_O) << int(Qt::AltModifier) << 0;
+    }
+    void shortcutsSendOneKeyCode()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, code);
+        MenuNode recorder;
+        MenuNodeInit(&recorder, RecordEvent, nullptr, 0);
+        MenuEnter(&recorder);
+        m_keys[3]->setFocus(); /* whichever button has the focus */
+        QTest::keyClick(m_dlg->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        std::vector<std::pair<uint8_t, uint8_t>> expected;
+        if (code != 0)
+            expected.emplace_back(MENU_EVENT_KEY, uint8_t(code));
+        QCOMPARE(g_events, expected);
+        QCOMPARE(QApplication::focusWidget(), m_keys[3]);
+    }
+
+    void keysNameTheirShortcuts()
+    {
+        const QStringList hints = {QStringLiteral("plus (shortcut +)"), QStringLiteral("minus (shortcut -)"),
+            QStringLiteral("switch (shortcut S)"), QStringLiteral("ok (shortcut O)"),
+            QStringLiteral("cancel (shortcut C)")};
+        for (qsizetype i = 0; i < m_keys.size(); ++i) {
+            QCOMPARE(m_keys[i]->toolTip(), hints[i]);
+            QCOMPARE(m_keys[i]->accessibleName(), hints[i]);
+        }
+    }
+
+    void clockPausesAndStepsWithoutLosingThePhase()
+    {
+        MenuNode recorder;
+        MenuNodeInit(&recorder, RecordEvent, nullptr, 0);
+        MenuEnter(&recorder);
+        QWindow* window = m_dlg->windowHandle();
+        m_dlg->setBlinkInterval(20);
+        QTRY_VERIFY(g_events.size() >= 3);
+        QTest::keyClick(window, Qt::Key_P);
+        QVERIFY(m_dlg->IsClockPaused());
+        const size_t atPause = g_events.size();
+        QTest::qWait(100);
+        QCOMPARE(g_events.size(), atPause);
+        QTest::keyClick(window, Qt::Key_T);
+        QTest::keyClick(window, Qt::Key_T);
+        QCOMPARE(g_events.size(), atPause + 2); /* one tick per press */
+        QTest::keyClick(window, Qt::Key_P);
+        QVERIFY(!m_dlg->IsClockPaused());
+        QTRY_VERIFY(g_events.size() >= atPause + 4);
+        QTest::keyClick(window, Qt::Key_T); /* no single tick while running */
+        m_dlg->PauseClock(true);
+        for (size_t i = 0; i < g_events.size(); ++i)
+            QCOMPARE(g_events[i], std::make_pair(uint8_t(MENU_EVENT_BLINK), uint8_t(i % 2)));
+    }
+
+    void copyPanelAsExpectLcd()
+    {
+        m_dlg->FillLcdText(' ');
+        const char row0[] = "\"q\\ \x7E\x7F\xDF";
+        for (size_t col = 0; col + 1 < sizeof row0; ++col)
+            m_dlg->SetLcdChar(uint8_t(col), 0, uint8_t(row0[col]));
+        m_dlg->SetLcdChar(15, 1, 0);
+        QTest::keyClick(m_dlg->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(copied, QStringLiteral("- expect-lcd: [\"\\\"q\\\\ ~\\x7F\\xDF\", \"               \\x00\"]\n"));
+        Scenario scenario;
+        ScenarioFault fault;
+        const std::string file = "name: pasted\nversion: 1\nsteps:\n  " + copied.toStdString();
+        QVERIFY2(ParseScenario(file, scenario, fault), fault.message.c_str());
+        QCOMPARE(scenario.Bytes(scenario.steps.at(0)),
+            std::string_view(reinterpret_cast<const char*>(m_dlg->m_lcdText), LCD_CELLS));
+    }
+
+    void drawLcdCharLeavesTheTextAlone()
+    {
+        uint8_t shown[LCD_CELLS];
+        std::memcpy(shown, m_dlg->m_lcdText, LCD_CELLS);
+        const QImage before = m_dlg->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        m_dlg->DrawLcdChar(3, 1, 'X');
+        m_dlg->DrawLcdChar(16, 0, 'Z'); /* past the last column: drawn where the column says */
+        QVERIFY(std::memcmp(shown, m_dlg->m_lcdText, LCD_CELLS) == 0);
+        shown[16 + 3] = 'X';
+        QImage expected = RenderLcdArea(shown).convertToFormat(QImage::Format_RGB32);
+        const QImage screen
+            = m_dlg->screen()->grabWindow(m_dlg->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect x = LcdCellRect(3, 1);
+        QCOMPARE(screen.copy(x), expected.copy(x.translated(-LcdAreaRect().topLeft())));
+        const QRect z = LcdCellRect(16, 0);
+        QCOMPARE(screen.pixelColor(z.topLeft()), kGreen);
+        QVERIFY(screen.copy(z) != before.copy(z));
+        m_dlg->repaint(); /* a full redraw shows the text array again */
+        QCOMPARE(OnScreen(*m_dlg), Rendered(*m_dlg));
     }
 
     void keyboardFollowsTabOrder()
@@ -307,11 +423,24 @@ private slots:
     void contextMenuOffersAbout()
     {
         QFETCH(int, way);
+        const QString about = QStringLiteral("关于 Brellix(&A)...");
         QStringList entries;
+        QString active;
+        bool aboutOpened = false;
         WhenShown<QMenu>(ActivePopupMenu, [&](QMenu* menu) {
             for (QAction* action : menu->actions())
-                entries << action->text();
-            menu->close();
+                if (!action->isSeparator())
+                    entries << action->text();
+            active = menu->activeAction() != nullptr ? menu->activeAction()->text() : QString();
+            if (way == 0) {
+                menu->close();
+                return;
+            }
+            WhenShown<CAboutDlg>(ActiveModal<CAboutDlg>, [&](CAboutDlg* box) {
+                aboutOpened = true;
+                box->reject();
+            });
+            QTest::keyClick(menu, Qt::Key_Return); /* from the keyboard, Enter opens About */
         });
         QWindow* window = m_dlg->windowHandle();
         if (way == 0)
@@ -320,7 +449,11 @@ private slots:
             QTest::keyClick(window, Qt::Key_Menu);
         else
             QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
-        QCOMPARE(entries, QStringList{QStringLiteral("关于 Brellix(&A)...")});
+        const QStringList expected = {about, QStringLiteral("Pause the clock"), QStringLiteral("One tick"),
+            QStringLiteral("Copy the panel as expect-lcd")};
+        QCOMPARE(entries, expected);
+        QCOMPARE(active, way == 0 ? QString() : about);
+        QCOMPARE(aboutOpened, way != 0);
     }
 
     void aboutBoxWhileTicksGoOn()
@@ -374,6 +507,32 @@ private slots:
         QCOMPARE(Text(*m_dlg), Screen("     Menu01", "ok        cancel"));
     }
 
+    void quitSignalEndsTheProgramUnderTheAboutBox()
+    {
+        m_dlg.reset();
+        HoldQuitSignals();
+        bool aboutSeen = false;
+        bool rescued = false;
+        WhenShown<CMyBrellixDlg>(ActiveModal<CMyBrellixDlg>, [&](CMyBrellixDlg* dlg) {
+            CloseOnQuitSignals(*dlg);
+            QTimer::singleShot(5000, dlg, [&rescued] { /* a failing close must not hang the suite */
+                rescued = true;
+                QApplication::closeAllWindows();
+            });
+            WhenShown<QMenu>(ActivePopupMenu, [&](QMenu* menu) {
+                WhenShown<CAboutDlg>(ActiveModal<CAboutDlg>, [&](CAboutDlg*) {
+                    aboutSeen = true;
+                    std::raise(SIGTERM);
+                });
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            QTest::keyClick(dlg->windowHandle(), Qt::Key_Menu);
+        });
+        QCOMPARE(static_cast<CMyBrellixApp*>(qApp)->InitInstance(), false);
+        QVERIFY(aboutSeen);
+        QVERIFY(!rescued);
+    }
+
     void escapeOrCloseEndsTheProgram_data()
     {
         QTest::addColumn<bool>("escape");
@@ -401,6 +560,7 @@ private slots:
 int main(int argc, char* argv[])
 {
     CMyBrellixApp app(argc, argv);
+    CMyBrellixApp::setApplicationDisplayName(QStringLiteral("Velquor")); /* as brellix's main sets it */
     WindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,0 +1,93 @@
+# brellix_add_web_page(<name> SOURCES <device sources...> CAPTION <text>
+#                      FIRMWARE <target> [OUTPUT_DIRECTORY <dir>])
+#
+# A firmware as one self-contained web page, <name>.html in OUTPUT_DIRECTORY
+# (default: the current binary directory): the sources (engine and firmware,
+# which must define MenuSetup), the hosts' power-on and the page's glue in
+# web/ compiled to WebAssembly with clang (--target=wasm32, freestanding, no
+# libc) and linked by wasm-ld, then inlined with the page's script and style.
+# The sources get the compile options, definitions and include folders of the
+# firmware's host library FIRMWARE, so they build exactly as everywhere else.
+# brellix_add_firmware calls it for every firmware.
+# Adds the target <name>-page (part of all) and sets <name>_WASM and
+# <name>_HTML in the caller's scope to the module and the page.
+#
+# Sets BRELLIX_WEB_ENABLED: OFF when clang or wasm-ld is missing, in which
+# case brellix_add_web_page does nothing.
+find_program(BRELLIX_WASM_CXX NAMES clang++-14 clang++)
+find_program(BRELLIX_WASM_LD NAMES wasm-ld-14 wasm-ld)
+if(BRELLIX_WASM_CXX AND BRELLIX_WASM_LD)
+    set(BRELLIX_WEB_ENABLED ON)
+else()
+    set(BRELLIX_WEB_ENABLED OFF)
+    message(STATUS "Web page skipped: it needs clang and lld (scripts/install-deps.sh run installs them)")
+endif()
+set(_brellix_web_dir ${CMAKE_CURRENT_LIST_DIR}/../web)
+cmake_path(ABSOLUTE_PATH _brellix_web_dir NORMALIZE)
+
+function(brellix_add_web_page name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "CAPTION;FIRMWARE;OUTPUT_DIRECTORY" "SOURCES")
+    if(NOT arg_SOURCES OR NOT DEFINED arg_CAPTION OR NOT arg_FIRMWARE)
+        message(FATAL_ERROR "brellix_add_web_page(${name}) needs SOURCES, CAPTION and FIRMWARE")
+    endif()
+    if(NOT arg_OUTPUT_DIRECTORY)
+        set(arg_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    endif()
+    if(NOT BRELLIX_WEB_ENABLED)
+        return()
+    endif()
+
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-wasm)
+    set(options "$<TARGET_PROPERTY:${arg_FIRMWARE},COMPILE_OPTIONS>")
+    set(includes "$<TARGET_PROPERTY:${arg_FIRMWARE},INCLUDE_DIRECTORIES>")
+    set(definitions "$<TARGET_PROPERTY:${arg_FIRMWARE},COMPILE_DEFINITIONS>")
+    file(MAKE_DIRECTORY ${work} ${arg_OUTPUT_DIRECTORY}) # wasm-ld does not create the folder of its output
+    set(objects)
+    foreach(source IN LISTS arg_SOURCES ITEMS ${_brellix_web_dir}/web_panel.cpp ${_brellix_web_dir}/../runner/power_on.cpp)
+        cmake_path(ABSOLUTE_PATH source NORMALIZE)
+        cmake_path(GET source STEM stem)
+        # Numbered, so two sources of the same name in different folders
+        # cannot overwrite each other's object.
+        list(LENGTH objects index)
+        set(object ${work}/${index}-${stem}.o)
+        add_custom_command(
+            OUTPUT ${object}
+            COMMAND ${BRELLIX_WASM_CXX} --target=wasm32 -ffreestanding -nostdlib -std=c++17 -Oz
+                    ${options} "-I$<JOIN:${includes},;-I>"
+                    "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>" -MD -MF ${object}.d -c ${source} -o ${object}
+            DEPENDS ${source}
+            DEPFILE ${object}.d
+            COMMENT "Compiling ${stem}.cpp for the ${name} page (wasm32)"
+            COMMAND_EXPAND_LISTS
+            VERBATIM
+        )
+        list(APPEND objects ${object})
+    endforeach()
+
+    # One 64 KiB page of memory, fixed: the device side has no heap and a
+    # shallow stack, so 4 KiB of stack is ample.
+    set(module ${arg_OUTPUT_DIRECTORY}/${name}.wasm)
+    add_custom_command(
+        OUTPUT ${module}
+        COMMAND ${BRELLIX_WASM_LD} --no-entry --gc-sections --strip-all -z stack-size=4096
+                --initial-memory=65536 --max-memory=65536 -o ${module} ${objects}
+        DEPENDS ${objects}
+        COMMENT "Linking the ${name} page's module"
+        VERBATIM
+    )
+
+    set(page ${arg_OUTPUT_DIRECTORY}/${name}.html)
+    set(icon ${_brellix_web_dir}/../host/res/brellix-16.png)
+    set(parts ${_brellix_web_dir}/page.html.in ${_brellix_web_dir}/page.js ${_brellix_web_dir}/page.css ${icon})
+    add_custom_command(
+        OUTPUT ${page}
+        COMMAND ${CMAKE_COMMAND} -DMODULE=${module} -DWEB_DIR=${_brellix_web_dir} -DCAPTION=${arg_CAPTION}
+                -DICON=${icon} -DOUTPUT=${page} -P ${_brellix_web_dir}/make_page.cmake
+        DEPENDS ${module} ${parts} ${_brellix_web_dir}/make_page.cmake
+        COMMENT "Writing ${name}.html"
+        VERBATIM
+    )
+    add_custom_target(${name}-page ALL DEPENDS ${page})
+    set(${name}_WASM ${module} PARENT_SCOPE)
+    set(${name}_HTML ${page} PARENT_SCOPE)
+endfunction()

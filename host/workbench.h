@@ -1,0 +1,56 @@
+// The command line of the window and what it asks for beyond the plain
+// window: recording a scenario or playing one. Everything that can go wrong
+// with the command line or its files is found here, before any window opens.
+#ifndef BRELLIX_WORKBENCH_H
+#define BRELLIX_WORKBENCH_H
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "scenario.h"
+
+class CMyBrellixDlg;
+class CScenarioPlayer;
+class CScenarioRecorder;
+
+enum WorkbenchExit : int {
+    WORKBENCH_OK = 0,
+    WORKBENCH_FAILED = 1, /* an expectation failed while playing */
+    WORKBENCH_BAD = 2,    /* bad command line, or a file that cannot be read or written */
+};
+
+struct WorkbenchOptions {
+    QString recordPath;
+    QString playPath;
+    double speed = 1.0;
+    bool exitAfterPlay = false;
+    /** The scenario of playPath, read and checked. */
+    std::shared_ptr<const Scenario> scenario;
+};
+
+/** Read the command line and check its files: --help and --version print
+    and give WORKBENCH_OK; a wrong option, a scenario the runner would refuse
+    or a record file that cannot be written print one message on stderr and
+    give WORKBENCH_BAD. Returns nothing when the window should open. */
+std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& options);
+
+/** Recording or playing on one window for as long as it is open. */
+class CWorkbench {
+public:
+    CWorkbench(CMyBrellixDlg& dlg, const WorkbenchOptions& options);
+    ~CWorkbench();
+    CWorkbench(const CWorkbench&) = delete;
+    CWorkbench& operator=(const CWorkbench&) = delete;
+
+    /** After the window has closed: write the recording, report the play;
+        the program's exit status. */
+    int Finish();
+
+private:
+    std::unique_ptr<CScenarioRecorder> m_recorder;
+    std::unique_ptr<CScenarioPlayer> m_player;
+};
+
+#endif

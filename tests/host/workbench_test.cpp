@@ -1,0 +1,320 @@
+// The window as a workbench: a session recorded through real clicks,
+// shortcuts and ticks replays in the runner to the very same panels, and
+// the program's command line, recording and playing, driven as a user or a
+// CI job drives them.
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+#include "device/demo_settings.h"
+#include "my_brellix_app.h"
+#include "my_brellix_dlg.h"
+#include "power_on.h"
+#include "scenario.h"
+#include "scenario_player.h"
+#include "scenario_recorder.h"
+#include "scenario_run.h"
+#include "step_walk.h"
+
+namespace {
+
+QByteArray Cells(const uint8_t* text)
+{
+    return {reinterpret_cast<const char*>(text), LCD_CELLS};
+}
+
+/* The panel after every key and tick of a scenario, as the runner walks it. */
+class PanelLog : public StepSink {
+public:
+    PanelLog()
+    {
+        RestoreDemoSettings();
+        DevicePowerOn(&m_panel);
+    }
+    ~PanelLog() override { g_pLcdDlg = nullptr; }
+    PanelLog(const PanelLog&) = delete;
+    PanelLog& operator=(const PanelLog&) = delete;
+
+    bool Key(uint8_t code) override
+    {
+        MenuDispatch(MENU_EVENT_KEY, &code);
+        panels.push_back(Cells(m_panel.m_lcdText));
+        return true;
+    }
+    bool Tick(uint8_t phase) override
+    {
+        MenuDispatch(MENU_EVENT_BLINK, &phase);
+        panels.push_back(Cells(m_panel.m_lcdText));
+        return true;
+    }
+    bool Matches(const Step&) override { return false; } /* no scenario here waits */
+    bool StepDone(const Step&, uint64_t) override { return true; }
+
+    std::vector<QByteArray> panels;
+
+private:
+    LcdPanel m_panel{};
+};
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+class WorkbenchTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString File(const QString& name) const { return m_dir.filePath(name); }
+
+    /** brellix with args; without a display unless offscreen, so anything
+        that would open a window fails instead. */
+    static std::unique_ptr<QProcess> Start(const QStringList& args, bool offscreen)
+    {
+        auto process = std::make_unique<QProcess>(); /* killed if a check fails first */
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        if (offscreen)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process->setProcessEnvironment(env);
+        process->start(QStringLiteral(BRELLIX_BIN), args);
+        return process;
+    }
+    static Run Finish(const std::unique_ptr<QProcess>& process)
+    {
+        Run run;
+        if (process->waitForFinished(20000) && process->exitStatus() == QProcess::NormalExit)
+            run.status = process->exitCode();
+        run.out = QString::fromUtf8(process->readAllStandardOutput());
+        run.err = QString::fromUtf8(process->readAllStandardError());
+        return run;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void recordingReplaysToTheSamePanels()
+    {
+        RestoreDemoSettings();
+        g_blinkPhase = 0;
+        const QString path = File(QStringLiteral("session.yaml"));
+        std::vector<QByteArray> shown; /* the panel after every key and tick */
+        {
+            CMyBrellixDlg dlg;
+            CScenarioRecorder recorder(dlg, path);
+            const auto log = [&] { shown.push_back(Cells(dlg.m_lcdText)); };
+            connect(&dlg, &CMyBrellixDlg::keyPressed, this, log);
+            connect(&dlg, &CMyBrellixDlg::ticked, this, log);
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QWindow* window = dlg.windowHandle();
+            const auto click = [&](const char* name) {
+                auto* button = dlg.findChild<QPushButton*>(QLatin1String(name));
+                QTest::mouseClick(window, Qt::LeftButton, {}, button->geometry().center());
+            };
+            const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(window, k, m); };
+            const auto runClockFor = [&](size_t ticks) {
+                key(Qt::Key_P); /* resume */
+                const size_t from = shown.size();
+                QTRY_VERIFY(shown.size() >= from + ticks);
+                key(Qt::Key_P);
+            };
+
+            dlg.setBlinkInterval(15);
+            key(Qt::Key_P); /* the clock stands while keys are pressed */
+            runClockFor(3);
+            click("keyOk"); /* main menu */
+            key(Qt::Key_Plus, Qt::KeypadModifier);
+            key(Qt::Key_O); /* Parameter2 */
+            key(Qt::Key_T);
+            key(Qt::Key_T);
+            key(Qt::Key_E);      /* an expect-lcd of Parameter2, 20 shown or blinked off */
+            key(Qt::Key_Return); /* the focused "+" */
+            key(Qt::Key_Plus);
+            runClockFor(2);
+            key(Qt::Key_Minus);
+            key(Qt::Key_T);
+            click("keyOk"); /* stored: main menu */
+            key(Qt::Key_S);
+            key(Qt::Key_C);
+            runClockFor(1);
+            QVERIFY(recorder.Text().contains(QStringLiteral("- expect-lcd: [\"Parameter2:\", ")));
+            QString error;
+            QVERIFY2(recorder.Save(error), qPrintable(error));
+        }
+
+        Scenario scenario;
+        ScenarioFault fault;
+        QVERIFY2(LoadScenario(path.toStdString(), scenario, fault), FormatFault(path.toStdString(), fault).c_str());
+        PanelLog replayed;
+        WalkSteps(scenario, replayed);
+        QCOMPARE(replayed.panels, shown);
+        QCOMPARE(RunScenario(scenario, RunOptions{}).outcome, RunOutcome::Passed); /* the expect-lcds hold */
+    }
+
+    void playingPausesAndStepsTheScenarioClock()
+    {
+        RestoreDemoSettings();
+        g_blinkPhase = 0;
+        auto scenario = std::make_shared<Scenario>();
+        ScenarioFault fault;
+        QVERIFY(ParseScenario("name: ticks\nversion: 1\nsteps:\n  - tick: 4\n", *scenario, fault));
+        CMyBrellixDlg dlg;
+        std::vector<uint8_t> phases;
+        connect(&dlg, &CMyBrellixDlg::ticked, this, [&phases](uint8_t phase) { phases.push_back(phase); });
+        CScenarioPlayer player(dlg, scenario, 4.0, false); /* a tick every 75 ms */
+        dlg.PauseClock(true);
+        QTest::qWait(200);
+        QVERIFY(phases.empty());
+        dlg.StepClock();
+        dlg.StepClock();
+        QCOMPARE(phases, (std::vector<uint8_t>{0, 1}));
+        dlg.PauseClock(false);
+        QTRY_VERIFY(player.Finished());
+        QCOMPARE(phases, (std::vector<uint8_t>{0, 1, 0, 1}));
+        QCOMPARE(player.ExitStatus(), 0);
+    }
+
+    void commandLineBeforeAnyWindow_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString bad = File(QStringLiteral("bad.yaml"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("name: x\nversion: 1\nsteps:\n  - press: enter\n") > 0);
+        file.close();
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--play <FILE>"
+                              << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "brellix 1.0.0.1\n"
+                                 << "";
+        QTest::newRow("unknown option") << QStringList{"--colour"} << 2 << ""
+                                        << "brellix: Unknown option 'colour'.\nTry 'brellix --help'.\n";
+        QTest::newRow("refused scenario") << QStringList{"--play", bad} << 2 << "" << bad + ":4:";
+        QTest::newRow("unwritable record file") << QStringList{"--record", File("no/such/folder/x.yaml")} << 2 << ""
+                                                << "brellix: cannot write ";
+        QTest::newRow("speed without play") << QStringList{"--speed", "2"} << 2 << ""
+                                            << "go with --play";
+        QTest::newRow("speed zero") << QStringList{"--play", bad, "--speed", "0"} << 2 << ""
+                                    << "--speed needs";
+    }
+    void commandLineBeforeAnyWindow()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const Run run = Finish(Start(args, false));
+        QCOMPARE(run.status, status);
+        QVERIFY2(out.isEmpty() ? run.out.isEmpty() : run.out.contains(out), qPrintable(run.out));
+        QVERIFY2(err.isEmpty() ? run.err.isEmpty() : run.err.contains(err), qPrintable(run.err));
+    }
+
+    void recordingIsWrittenWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << true;
+        QTest::newRow("SIGINT") << int(SIGINT) << true;
+        QTest::newRow("SIGKILL") << int(SIGKILL) << false;
+    }
+    void recordingIsWrittenWholeOrNotAtAll()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("take.yaml"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old\n") == 4);
+        old.close();
+        const std::unique_ptr<QProcess> process = Start({QStringLiteral("--record"), path}, true);
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += process->readAllStandardError()).contains("recording to"), 10000);
+        QTest::qWait(350); /* a tick or so */
+        ::kill(static_cast<pid_t>(process->processId()), signal);
+        const Run run = Finish(process);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("take.yaml")});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QByteArray text = old.readAll();
+        if (!written) {
+            QCOMPARE(text, QByteArray("old\n"));
+            return;
+        }
+        QCOMPARE(run.status, 0);
+        QVERIFY2(text.startsWith("# Recorded in the brellix window"), text.constData());
+        Scenario scenario;
+        ScenarioFault fault;
+        QVERIFY2(ParseScenario(text.toStdString(), scenario, fault), fault.message.c_str());
+        QCOMPARE(scenario.steps.back().kind, StepKind::ExpectLcd);
+    }
+
+    void recordingThatCannotBeWrittenAtTheEndGoesToStdout()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("gone")));
+        const QString path = dir.filePath(QStringLiteral("gone/take.yaml"));
+        const std::unique_ptr<QProcess> process = Start({QStringLiteral("--record"), path}, true);
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += process->readAllStandardError()).contains("recording to"), 10000);
+        QVERIFY(QDir(dir.filePath(QStringLiteral("gone"))).removeRecursively());
+        ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+        const Run run = Finish(process);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("brellix: cannot write ") + path), qPrintable(run.err));
+        QVERIFY2(run.out.startsWith(QStringLiteral("# Recorded in the brellix window")), qPrintable(run.out));
+    }
+
+    void playPrintsTheRunnersVerdict_data()
+    {
+        QTest::addColumn<QString>("expected"); /* what row 1 shows at both checks */
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("passing") << "20" << 0 << QStringList{"PASS Parameter2 drops its edit at the upper bound"};
+        QTest::newRow("failing") << "21" << 1
+                                 << QStringList{"play.yaml:8: expect-lcd failed at t=0.600s",
+                                        "play.yaml:21: expect-lcd failed at t=1.800s",
+                                        "FAIL Parameter2 drops its edit at the upper bound"};
+    }
+    void playPrintsTheRunnersVerdict()
+    {
+        QFETCH(QString, expected);
+        QFETCH(int, status);
+        QFETCH(QStringList, lines);
+        QFile source(QStringLiteral(BRELLIX_SCENARIOS "/parameter2.yaml"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QByteArray text = source.readAll();
+        text.replace("\"       20\"", "\"       " + expected.toLatin1() + '"');
+        const QString path = File(QStringLiteral("play.yaml"));
+        QFile play(path);
+        QVERIFY(play.open(QIODevice::WriteOnly) && play.write(text) == text.size());
+        play.close();
+        const Run run = Finish(Start({"--play", path, "--speed", "20", "--exit"}, true));
+        QCOMPARE(run.status, status);
+        for (const QString& line : lines)
+            QVERIFY2(run.out.contains(line), qPrintable(run.out));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    CMyBrellixApp app(argc, argv);
+    WorkbenchTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "workbench_test.moc"

@@ -1,0 +1,35 @@
+# cmake -DBUILD_DIR=... -DWORK=... -DBINDIR=bin -DDATADIR=share -DLIBDIR=lib -P install_tree.cmake
+# Installs the build into WORK/installed, checks what a user relies on is
+# there, then moves the tree to WORK/moved: the package must work from
+# wherever it is copied, so the outside builds use only the moved tree.
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE ${WORK}/installed ${WORK}/moved)
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/installed
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "install failed: ${err}")
+endif()
+foreach(file
+        ${BINDIR}/brellix ${BINDIR}/brellix-run
+        ${DATADIR}/applications/brellix.desktop
+        ${DATADIR}/icons/hicolor/16x16/apps/brellix.png ${DATADIR}/icons/hicolor/32x32/apps/brellix.png
+        include/brellix/lcd/lcd_text.h include/brellix/menu/menu_node.h include/brellix/menu/menu_edit.h
+        ${LIBDIR}/cmake/Brellix/BrellixConfig.cmake ${LIBDIR}/cmake/Brellix/BrellixConfigVersion.cmake
+        ${DATADIR}/brellix/cmake/BrellixFirmware.cmake ${DATADIR}/brellix/menu/menu_node.cpp
+        ${DATADIR}/brellix/target/CMakeLists.txt)
+    if(NOT EXISTS ${WORK}/installed/${file})
+        message(FATAL_ERROR "not installed: ${file}")
+    endif()
+endforeach()
+# No absolute path of the build or install tree may be baked into the package.
+file(GLOB_RECURSE configs ${WORK}/installed/${LIBDIR}/cmake/Brellix/*.cmake)
+foreach(config IN LISTS configs)
+    file(READ ${config} text)
+    foreach(path ${WORK} ${BUILD_DIR})
+        string(FIND "${text}" "${path}" at)
+        if(NOT at EQUAL -1)
+            message(FATAL_ERROR "${config} names ${path}: the package would not work once moved")
+        endif()
+    endforeach()
+endforeach()
+file(RENAME ${WORK}/installed ${WORK}/moved)

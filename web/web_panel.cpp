@@ -1,0 +1,65 @@
+// The page's side of the firmware in WebAssembly: one panel whose cells are
+// drawn by the page, and the calls the page makes (power-on, a key, a blink
+// tick, a cell write for tests, where the 32 bytes live). Built freestanding
+// for wasm32 with the device sources; the page's script supplies drawCell.
+#include <stdint.h>
+
+#include "lcd/lcd_panel.h"
+#include "menu/menu_node.h"
+#include "runner/event_replay.h"
+#include "runner/power_on.h"
+
+#define BRELLIX_EXPORT(name) __attribute__((export_name(name)))
+
+/** Draws one cell in the page at once; imported from the page's script. */
+__attribute__((import_module("brellix"), import_name("drawCell"))) void PageDrawCell(
+    uint8_t col, uint8_t row, uint8_t ch);
+
+namespace {
+
+void DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t ch)
+{
+    (void)panel;
+    PageDrawCell(col, row, ch);
+}
+
+LcdPanel g_webPanel = {{}, &DrawCell};
+uint8_t g_blinkPhase = 0;
+
+} // namespace
+
+extern "C" {
+
+/** Power-on, once per module instance, as every host does it: 32 spaces,
+    this panel, then the firmware's MenuSetup. Nothing beyond MenuSetup is
+    asked of the firmware, so any firmware gets a page. */
+BRELLIX_EXPORT("powerOn") void WebPowerOn()
+{
+    DevicePowerOn(&g_webPanel);
+}
+
+/** One key press, KEY_OK to KEY_SWITCH. */
+BRELLIX_EXPORT("key") void WebKey(uint8_t code)
+{
+    MenuDispatch(MENU_EVENT_KEY, &code);
+}
+
+/** One blink tick with the current phase, which then flips. */
+BRELLIX_EXPORT("tick") void WebTick()
+{
+    ReplayEvent(REPLAY_TICK, &g_blinkPhase);
+}
+
+/** One cell written as the firmware writes it: folded, stored, drawn. */
+BRELLIX_EXPORT("write") void WebWrite(uint8_t col, uint8_t row, uint8_t ch)
+{
+    g_webPanel.SetLcdChar(col, row, ch);
+}
+
+/** Where the panel's 32 bytes are, row-major, in the module's memory. */
+BRELLIX_EXPORT("text") const uint8_t* WebText()
+{
+    return g_webPanel.m_lcdText;
+}
+
+} // extern "C"
