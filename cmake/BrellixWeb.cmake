@@ -41,7 +41,7 @@ function(brellix_add_web_page name)
     set(options "$<TARGET_PROPERTY:${arg_FIRMWARE},COMPILE_OPTIONS>")
     set(includes "$<TARGET_PROPERTY:${arg_FIRMWARE},INCLUDE_DIRECTORIES>")
     set(definitions "$<TARGET_PROPERTY:${arg_FIRMWARE},COMPILE_DEFINITIONS>")
-    file(MAKE_DIRECTORY ${work})
+    file(MAKE_DIRECTORY ${work} ${arg_OUTPUT_DIRECTORY}) # wasm-ld does not create the folder of its output
     set(objects)
     foreach(source IN LISTS arg_SOURCES ITEMS ${_brellix_web_dir}/web_panel.cpp ${_brellix_web_dir}/../runner/power_on.cpp)
         cmake_path(ABSOLUTE_PATH source NORMALIZE)
