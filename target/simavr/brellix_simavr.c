@@ -5,7 +5,7 @@
  * A crash, or no end within the cycle limit, is exit status 1; bad
  * arguments or an image that cannot be loaded, 2. On standard error: the
  * stack high-water mark, read from the stack pointer after every
- * instruction. */
+ * instruction (a stack that reached .data or .bss fails the run too). */
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -21,8 +21,9 @@
 enum {
     CLOCK_HZ = 16000000,
 };
-/* Two minutes of the chip's time: far beyond any board image's run. */
-static const avr_cycle_count_t kCycleLimit = (avr_cycle_count_t)120 * CLOCK_HZ;
+/* Ten seconds of the chip's time (about one on the host): a board image's
+   run takes a few million cycles, well under a second. */
+static const avr_cycle_count_t kCycleLimit = (avr_cycle_count_t)10 * CLOCK_HZ;
 
 static int s_writeFailed;
 
@@ -101,6 +102,14 @@ int main(int argc, char** argv)
         fprintf(stderr, "%s: cannot write the image's output\n", argv[0]);
         return 1;
     }
-    fprintf(stderr, "stack high-water mark: %u bytes\n", (unsigned)(avr->ramend - lowest));
+    /* The stack grows down from the top of RAM towards .data and .bss. */
+    const unsigned used = (unsigned)(avr->ramend - lowest);
+    const unsigned room = (unsigned)(avr->ramend - avr->ioend) - firmware.datasize - firmware.bsssize;
+    fprintf(stderr, "stack high-water mark: %u of %u bytes, in a run of %llu cycles\n", used, room,
+        (unsigned long long)avr->cycle);
+    if (used > room) {
+        fprintf(stderr, "%s: the stack ran into .data and .bss\n", argv[0]);
+        return 1;
+    }
     return 0;
 }

@@ -15,3 +15,11 @@ add_test(NAME board.atmega328p.footprint_within_budget
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 set_tests_properties(board.atmega328p.no_heap board.atmega328p.no_heap_check_refuses_heap_use
     board.atmega328p.footprint_within_budget PROPERTIES LABELS board TIMEOUT 120)
+
+# An image that never ends is a failure, not a slow success.
+brellix_simavr(simavr)
+add_test(NAME board.atmega328p.simavr_refuses_a_run_that_never_ends
+    COMMAND ${CMAKE_COMMAND} -DCXX=${BRELLIX_AVR_GXX} -DSIMAVR=${simavr}
+        -DFIXTURE=${CMAKE_CURRENT_SOURCE_DIR}/never_ends.cpp -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/never_ends
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/simavr_refuses.cmake)
+set_tests_properties(board.atmega328p.simavr_refuses_a_run_that_never_ends PROPERTIES LABELS board TIMEOUT 120)
