@@ -94,8 +94,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (state != cpu_Done) {
-        fprintf(stderr, "%s: %s did not finish within %llu cycles\n", argv[0], image,
-            (unsigned long long)kCycleLimit);
+        fprintf(stderr, "%s: %s did not finish within %llu cycles\n", argv[0], image, (unsigned long long)kCycleLimit);
         return 1;
     }
     if (s_writeFailed || ferror(stdout)) {
