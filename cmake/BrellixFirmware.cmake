@@ -3,7 +3,7 @@
 #   brellix_add_firmware(<name>
 #       SOURCES <files...>             the firmware: defines MenuSetup()
 #       [SCENARIOS <yaml files...>]    one CTest test each, on the host and per board
-#       [BOARDS <board...>]            mps2-an385, microbit
+#       [BOARDS <board...>]            mps2-an385, microbit, atmega328p
 #       [CAPTION <window caption>]     default: <name>
 #       [POOL_SIZE <bytes>])           the scratch pool, 1-255 (default 16)
 #
@@ -22,11 +22,21 @@ include(ExternalProject)
 set_property(GLOBAL PROPERTY BRELLIX_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 set_property(GLOBAL PROPERTY BRELLIX_VERSION ${BRELLIX_VERSION})
 
+option(BRELLIX_BUILD_BOARDS "Build and test the board images of firmwares that name BOARDS" ON)
 find_program(BRELLIX_ARM_GXX arm-none-eabi-g++)
 find_program(BRELLIX_ARM_NM arm-none-eabi-nm)
 find_program(BRELLIX_QEMU_ARM qemu-system-arm)
 if(NOT BRELLIX_ARM_GXX OR NOT BRELLIX_ARM_NM OR NOT BRELLIX_QEMU_ARM)
-    message(STATUS "Brellix board images skipped: they need gcc-arm-none-eabi and qemu-system-arm")
+    message(STATUS "Brellix Cortex-M board images skipped: they need gcc-arm-none-eabi and qemu-system-arm")
+endif()
+find_program(BRELLIX_AVR_GXX avr-g++)
+find_program(BRELLIX_AVR_NM avr-nm)
+find_path(BRELLIX_AVR_LIBC avr/io.h PATHS /usr/lib/avr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+find_path(BRELLIX_SIMAVR_INCLUDE sim_avr.h PATH_SUFFIXES simavr)
+find_library(BRELLIX_SIMAVR_LIBRARY simavr)
+if(NOT BRELLIX_AVR_GXX OR NOT BRELLIX_AVR_NM OR NOT BRELLIX_AVR_LIBC OR NOT BRELLIX_SIMAVR_INCLUDE
+   OR NOT BRELLIX_SIMAVR_LIBRARY)
+    message(STATUS "Brellix AVR board images skipped: they need gcc-avr, avr-libc and libsimavr-dev")
 endif()
 
 # Sets, in the caller's scope, what brellix_add_firmware and the tests use.
@@ -35,15 +45,24 @@ macro(brellix_context)
     get_property(BRELLIX_VERSION GLOBAL PROPERTY BRELLIX_VERSION)
     include(${_brellix_cmake_dir}/BrellixDevice.cmake)
     include(${_brellix_cmake_dir}/BrellixWeb.cmake)
-    # The boards: QEMU machine -> Cortex-M core. Another board is a linker
-    # script target/<board>.ld and a line here.
-    set(BRELLIX_KNOWN_BOARDS mps2-an385 microbit)
+    # The boards: QEMU machine -> Cortex-M core, and AVR chips that simavr
+    # runs. Another Cortex-M board is a linker script target/<board>.ld and
+    # a line here; another AVR chip, a name avr-gcc and simavr both know.
+    set(BRELLIX_ARM_BOARDS mps2-an385 microbit)
+    set(BRELLIX_AVR_BOARDS atmega328p)
+    set(BRELLIX_KNOWN_BOARDS ${BRELLIX_ARM_BOARDS} ${BRELLIX_AVR_BOARDS})
     set(BRELLIX_BOARD_CPU_mps2-an385 cortex-m3)
     set(BRELLIX_BOARD_CPU_microbit cortex-m0plus) # the core QEMU's nRF51 runs is ARMv6-M
-    if(BRELLIX_ARM_GXX AND BRELLIX_ARM_NM AND BRELLIX_QEMU_ARM)
+    set(BRELLIX_BOARD_CPU_atmega328p avr5)        # the chip's core family
+    if(BRELLIX_BUILD_BOARDS AND BRELLIX_ARM_GXX AND BRELLIX_ARM_NM AND BRELLIX_QEMU_ARM)
         set(BRELLIX_BOARDS_ENABLED ON)
     else()
         set(BRELLIX_BOARDS_ENABLED OFF)
+    endif()
+    if(BRELLIX_BUILD_BOARDS AND BRELLIX_AVR_GXX AND BRELLIX_AVR_NM AND BRELLIX_AVR_LIBC AND BRELLIX_SIMAVR_INCLUDE AND BRELLIX_SIMAVR_LIBRARY)
+        set(BRELLIX_AVR_BOARDS_ENABLED ON)
+    else()
+        set(BRELLIX_AVR_BOARDS_ENABLED OFF)
     endif()
 endmacro()
 brellix_context()
@@ -122,23 +141,44 @@ function(brellix_add_firmware name)
                 ${scenario})
     endforeach()
 
-    if(NOT ARG_BOARDS OR NOT BRELLIX_BOARDS_ENABLED)
+    # Boards whose tools are missing are left out, as the configure step said.
+    set(boards)
+    foreach(board IN LISTS ARG_BOARDS)
+        if(board IN_LIST BRELLIX_AVR_BOARDS AND BRELLIX_AVR_BOARDS_ENABLED
+           OR board IN_LIST BRELLIX_ARM_BOARDS AND BRELLIX_BOARDS_ENABLED)
+            list(APPEND boards ${board})
+        endif()
+    endforeach()
+    if(NOT boards)
         return()
     endif()
     add_custom_target(${name}-boards)
     set(footprint_commands)
     string(REPLACE ";" "|" sources "${ARG_SOURCES}")
     string(REPLACE ";" "|" scenarios "${ARG_SCENARIOS}")
-    foreach(board IN LISTS ARG_BOARDS)
+    foreach(board IN LISTS boards)
         set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}-boards/${board})
+        if(board IN_LIST BRELLIX_AVR_BOARDS)
+            brellix_simavr(simavr)
+            set(toolchain -DCMAKE_TOOLCHAIN_FILE=${BRELLIX_ROOT}/cmake/avr.cmake -DBRELLIX_AVR_MCU=${board})
+            set(run_image ${simavr} ${board}) # followed by the image
+            set(run_test -DSIMAVR=${simavr})
+            set(runs_on brellix-simavr)
+        else()
+            set(toolchain -DCMAKE_TOOLCHAIN_FILE=${BRELLIX_ROOT}/cmake/arm-none-eabi.cmake
+                -DBRELLIX_ARM_CPU=${BRELLIX_BOARD_CPU_${board}})
+            set(run_image ${BRELLIX_QEMU_ARM} -M ${board} -nographic -monitor none -serial none
+                -semihosting-config enable=on,target=native -kernel)
+            set(run_test -DQEMU=${BRELLIX_QEMU_ARM})
+            set(runs_on)
+        endif()
         ExternalProject_Add(${name}-board-${board}
             SOURCE_DIR ${BRELLIX_ROOT}/target
             BINARY_DIR ${dir}
             PREFIX ${dir}-prefix
             LIST_SEPARATOR |
             CMAKE_ARGS
-                -DCMAKE_TOOLCHAIN_FILE=${BRELLIX_ROOT}/cmake/arm-none-eabi.cmake
-                -DBRELLIX_ARM_CPU=${BRELLIX_BOARD_CPU_${board}}
+                ${toolchain}
                 -DBRELLIX_BOARD=${board}
                 -DBRELLIX_RUN=$<TARGET_FILE:${name}-run>
                 -DBRELLIX_FIRMWARE_SOURCES=${sources}
@@ -148,7 +188,7 @@ function(brellix_add_firmware name)
             # The sub-build tracks its own sources; let it look every time.
             BUILD_ALWAYS ON
             INSTALL_COMMAND ""
-            DEPENDS ${name}-run
+            DEPENDS ${name}-run ${runs_on}
         )
         add_dependencies(${name}-boards ${name}-board-${board})
         set_property(TARGET ${name}-boards PROPERTY BRELLIX_BOARD_DIR_${board} ${dir})
@@ -157,7 +197,7 @@ function(brellix_add_firmware name)
             cmake_path(GET scenario STEM stem)
             add_test(NAME ${name}.${board}.${stem}
                 COMMAND ${CMAKE_COMMAND}
-                    -DQEMU=${BRELLIX_QEMU_ARM} -DMACHINE=${board} -DIMAGE=${dir}/${stem}.elf
+                    ${run_test} -DMACHINE=${board} -DIMAGE=${dir}/${stem}.elf
                     -DRUN=$<TARGET_FILE:${name}-run> -DSCENARIO=${scenario}
                     -DWORK_DIR=${dir}-tests/${stem}
                     -P ${BRELLIX_ROOT}/cmake/BrellixRunBoard.cmake)
@@ -171,11 +211,28 @@ function(brellix_add_firmware name)
             list(GET ARG_SCENARIOS 0 first)
             cmake_path(GET first STEM stem)
             list(APPEND footprint_commands
-                COMMAND ${BRELLIX_ROOT}/bench/footprint/footprint.sh stack ${BRELLIX_QEMU_ARM} ${board} ${dir}/${stem}.elf)
+                COMMAND ${BRELLIX_ROOT}/bench/footprint/footprint.sh stack ${board} ${run_image} ${dir}/${stem}.elf)
         endif()
     endforeach()
     add_custom_target(${name}-footprint ${footprint_commands}
         COMMENT "Footprint of ${name} on each board, and the stack each board image used"
         VERBATIM)
     add_dependencies(${name}-footprint ${name}-boards)
+endfunction()
+
+# brellix_simavr(<var>): the program that runs AVR images (target/simavr/),
+# built once per build tree as a project of its own; its path into <var>.
+function(brellix_simavr var)
+    set(dir ${CMAKE_BINARY_DIR}/brellix-simavr)
+    if(NOT TARGET brellix-simavr)
+        ExternalProject_Add(brellix-simavr
+            SOURCE_DIR ${BRELLIX_ROOT}/target/simavr
+            BINARY_DIR ${dir}
+            PREFIX ${dir}-prefix
+            CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+                -DBRELLIX_SIMAVR_INCLUDE=${BRELLIX_SIMAVR_INCLUDE} -DBRELLIX_SIMAVR_LIBRARY=${BRELLIX_SIMAVR_LIBRARY}
+            BUILD_ALWAYS ON
+            INSTALL_COMMAND "")
+    endif()
+    set(${var} ${dir}/brellix-simavr PARENT_SCOPE)
 endfunction()

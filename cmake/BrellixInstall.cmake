@@ -13,7 +13,7 @@ include(CMakePackageConfigHelpers)
 
 set(_brellix_root ${BRELLIX_INSTALL_ROOT})
 install(FILES cmake/BrellixFirmware.cmake cmake/BrellixDevice.cmake cmake/BrellixWarnings.cmake cmake/BrellixWeb.cmake
-    cmake/BrellixRunBoard.cmake cmake/arm-none-eabi.cmake DESTINATION ${_brellix_root}/cmake)
+    cmake/BrellixRunBoard.cmake cmake/arm-none-eabi.cmake cmake/avr.cmake DESTINATION ${_brellix_root}/cmake)
 foreach(dir lcd menu)
     install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/brellix/${dir} FILES_MATCHING PATTERN "*.h")
     install(DIRECTORY ${dir}/ DESTINATION ${_brellix_root}/${dir} FILES_MATCHING PATTERN "*.h" PATTERN "*.cpp")
@@ -26,7 +26,7 @@ install(DIRECTORY target/ DESTINATION ${_brellix_root}/target)
 install(FILES web/web_panel.cpp web/page.html.in web/page.js web/page.css web/make_page.cmake
     DESTINATION ${_brellix_root}/web)
 install(FILES host/res/brellix-16.png DESTINATION ${_brellix_root}/host/res) # the page's icon
-install(DIRECTORY bench/footprint/ DESTINATION ${_brellix_root}/bench/footprint PATTERN "budget.txt" EXCLUDE
+install(DIRECTORY bench/footprint/ DESTINATION ${_brellix_root}/bench/footprint PATTERN "budget*.txt" EXCLUDE
     PATTERN "footprint.sh" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(_brellix_libs brellix_replay brellix_runner)
@@ -67,5 +67,5 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-dejavu-core, fonts-wqy-zenhei, cmake (>= 3.25), g++, make | ninja-build, pkg-config, libyaml-dev, qt6-base-dev")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gcc-arm-none-eabi, qemu-system-arm")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gcc-arm-none-eabi, qemu-system-arm, gcc-avr, avr-libc, libsimavr-dev")
 include(CPack)

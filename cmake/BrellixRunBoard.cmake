@@ -1,10 +1,19 @@
-# cmake -DQEMU=... -DMACHINE=... -DIMAGE=... -DRUN=brellix-run -DSCENARIO=...
-#       -DWORK_DIR=... -P run_board.cmake
-# Runs a board image under QEMU and holds its standard output to what
-# brellix-run --replay prints for the same scenario on the host: the same
-# bytes, a complete run ("end" last), and a clean semihosting exit.
+# cmake -DQEMU=... | -DSIMAVR=... -DMACHINE=... -DIMAGE=... -DRUN=brellix-run
+#       -DSCENARIO=... -DWORK_DIR=... -P run_board.cmake
+# Runs a board image under QEMU (Cortex-M) or brellix-simavr (AVR) and holds
+# its output to what brellix-run --replay prints for the same scenario on the
+# host: the same bytes, a complete run ("end" last), and a clean end (a
+# semihosting exit; on AVR, sleeping with interrupts off).
 cmake_minimum_required(VERSION 3.25)
-foreach(var QEMU MACHINE IMAGE RUN SCENARIO WORK_DIR)
+if(DEFINED SIMAVR)
+    set(board_command ${SIMAVR} ${MACHINE} ${IMAGE})
+elseif(DEFINED QEMU)
+    set(board_command ${QEMU} -M ${MACHINE} -nographic -monitor none -serial none
+        -semihosting-config enable=on,target=native -kernel ${IMAGE})
+else()
+    message(FATAL_ERROR "run_board.cmake needs -DQEMU=... or -DSIMAVR=...")
+endif()
+foreach(var MACHINE IMAGE RUN SCENARIO WORK_DIR)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "run_board.cmake needs -D${var}=...")
     endif()
@@ -25,8 +34,7 @@ if(NOT host_status STREQUAL "0")
 endif()
 
 execute_process(
-    COMMAND ${QEMU} -M ${MACHINE} -nographic -monitor none -serial none
-            -semihosting-config enable=on,target=native -kernel ${IMAGE}
+    COMMAND ${board_command}
     OUTPUT_FILE ${board_out}
     ERROR_VARIABLE board_err
     RESULT_VARIABLE board_status

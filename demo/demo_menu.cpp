@@ -12,8 +12,8 @@ void WelcomeShow(MenuNode* node)
 {
     (void)node;
     LcdClear();
-    LcdPutString(3, 0, "Welcome to");
-    LcdPutString(1, 1, "Morvex Ver:1.3");
+    LcdPutString(3, 0, LCD_TEXT("Welcome to"));
+    LcdPutString(1, 1, LCD_TEXT("Morvex Ver:1.3"));
 }
 
 void WelcomeEvent(MenuNode* node, uint8_t kind, const uint8_t* data)
@@ -26,10 +26,10 @@ void WelcomeEvent(MenuNode* node, uint8_t kind, const uint8_t* data)
 void MainMenuShow(MenuNode* node)
 {
     LcdClear();
-    LcdPutString(5, 0, "Menu");
+    LcdPutString(5, 0, LCD_TEXT("Menu"));
     LcdPutNum2(9, 0, node->scratch[0]);
-    LcdPutString(0, 1, "ok");
-    LcdPutString(10, 1, "cancel");
+    LcdPutString(0, 1, LCD_TEXT("ok"));
+    LcdPutString(10, 1, LCD_TEXT("cancel"));
 }
 
 void MainMenuEvent(MenuNode* node, uint8_t kind, const uint8_t* data)

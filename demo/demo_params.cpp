@@ -20,8 +20,9 @@ struct NumberScreen {
 };
 
 /* Indexed like g_paramNodes. Entry 2 is the time screen, which uses only
-   its title: its two settings are PARAM_HOUR and PARAM_MINUTE. */
-const NumberScreen kNumberScreens[PARAM_SCREENS] = {
+   its title: its two settings are PARAM_HOUR and PARAM_MINUTE. In flash on
+   every core: its bytes are read through LcdFlashByte. */
+const NumberScreen kNumberScreens[PARAM_SCREENS] LCD_FLASH = {
     {"Parameter1:", 0, 5, 15},
     {"Parameter2:", 1, 15, 25},
     {"Parameter3:", 0, 0, 0},
@@ -40,7 +41,7 @@ __attribute__((noinline)) const NumberScreen& ScreenOf(const MenuNode* node)
 void PutTitle(const MenuNode* node)
 {
     LcdClear();
-    LcdPutString(0, 0, ScreenOf(node).title);
+    LcdPutString(0, 0, LcdFlashTextOf(ScreenOf(node).title));
 }
 
 } // namespace
@@ -48,7 +49,7 @@ void PutTitle(const MenuNode* node)
 void ParamShow(MenuNode* node)
 {
     PutTitle(node);
-    node->scratch[0] = g_params[ScreenOf(node).param];
+    node->scratch[0] = g_params[LcdFlashByte(&ScreenOf(node).param)];
 }
 
 void ParamEvent(MenuNode* node, uint8_t kind, const uint8_t* data)
@@ -58,12 +59,12 @@ void ParamEvent(MenuNode* node, uint8_t kind, const uint8_t* data)
         if (*data != 0)
             LcdPutNum2(7, 1, node->scratch[0]);
         else
-            LcdPutString(7, 1, "  "); /* two empty cells: the value flashes */
+            LcdPutString(7, 1, LCD_TEXT("  ")); /* two empty cells: the value flashes */
     } else if (*data == KEY_OK) {
-        g_params[screen.param] = node->scratch[0];
+        g_params[LcdFlashByte(&screen.param)] = node->scratch[0];
         MenuBack();
     } else {
-        EditBoundedValue(*data, &node->scratch[0], screen.max, screen.min);
+        EditBoundedValue(*data, &node->scratch[0], LcdFlashByte(&screen.max), LcdFlashByte(&screen.min));
     }
 }
 
@@ -89,10 +90,10 @@ void TimeParamEvent(MenuNode* node, uint8_t kind, const uint8_t* data)
             LcdPutNum2(5, 1, fields[TIME_HOUR]);
             LcdPutNum2(8, 1, fields[TIME_MINUTE]);
         } else if (fields[TIME_SELECTOR] != 0) {
-            LcdPutString(8, 1, "  ");
+            LcdPutString(8, 1, LCD_TEXT("  "));
             LcdPutNum2(5, 1, fields[TIME_HOUR]);
         } else {
-            LcdPutString(5, 1, "  ");
+            LcdPutString(5, 1, LCD_TEXT("  "));
             LcdPutNum2(8, 1, fields[TIME_MINUTE]);
         }
     } else if (*data == KEY_OK) {

@@ -15,6 +15,15 @@ void LcdPutString(uint8_t col, uint8_t row, const char* str)
         LcdPutChar(col, row, static_cast<uint8_t>(*str));
 }
 
+#if defined(__AVR__)
+void LcdPutString(uint8_t col, uint8_t row, const LcdFlashText* text)
+{
+    const uint8_t* byte = reinterpret_cast<const uint8_t*>(text);
+    for (uint8_t ch = LcdFlashByte(byte); ch != '\0'; ch = LcdFlashByte(++byte), ++col)
+        LcdPutChar(col, row, ch);
+}
+#endif
+
 void LcdClear()
 {
     for (uint8_t col = 0; col < LCD_COLS; ++col) {

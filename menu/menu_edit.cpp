@@ -55,7 +55,7 @@ void EditTimeValue(uint8_t key, uint8_t* fields)
 void ErrorShow(MenuNode* node)
 {
     LcdClear();
-    LcdPutString(0, 0, "Error:");
+    LcdPutString(0, 0, LCD_TEXT("Error:"));
     LcdPutNum2(6, 0, node->scratch[0]);
 }
 

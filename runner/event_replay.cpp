@@ -1,6 +1,7 @@
 // Event replay with a frame after each event.
 #include "event_replay.h"
 
+#include "lcd/lcd_flash.h"
 #include "power_on.h"
 
 namespace {
@@ -39,7 +40,7 @@ void ReplayEvents(LcdPanel* panel, const uint8_t* events, uint32_t count, PanelW
 
     uint8_t phase = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t event = events[i];
+        const uint8_t event = LcdFlashByte(&events[i]);
         if (event == REPLAY_TICK)
             WriteLine(write, "tick", phase);
         else

@@ -29,7 +29,8 @@ inline void ReplayEvent(uint8_t event, uint8_t* phase)
 
 /** Start the device afresh on panel (DevicePowerOn), print
     "start" and the frame, then for each event dispatch it and print
-    "key N" or "tick P" and the frame. Ends with "end\n". */
+    "key N" or "tick P" and the frame. Ends with "end\n". The events are
+    read with LcdFlashByte: on AVR they are an LCD_FLASH table. */
 void ReplayEvents(LcdPanel* panel, const uint8_t* events, uint32_t count, PanelWriteFn write);
 
 #endif

@@ -15,6 +15,7 @@ test_packages=(
     "${run_packages[@]}"
     valgrind python3 time dpkg-dev
     gcc-arm-none-eabi qemu-system-arm
+    gcc-avr avr-libc libsimavr-dev
     libclang-rt-14-dev clang-format clang-tidy
     chromium chromium-driver python3-selenium
 )

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Flash and RAM of the device side on a Cortex-M0+, read from the linker map
-# of the footprint image (build/dev/target/microbit/footprint/brellix-footprint.map).
+# Flash and RAM of the device side on a board, read from the linker map of
+# its footprint image (build/dev/demo/brellix-boards/microbit/footprint/brellix-footprint.map).
 #   footprint.sh table MAP          text, data and bss per object, as Markdown
 #   footprint.sh check MAP BUDGET   exit 1 when flash or RAM grew past BUDGET
-#   footprint.sh stack QEMU MACHINE IMAGE
-#                                   run a board image, print its stack depth
+#   footprint.sh stack BOARD COMMAND...
+#                                   run a board image (COMMAND: the emulator,
+#                                   its options and the image), print the
+#                                   stack depth it reports on standard error
 # Counted: what the link kept of the device library in .text (code and
 # constants), .data and .bss, the panel it draws into, and whatever came
 # from libgcc. Not counted: the board code around it (vector table and reset
-# in startup.cpp, the input loop in footprint_main.cpp) and the stack.
+# in startup.cpp, or on AVR the C run-time start-up: avr-libc's crt*.o and
+# libgcc's copying of .data and clearing of .bss; the input loop in
+# footprint_main.cpp) and the stack.
 # Flash = text + data (initial values), RAM = data + bss.
 # The linker keeps one copy of a string literal that several files share,
 # but its map still lists every file's copy at full size: each file keeps
@@ -17,18 +21,19 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 table MAP | check MAP BUDGET | stack QEMU MACHINE IMAGE" >&2
+    echo "usage: $0 table MAP | check MAP BUDGET | stack BOARD COMMAND..." >&2
     exit 2
 }
 
 [ $# -ge 2 ] || usage
 if [ "$1" = stack ]; then
-    [ $# -eq 4 ] || usage
-    # The image reports its stack on standard error, its panels on standard output.
-    report=$(timeout 60 "$2" -M "$3" -nographic -monitor none -serial none \
-        -semihosting-config enable=on,target=native -kernel "$4" 2>&1 >/dev/null) ||
-        { echo "$0: $4 failed on $3: $report" >&2; exit 1; }
-    echo "$3: $report"
+    [ $# -ge 3 ] || usage
+    board=$2
+    shift 2
+    # The stack is reported on standard error, the panels on standard output.
+    report=$(timeout 60 "$@" 2>&1 >/dev/null) ||
+        { echo "$0: ${*: -1} failed on $board: $report" >&2; exit 1; }
+    echo "$board: $report"
     exit 0
 fi
 mode=$1
@@ -56,7 +61,8 @@ per_object() {
                 archive = substr(file, 1, RSTART - 1)
             } else name = file
             sub(/.*\//, "", name); sub(/\.obj$/, "", name); sub(/.*\//, "", archive)
-            if (name == "startup.cpp" || name == "footprint_main.cpp") rank = 9
+            if (name == "startup.cpp" || name == "footprint_main.cpp" || name ~ /^crt.*\.o$/) rank = 9
+            else if (archive == "libgcc.a" && name ~ /^_(copy_data|clear_bss|exit)\.o$/) rank = 9
             else if (archive == "libgcc.a") { name = "libgcc: " name; rank = 2 }
             else if (archive != "") rank = 1
             else rank = 3
@@ -93,7 +99,7 @@ per_object() {
             }
         }
         for (name in ranks)
-            printf "%d\t%s\t%d\t%d\t%d\n", ranks[name], name, sizes[name, ".text"], sizes[name, ".data"], sizes[name, ".bss"]
+            if (sizes[name, ".text"] != 0 || sizes[name, ".data"] != 0 || sizes[name, ".bss"] != 0) printf "%d\t%s\t%d\t%d\t%d\n", ranks[name], name, sizes[name, ".text"], sizes[name, ".data"], sizes[name, ".bss"]
     }' "$map" | sort -t "$(printf '\t')" -k1,1n -k2,2
 }
 

@@ -5,7 +5,9 @@
 // LCD driver.
 #include "footprint_panel.h"
 #include "menu/menu_node.h"
+#if !defined(__AVR__)
 #include "startup.h"
+#endif
 
 namespace {
 
@@ -14,7 +16,11 @@ volatile uint8_t s_pendingTick; /* non-zero when a blink tick is due */
 
 } // namespace
 
+#if defined(__AVR__)
+int main() /* avr-libc's start-up calls it with RAM ready */
+#else
 void BoardMain()
+#endif
 {
     g_footprintPanel.FillLcdText(' ');
     g_pLcdDlg = &g_footprintPanel;
@@ -22,7 +28,11 @@ void BoardMain()
 
     uint8_t phase = 0;
     for (;;) {
+#if defined(__AVR__)
+        __asm__ volatile("sleep"); /* until an interrupt */
+#else
         __asm__ volatile("wfi"); /* sleep until an interrupt */
+#endif
         const uint8_t key = s_pendingKey;
         if (key != 0) {
             s_pendingKey = 0;

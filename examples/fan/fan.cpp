@@ -54,9 +54,9 @@ static void ModeEvent(MenuNode* node, uint8_t kind, const uint8_t* data)
         return;
     uint8_t& choice = node->scratch[0];
     if (*data == KEY_PLUS)
-        choice = choice + 1 == MODE_COUNT ? 0 : choice + 1;
+        choice = static_cast<uint8_t>(choice + 1 == MODE_COUNT ? 0 : choice + 1);
     else if (*data == KEY_MINUS)
-        choice = choice == 0 ? MODE_COUNT - 1 : choice - 1;
+        choice = static_cast<uint8_t>(choice == 0 ? MODE_COUNT - 1 : choice - 1);
     else if (*data == KEY_OK)
         s_mode = choice;
     if (*data == KEY_OK || *data == KEY_CANCEL)

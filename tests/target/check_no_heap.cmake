@@ -1,8 +1,9 @@
-# cmake -DNM=arm-none-eabi-nm -DOBJECTS=objects.txt -P check_no_heap.cmake
+# cmake -DNM=arm-none-eabi-nm|avr-nm -DOBJECTS=objects.txt -P check_no_heap.cmake
 #   fails when any object listed in OBJECTS (one path a line) refers to the
-#   heap, C++ allocation or exceptions, or the printf family.
-# cmake -DNM=... -DCXX=arm-none-eabi-g++ -DFIXTURE=heap_user.cpp -DWORK_DIR=...
-#       -DEXPECT=sym,sym -P check_no_heap.cmake
+#   heap, C++ allocation or exceptions, the printf family, or (avr-libc)
+#   the stdio streams and the heap's tuning variables.
+# cmake -DNM=... -DCXX=arm-none-eabi-g++ "-DCXX_FLAGS=-mcpu=...|-mthumb" -DFIXTURE=heap_user.cpp
+#       -DWORK_DIR=... -DEXPECT=sym,sym -P check_no_heap.cmake
 #   the check's own test: compiles FIXTURE, which uses all of those, and
 #   fails unless the check refuses it naming every symbol in EXPECT.
 cmake_minimum_required(VERSION 3.25)
@@ -11,13 +12,15 @@ set(forbidden
     "^_Zn[wa]" "^_Zd[la]"                         # operator new, new[], delete, delete[]
     "^__cxa_" "^_Unwind_" "^__gxx_personality" "^__aeabi_unwind_cpp_pr"
     "printf"
+    "^__iob$" "^fdevopen$" "^__malloc_" "^__brkval$"   # avr-libc: stdin/stdout/stderr, streams, heap limits
 )
 
 if(DEFINED FIXTURE)
     set(object ${WORK_DIR}/heap_user.o)
     file(MAKE_DIRECTORY ${WORK_DIR})
+    string(REPLACE "|" ";" flags "${CXX_FLAGS}")
     execute_process(
-        COMMAND ${CXX} -mcpu=cortex-m0plus -mthumb -Os -ffreestanding -fexceptions -c ${FIXTURE} -o ${object}
+        COMMAND ${CXX} ${flags} -Os -ffreestanding -fexceptions -c ${FIXTURE} -o ${object}
         RESULT_VARIABLE status ERROR_VARIABLE errors)
     if(NOT status STREQUAL "0")
         message(FATAL_ERROR "cannot compile ${FIXTURE}:\n${errors}")
