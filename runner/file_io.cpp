@@ -80,14 +80,24 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
-[[noreturn]] void ExitStdoutFailed(int error)
+/* Set in a forked child: its parent says it, once. */
+bool s_stdoutFailureAsStatus = false;
+
+} // namespace
+
+void ReportStdoutFailureAsStatus()
 {
+    s_stdoutFailureAsStatus = true;
+}
+
+void ExitStdoutFailed(int error)
+{
+    if (s_stdoutFailureAsStatus)
+        std::_Exit(STDOUT_FAILED_STATUS + (error > 0 && error < 127 ? error : 0));
     std::fprintf(
         stderr, "brellix-run: cannot write the output: %s\n", error != 0 ? std::strerror(error) : "a write failed");
     std::_Exit(2); /* exit() would flush stdout again, into the same failure */
 }
-
-} // namespace
 
 bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& error, uint64_t limit)
 {

@@ -41,6 +41,15 @@ void GuardStandardStreams();
     status 2: writing stops at the first failure. */
 void StopIfStdoutFailed();
 
+/** Print one line on stderr naming error (an errno, 0 if unknown) and exit
+    with status 2, stdout left unflushed. */
+[[noreturn]] void ExitStdoutFailed(int error);
+
+/** In a forked child: a failed stdout exits with STDOUT_FAILED_STATUS plus
+    the errno instead, printing nothing, for the parent to report once. */
+constexpr int STDOUT_FAILED_STATUS = 128;
+void ReportStdoutFailureAsStatus();
+
 /** Flush stdout; status, or 2 after the line on stderr if any write failed. */
 int FinishStdout(int status);
 

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "file_io.h"
+
 namespace {
 
 /* What a child exits with when it could not send its output. */
@@ -49,8 +51,10 @@ bool ReadAll(int fd, std::string& bytes)
 
 int InFreshChild(const std::function<int(std::string&)>& body, std::string& out, std::string& failure)
 {
-    /* Whatever is buffered would otherwise be written twice, once by each. */
+    /* Whatever is buffered would otherwise be written twice, once by each;
+       and a stdout that has failed here is said to have failed from here. */
     std::fflush(stdout);
+    StopIfStdoutFailed();
     std::fflush(stderr);
     int fds[2];
     if (pipe(fds) != 0) {
@@ -66,12 +70,14 @@ int InFreshChild(const std::function<int(std::string&)>& body, std::string& out,
     }
     if (pid == 0) {
         close(fds[0]);
+        ReportStdoutFailureAsStatus();
         std::string bytes;
         const int status = body(bytes);
-        const bool flushed = std::fflush(stdout) == 0;
+        if (std::fflush(stdout) != 0)
+            ExitStdoutFailed(errno);
         std::fflush(stderr);
         const bool sent = WriteAll(fds[1], bytes.data(), bytes.size());
-        _exit(!flushed ? 2 : sent ? status : UNSENT); /* no exit handlers: they are the parent's */
+        _exit(sent ? status : UNSENT); /* no exit handlers: they are the parent's */
     }
     close(fds[1]);
     /* Read before waiting: a long output fills the pipe, and the child waits
@@ -91,6 +97,8 @@ int InFreshChild(const std::function<int(std::string&)>& body, std::string& out,
             + strsignal(WTERMSIG(status)) + ")";
         return -1;
     }
+    if (WEXITSTATUS(status) >= STDOUT_FAILED_STATUS)
+        ExitStdoutFailed(WEXITSTATUS(status) - STDOUT_FAILED_STATUS); /* the child's stdout is this one */
     if (!read || WEXITSTATUS(status) == UNSENT) {
         failure = std::string("lost what the device reported: ") + std::strerror(read ? EPIPE : readError);
         return -1;

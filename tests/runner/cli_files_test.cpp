@@ -58,6 +58,9 @@ TEST_F(Cli, OutputThatCannotBeWrittenIsExitTwoWithOneLine)
         {"events to a full disk", "\"$RUN\" --emit-events long.yaml >/dev/full", "No space left on device"},
         {"trace to a full disk", "\"$RUN\" --trace long.yaml >/dev/full", "No space left on device"},
         {"PASS to a closed stdout", "\"$RUN\" long.yaml >&-", "Bad file descriptor"},
+        /* each file in a child of its own: still one line, said once */
+        {"several traces to a full disk", "\"$RUN\" --trace long.yaml long.yaml >/dev/full", "No space left on device"},
+        {"several PASS to a closed stdout", "\"$RUN\" long.yaml long.yaml >&-", "Bad file descriptor"},
         /* The status comes through a file: the pipeline's own is head's. */
         {"replay into a closed pipe, SIGPIPE ignored",
             "trap \"\" PIPE; { \"$RUN\" --replay long.yaml; echo $? >status; } | head -c 1 >/dev/null; "
