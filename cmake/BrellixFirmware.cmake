@@ -134,7 +134,11 @@ function(brellix_add_firmware name)
         if(screenshots AND NOT TARGET Brellix::screenshot)
             continue() # screenshots come with the window
         endif()
-        add_test(NAME ${name}.scenario.${stem} COMMAND ${name}-run ${scenario})
+        # A failure shows its trace in the log, and leaves its trace and
+        # images in the build tree, never beside the scenario.
+        add_test(NAME ${name}.scenario.${stem}
+            COMMAND ${name}-run --quiet --trace-failed --artifacts ${CMAKE_CURRENT_BINARY_DIR}/${name}-artifacts
+                ${scenario})
     endforeach()
 
     # Boards whose tools are missing are left out, as the configure step said.

@@ -31,6 +31,9 @@ public:
         m_timeline.push_back({++m_ticks * VirtualClock::BLINK_INTERVAL_MS, 0, CScenarioPlayer::Entry::TICK, 0});
         return true;
     }
+    /* The timeline is laid out before the panel shows anything, so a wait
+       runs to its timeout and is checked there. */
+    bool Matches(const Step&) override { return false; }
     bool StepDone(const Step&, uint64_t now) override
     {
         m_now = now;

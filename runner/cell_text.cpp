@@ -112,3 +112,22 @@ std::string OneLine(std::string_view utf8)
     }
     return out;
 }
+
+std::string Quoted(std::string_view text)
+{
+    constexpr size_t SHOWN = 32;
+    if (text.size() <= SHOWN + 8)
+        return "'" + std::string(text) + "'";
+    size_t cut = SHOWN;
+    while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80)
+        --cut; /* never half a character */
+    return "'" + std::string(text.substr(0, cut)) + "'... (cut; " + std::to_string(text.size()) + " bytes)";
+}
+
+std::string QuotedCells(std::string_view cells)
+{
+    constexpr size_t SHOWN = 24;
+    if (cells.size() <= SHOWN + 8)
+        return QuoteCells(cells);
+    return QuoteCells(cells.substr(0, SHOWN)) + "... (cut; " + std::to_string(cells.size()) + " characters)";
+}

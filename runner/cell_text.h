@@ -25,4 +25,11 @@ std::string QuoteCells(std::string_view cells);
     it is. */
 std::string OneLine(std::string_view utf8);
 
+/** Text from a file as a message quotes it: 'whole' when short, else its
+    start, clearly cut, and its length, so a huge value stays a short line. */
+std::string Quoted(std::string_view text);
+
+/** Cells as QuoteCells writes them, cut the same way when long. */
+std::string QuotedCells(std::string_view cells);
+
 #endif

@@ -2,6 +2,8 @@
 // of milliseconds, and nothing is rounded through a float.
 #include "duration.h"
 
+#include "cell_text.h"
+
 namespace {
 
 struct Unit {
@@ -19,7 +21,7 @@ bool IsDigit(char c)
 
 bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why)
 {
-    const std::string quoted = "'" + std::string(text) + "'";
+    const std::string quoted = Quoted(text);
     size_t i = 0;
     if (!text.empty() && text[0] == '-') {
         why = "delay must not be below zero: " + quoted;
@@ -57,7 +59,7 @@ bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why)
         if (u.name == unitName)
             unit = &u;
     if (unit == nullptr) {
-        why = "delay " + quoted + " has an unknown unit '" + std::string(unitName) + "': use ms, s, min or h";
+        why = "delay " + quoted + " has an unknown unit " + Quoted(unitName) + ": use ms, s, min or h";
         return false;
     }
     /* An hour is 2^7 * 3^2 * 5^5 ms, so a fraction with more than seven
@@ -79,4 +81,12 @@ bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why)
         return false;
     }
     return true;
+}
+
+std::string FormatDuration(uint64_t ms)
+{
+    for (const Unit& unit : {Unit{"h", 3600000}, Unit{"min", 60000}, Unit{"s", 1000}})
+        if (ms != 0 && ms % unit.ms == 0)
+            return std::to_string(ms / unit.ms) + std::string(unit.name);
+    return std::to_string(ms) + "ms";
 }

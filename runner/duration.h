@@ -11,4 +11,7 @@
     `why`, naming the text. */
 bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why);
 
+/** ms in the largest unit that writes it whole: "1h", "90s", "250ms". */
+std::string FormatDuration(uint64_t ms);
+
 #endif

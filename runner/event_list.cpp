@@ -2,22 +2,38 @@
 #include "event_list.h"
 
 #include "event_replay.h"
+#include "power_on.h"
 #include "step_walk.h"
 
 namespace {
 
+/* The device runs while the list is made: how many ticks a wait takes
+   depends on when the panel shows what it awaits, so only the firmware can
+   say. Everything else leaves the same list without it. */
 class EventCollector : public StepSink {
 public:
-    explicit EventCollector(std::vector<uint8_t>& events)
-        : m_events(events)
-    { }
+    EventCollector(const Scenario& scenario, std::vector<uint8_t>& events)
+        : m_scenario(scenario)
+        , m_events(events)
+    {
+        DevicePowerOn(&m_panel); /* m_drawCell stays null: store only */
+    }
+    ~EventCollector() override { g_pLcdDlg = nullptr; }
+    EventCollector(const EventCollector&) = delete;
+    EventCollector& operator=(const EventCollector&) = delete;
 
-    bool Key(uint8_t code) override { return Add(code); }
+    bool Key(uint8_t code) override
+    {
+        MenuDispatch(MENU_EVENT_KEY, &code);
+        return Add(code);
+    }
     bool Tick(uint8_t phase) override
     {
-        (void)phase; /* the replay keeps the phase itself, from the same start */
+        /* the replay keeps the phase itself, from the same start */
+        MenuDispatch(MENU_EVENT_BLINK, &phase);
         return Add(REPLAY_TICK);
     }
+    bool Matches(const Step& step) override { return PanelMatches(m_scenario, step, m_panel.m_lcdText); }
     bool StepDone(const Step& step, uint64_t now) override
     {
         (void)step;
@@ -34,7 +50,9 @@ private:
         return true;
     }
 
+    const Scenario& m_scenario;
     std::vector<uint8_t>& m_events;
+    LcdPanel m_panel{};
 };
 
 } // namespace
@@ -42,7 +60,7 @@ private:
 bool BuildEventList(const Scenario& scenario, std::vector<uint8_t>& events, ScenarioFault& fault)
 {
     events.clear();
-    EventCollector collector(events);
+    EventCollector collector(scenario, events);
     const size_t stopped = WalkSteps(scenario, collector);
     if (stopped == scenario.steps.size())
         return true;

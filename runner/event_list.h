@@ -1,6 +1,8 @@
 // A scenario as the compact event list that event_replay.h runs, for the
 // board images: a key code byte per pressed key, REPLAY_TICK per blink tick;
-// expectations and screenshots leave nothing.
+// expectations and screenshots leave nothing. A wait leaves the ticks the
+// host run crosses: up to its first match, or its whole timeout when it
+// never matches, found by running the firmware while the list is made.
 #ifndef BRELLIX_RUNNER_EVENT_LIST_H
 #define BRELLIX_RUNNER_EVENT_LIST_H
 

@@ -80,14 +80,24 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
-[[noreturn]] void ExitStdoutFailed(int error)
+/* Set in a forked child: its parent says it, once. */
+bool s_stdoutFailureAsStatus = false;
+
+} // namespace
+
+void ReportStdoutFailureAsStatus()
 {
+    s_stdoutFailureAsStatus = true;
+}
+
+void ExitStdoutFailed(int error)
+{
+    if (s_stdoutFailureAsStatus)
+        std::_Exit(STDOUT_FAILED_STATUS + (error > 0 && error < 127 ? error : 0));
     std::fprintf(
         stderr, "brellix-run: cannot write the output: %s\n", error != 0 ? std::strerror(error) : "a write failed");
     std::_Exit(2); /* exit() would flush stdout again, into the same failure */
 }
-
-} // namespace
 
 bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& error, uint64_t limit)
 {
@@ -134,7 +144,7 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& e
     }
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error)
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error, FileSync sync)
 {
     const size_t slash = path.rfind('/');
     const size_t base = slash == std::string::npos ? 0 : slash + 1;
@@ -145,7 +155,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    bool written = WriteAll(file.Get(), bytes) && fchmod(file.Get(), NewFileMode()) == 0 && fsync(file.Get()) == 0;
+    bool written = WriteAll(file.Get(), bytes) && fchmod(file.Get(), NewFileMode()) == 0
+        && (sync == FileSync::NoSync || fsync(file.Get()) == 0);
     int why = errno;
     if (!file.Close() && written) {
         written = false;

@@ -17,11 +17,17 @@ constexpr uint64_t FILE_SIZE_MAX = uint64_t{256} << 20;
     while reading. False with the reason in error, "cannot read: ...". */
 bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& error, uint64_t limit = FILE_SIZE_MAX);
 
+enum class FileSync {
+    Sync,   /* on the disk before the rename: survives a power loss */
+    NoSync, /* whole or absent after a killed run, and far quicker */
+};
+
 /** Replace path with bytes atomically: a temporary file in the same folder,
-    every write, the sync and the close checked, then renamed over path. A
-    link at path is replaced, never written through; on failure path is as it
-    was. False with one line in error, naming path. */
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+    every write, the sync (unless NoSync) and the close checked, then renamed
+    over path. A link at path is replaced, never written through; on failure
+    path is as it was. False with one line in error, naming path. */
+bool WriteFileAtomically(
+    const std::string& path, std::string_view bytes, std::string& error, FileSync sync = FileSync::Sync);
 
 /** Remove path only if it is a regular file itself (a link is left alone). */
 void RemoveRegularFile(const std::string& path);
@@ -34,6 +40,15 @@ void GuardStandardStreams();
 /** If a write to stdout has failed, print one line on stderr and exit with
     status 2: writing stops at the first failure. */
 void StopIfStdoutFailed();
+
+/** Print one line on stderr naming error (an errno, 0 if unknown) and exit
+    with status 2, stdout left unflushed. */
+[[noreturn]] void ExitStdoutFailed(int error);
+
+/** In a forked child: a failed stdout exits with STDOUT_FAILED_STATUS plus
+    the errno instead, printing nothing, for the parent to report once. */
+constexpr int STDOUT_FAILED_STATUS = 128;
+void ReportStdoutFailureAsStatus();
 
 /** Flush stdout; status, or 2 after the line on stderr if any write failed. */
 int FinishStdout(int status);

@@ -1,6 +1,7 @@
 // A fork per scenario file: cheaper than a new process (nothing is loaded or
 // linked again) and the only way to reset a firmware's statics that the
-// runner knows nothing about.
+// runner knows nothing about. The child's result is its exit status; what
+// else it hands back comes through a pipe.
 #include "fresh_start.h"
 
 #include <sys/wait.h>
@@ -10,37 +11,131 @@
 #include <cstdio>
 #include <cstring>
 
-RunOutcome RunScenarioFresh(const Scenario& scenario, bool trace)
+#include "file_io.h"
+
+namespace {
+
+/* What a child exits with when it could not send its output. */
+constexpr int UNSENT = 127;
+
+bool WriteAll(int fd, const char* data, size_t size)
 {
-    /* Whatever is buffered would otherwise be written twice, once by each. */
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, std::string& bytes)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+} // namespace
+
+int InFreshChild(const std::function<int(std::string&)>& body, std::string& out, std::string& failure)
+{
+    /* Whatever is buffered would otherwise be written twice, once by each;
+       and a stdout that has failed here is said to have failed from here. */
     std::fflush(stdout);
+    StopIfStdoutFailed();
     std::fflush(stderr);
+    int fds[2];
+    if (pipe(fds) != 0) {
+        failure = std::string("cannot start a fresh device: ") + std::strerror(errno);
+        return -1;
+    }
     const pid_t pid = fork();
     if (pid < 0) {
-        std::fprintf(
-            stderr, "%s: cannot start a fresh device for it: %s\n", scenario.path.c_str(), std::strerror(errno));
-        return RunOutcome::Broken;
+        failure = std::string("cannot start a fresh device: ") + std::strerror(errno);
+        close(fds[0]);
+        close(fds[1]);
+        return -1;
     }
     if (pid == 0) {
-        RunOutcome outcome = RunScenario(scenario, trace);
+        close(fds[0]);
+        ReportStdoutFailureAsStatus();
+        std::string bytes;
+        const int status = body(bytes);
         if (std::fflush(stdout) != 0)
-            outcome = RunOutcome::Broken;
+            ExitStdoutFailed(errno);
         std::fflush(stderr);
-        _exit(static_cast<int>(outcome)); /* no exit handlers: they are the parent's */
+        const bool sent = WriteAll(fds[1], bytes.data(), bytes.size());
+        _exit(sent ? status : UNSENT); /* no exit handlers: they are the parent's */
     }
+    close(fds[1]);
+    /* Read before waiting: a long output fills the pipe, and the child waits
+       for it to be read. */
+    const bool read = ReadAll(fds[0], out);
+    const int readError = errno;
+    close(fds[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
-            std::fprintf(stderr, "%s: lost the device running it: %s\n", scenario.path.c_str(), std::strerror(errno));
-            return RunOutcome::Broken;
+            failure = std::string("lost the device running it: ") + std::strerror(errno);
+            return -1;
         }
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) <= static_cast<int>(RunOutcome::Broken))
-        return static_cast<RunOutcome>(WEXITSTATUS(status));
-    if (WIFSIGNALED(status))
-        std::fprintf(stderr, "%s: the device stopped on signal %d (%s)\n", scenario.path.c_str(), WTERMSIG(status),
-            strsignal(WTERMSIG(status)));
-    else
-        std::fprintf(stderr, "%s: the device stopped with status %d\n", scenario.path.c_str(), WEXITSTATUS(status));
-    return RunOutcome::Broken;
+    if (WIFSIGNALED(status)) {
+        failure = "the device stopped on signal " + std::to_string(WTERMSIG(status)) + " ("
+            + strsignal(WTERMSIG(status)) + ")";
+        return -1;
+    }
+    if (WEXITSTATUS(status) >= STDOUT_FAILED_STATUS)
+        ExitStdoutFailed(WEXITSTATUS(status) - STDOUT_FAILED_STATUS); /* the child's stdout is this one */
+    if (!read || WEXITSTATUS(status) == UNSENT) {
+        failure = std::string("lost what the device reported: ") + std::strerror(read ? EPIPE : readError);
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+/* The child sends its report's length (8 bytes, native order), the report,
+   then the trace to the end. */
+RunResult RunScenarioFresh(const Scenario& scenario, const RunOptions& options)
+{
+    std::string bytes;
+    std::string failure;
+    const int status = InFreshChild(
+        [&scenario, &options](std::string& out) {
+            std::string trace;
+            RunOptions childOptions = options;
+            if (options.traceText != nullptr)
+                childOptions.traceText = &trace;
+            const RunResult result = RunScenario(scenario, childOptions);
+            const uint64_t length = result.report.size();
+            out.append(reinterpret_cast<const char*>(&length), sizeof length);
+            out += result.report;
+            out += trace;
+            return static_cast<int>(result.outcome);
+        },
+        bytes, failure);
+    uint64_t length = 0;
+    if (status >= 0 && bytes.size() >= sizeof length)
+        std::memcpy(&length, bytes.data(), sizeof length);
+    if (status >= 0
+        && (status > static_cast<int>(RunOutcome::Broken) || bytes.size() < sizeof length
+            || length > bytes.size() - sizeof length))
+        failure = "the device stopped with status " + std::to_string(status);
+    if (!failure.empty())
+        return {RunOutcome::Broken, scenario.path + ": " + failure + "\n"};
+    if (options.traceText != nullptr)
+        options.traceText->append(bytes, sizeof length + length, std::string::npos);
+    return {static_cast<RunOutcome>(status), bytes.substr(sizeof length, length)};
 }

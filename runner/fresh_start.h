@@ -1,16 +1,29 @@
 // Every scenario file from power-on, whatever the firmware keeps in its own
 // globals: the file runs in a child process forked from a runner that has
 // not powered the device on, so the child starts with the firmware's globals
-// exactly as the program loaded them.
+// exactly as the program loaded them. A fork of a process that has run the
+// firmware copies its globals as they are: anything that must run the
+// firmware and then start it afresh does the first run in a child too.
 #ifndef BRELLIX_RUNNER_FRESH_START_H
 #define BRELLIX_RUNNER_FRESH_START_H
+
+#include <functional>
+#include <string>
 
 #include "scenario.h"
 #include "scenario_run.h"
 
-/** RunScenario in a forked child; its output reaches stdout in order. When no
-    child can be started, or it does not end normally, says so on stderr
-    naming the scenario's file and returns Broken. */
-RunOutcome RunScenarioFresh(const Scenario& scenario, bool trace);
+/** RunScenario in a forked child, with the child's result (and the trace,
+    when options.traceText asks for it) handed back through a pipe; what the
+    child prints reaches stdout in order. When no child can be started, or it
+    does not end normally, the result is Broken with a report naming the
+    scenario's file and what happened. */
+RunResult RunScenarioFresh(const Scenario& scenario, const RunOptions& options);
+
+/** body in a forked child; what it puts in its argument arrives in out, and
+    what it returns is the result. When no child can be started, or it does
+    not end normally, returns -1 with one line in failure, such as "the
+    device stopped on signal 11 (Segmentation fault)". */
+int InFreshChild(const std::function<int(std::string&)>& body, std::string& out, std::string& failure);
 
 #endif

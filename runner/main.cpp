@@ -1,8 +1,14 @@
 // brellix-run: scenario files against a firmware, headless, on
 // a virtual clock. The modes and their output are described in USAGE.
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,7 +17,9 @@
 #include "event_replay.h"
 #include "file_io.h"
 #include "fresh_start.h"
+#include "junit_report.h"
 #include "scenario.h"
+#include "scenario_paths.h"
 #include "scenario_run.h"
 
 namespace {
@@ -22,21 +30,30 @@ enum ExitStatus : int {
     EXIT_BAD = 2,    /* a file unreadable or no valid scenario, or bad usage */
 };
 
-const char USAGE[] = R"(Usage: brellix-run [--trace] FILE...
+const char USAGE[] = R"(Usage: brellix-run [OPTIONS] PATH...
        brellix-run --replay FILE
        brellix-run --emit-events FILE
 Run scenario files against the firmware with no window: keys are
 pressed and blink ticks fall on a virtual clock (a tick every 300 ms, the
 first with phase 0), and expectations compare the panel's 32 bytes.
 
-Each FILE runs from a fresh start (the firmware as loaded, a panel of spaces,
-MenuSetup, the clock at 0; with several files each runs in a process of its
-own) and prints "PASS name" or "FAIL name". A failed
-expectation prints "FILE:LINE: ... failed at t=1.500s" with what was expected
-and what was found, and ends that scenario; the other files still run. A file
-that is not a valid scenario prints "FILE:LINE:COL: what is wrong" on stderr
-and nothing of it runs. Screenshot paths are relative to the scenario file;
-taking a screenshot loads Qt (offscreen), nothing else does.
+A PATH is a scenario file, a folder (every *.yaml and *.yml below it, in
+sorted order) or - (a scenario on standard input, named <stdin>). A PATH
+that does not exist or a folder with no scenario is an error, and nothing
+runs.
+
+Each file runs from a fresh start (the firmware as loaded, a panel of
+spaces, MenuSetup, the clock at 0; with several files, or a failure to
+trace, each run is a process of its own) and prints "PASS name" or "FAIL
+name". A failed step prints "FILE:LINE: expect-lcd "its name" failed at
+t=1.500s" with what was expected and what was found, and ends that
+scenario; the other files still run. A file that is not a valid scenario
+prints "FILE:LINE:COL: what is wrong" on stderr and nothing of it runs. The
+last line is the count: "N passed, M failed", then ", K errors" for files
+that could not be read, were invalid, could not take a screenshot or
+stopped the runner, and ", D deselected" for files that -k left out.
+Screenshot paths are relative to the scenario file; taking a screenshot
+loads Qt (offscreen), nothing else does.
 
 A scenario file (YAML):
   name: Edit Parameter2       required
@@ -48,28 +65,50 @@ A scenario file (YAML):
     - tick: 2                 on to the next tick time, twice
     - expect-lcd: ["Parameter2:", "       20"]      rows padded to 16
     - expect-text: {row: 1, col: 7, text: "20"}
+    - wait-lcd: {lcd: ["Parameter2:", "       20"], timeout: 1s}
+    - wait-text: {row: 1, col: 7, text: "20", timeout: 900ms}
     - take-screenshot: {save-to: out/p2.png}       or {compare-with: ...}
+  A wait checks the panel now and after each tick within its timeout (a
+  delay, more than 0) and passes at the first match, the clock staying
+  there; at the timeout it fails as an expectation does.
   "\x00"-"\xFF" (and U+0000-U+00FF) in strings are the cell bytes 0-255.
 
 Options:
+  -k TEXT             run only the scenarios whose name or file name holds
+                      TEXT; the others count as deselected
+  -q, --quiet         print only failures, errors and the closing count
   --trace             after each step print the virtual time, the step and the
                       panel as a framed 16x2 box (bytes outside 0x20-0x7E show
                       as a middle dot, named in a note line below the box)
+  --trace-failed      the same, but only for a failed scenario, up to the
+                      failed step, printed before its failure
+  --junit FILE        write a JUnit XML report of the run to FILE (whole, or
+                      not at all)
+  --artifacts DIR     write every .actual.png and each failed scenario's trace
+                      (its path with .trace for .yaml) under DIR, created if
+                      missing, at the path the file has from here, instead
+                      of beside the golden image
+  --color=WHEN        PASS and FAIL in colour: auto (on a terminal, unless
+                      NO_COLOR is set), always or never; auto by default
   --replay FILE       turn FILE's steps into an event list (a key code byte per
-                      pressed key, a tick per blink tick that a delay or tick
-                      crosses; checks and screenshots leave nothing) and replay
-                      it as the board images do, printing the panel after each
-                      event
+                      pressed key, a tick per blink tick that a delay, tick or
+                      wait crosses; checks and screenshots leave nothing) and
+                      replay it as the board images do, printing the panel
+                      after each event
   --emit-events FILE  print that event list as the body of a C array
                       initializer: decimal bytes, 16 a line, each line ending in
                       a comma; 1-5 are key codes (ok, cancel, plus, minus,
                       switch), 128 is a blink tick; nothing for no events
-  --help              print this help and exit
+  -h, --help          print this help and exit
   --version           print the version and exit
+  The event list runs the firmware to learn where each wait ends: at its
+  first match, or at its timeout when nothing matches (a failed wait, like a
+  failed check, does not stop the list).
 
-Files read must be regular files of at most 256 MiB; images are written
-whole into a temporary file and renamed over their name. A scenario's
-virtual time is at most 366 days.
+Files read must be regular files of at most 256 MiB; images and reports are
+written whole into a temporary file and renamed over their name. A
+scenario's virtual time is at most 366 days, a wait counting its whole
+timeout.
 
 Exit status: 0 every scenario passed; 1 an expectation failed; 2 the
 environment or the input: a file could not be read or is not a valid
@@ -90,27 +129,167 @@ void ReportFault(const std::string& path, const ScenarioFault& fault)
     std::fprintf(stderr, "%s\n", FormatFault(path, fault).c_str());
 }
 
-int RunFiles(const std::vector<std::string>& files, bool trace)
+struct Options {
+    bool trace = false;
+    bool traceFailed = false;
+    bool quiet = false;
+    bool color = false;
+    std::string select;    /* -k */
+    std::string junit;     /* --junit FILE */
+    std::string artifacts; /* --artifacts DIR */
+};
+
+struct Counts {
+    size_t passed = 0;
+    size_t failed = 0;
+    size_t errors = 0;
+    size_t deselected = 0;
+};
+
+std::string ClosingLine(const Counts& counts)
+{
+    std::string line = std::to_string(counts.passed) + " passed, " + std::to_string(counts.failed) + " failed";
+    if (counts.errors != 0)
+        line += ", " + std::to_string(counts.errors) + (counts.errors == 1 ? " error" : " errors");
+    if (counts.deselected != 0)
+        line += ", " + std::to_string(counts.deselected) + " deselected";
+    return line;
+}
+
+bool Selected(const Scenario& scenario, const std::string& path, const std::string& text)
+{
+    return text.empty() || scenario.name.find(text) != std::string::npos
+        || std::filesystem::path(path).filename().string().find(text) != std::string::npos;
+}
+
+void PrintVerdict(bool passed, const std::string& name, bool color)
+{
+    const char* word = passed ? "PASS" : "FAIL";
+    if (color)
+        std::printf("\033[%sm%s\033[0m %s\n", passed ? "32" : "31", word, OneLine(name).c_str());
+    else
+        std::printf("%s %s\n", word, OneLine(name).c_str());
+}
+
+/* A scenario from power-on: in a forked child when this process may run
+   the firmware more than once, else right here. */
+RunResult Run(const Scenario& scenario, const RunOptions& options, bool fresh)
+{
+    return fresh ? RunScenarioFresh(scenario, options) : RunScenario(scenario, options);
+}
+
+/* A failed scenario's trace, by running it again up to the failed step: the
+   run is deterministic, and a long trace is never held for a scenario that
+   passes. */
+void TraceFailure(const Scenario& scenario, const Options& options, bool fresh, int& status)
+{
+    std::string trace;
+    RunOptions again;
+    again.trace = true;
+    again.traceText = &trace;
+    again.artifacts = options.artifacts;
+    Run(scenario, again, fresh);
+    if (options.traceFailed && !options.trace)
+        WriteStdout(trace.data(), static_cast<uint32_t>(trace.size()));
+    if (options.artifacts.empty())
+        return;
+    std::string path = scenario.path == STDIN_NAME ? "stdin" : scenario.path;
+    path = ArtifactPath(options.artifacts, std::filesystem::path(path).replace_extension(".trace").string());
+    std::error_code ignored; /* a folder that cannot be made shows as a failed write */
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    std::string error;
+    if (!WriteFileAtomically(path, trace, error)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "brellix-run: %s\n", OneLine(error).c_str());
+        status = EXIT_BAD;
+    }
+}
+
+/* A run's outcome into the count, the report and the exit status. */
+void Tally(
+    const Scenario& scenario, const RunResult& result, double seconds, Counts& counts, JunitReport& junit, int& status)
+{
+    const size_t firstLineEnd = result.report.find('\n');
+    const std::string message = result.report.substr(0, firstLineEnd);
+    const std::string detail = firstLineEnd == std::string::npos ? "" : result.report.substr(firstLineEnd + 1);
+    switch (result.outcome) {
+    case RunOutcome::Passed:
+        ++counts.passed;
+        junit.Add(scenario.name, scenario.path, seconds, JunitReport::Verdict::Passed);
+        break;
+    case RunOutcome::Failed:
+        ++counts.failed;
+        junit.Add(scenario.name, scenario.path, seconds, JunitReport::Verdict::Failed, message, detail);
+        if (status == EXIT_PASSED)
+            status = EXIT_FAILED;
+        break;
+    case RunOutcome::Broken:
+        ++counts.errors;
+        junit.Add(scenario.name, scenario.path, seconds, JunitReport::Verdict::Error, message, detail);
+        status = EXIT_BAD;
+        break;
+    }
+}
+
+int RunFiles(const std::vector<std::string>& files, const Options& options)
 {
     int status = EXIT_PASSED;
+    Counts counts;
+    JunitReport junit;
+    RunOptions runOptions;
+    runOptions.trace = options.trace;
+    runOptions.artifacts = options.artifacts;
+    /* The firmware's statics are fresh for one run in this process; a second
+       file, or the traced rerun of a failure, needs a fork of its own. */
+    const bool fresh = files.size() > 1 || options.traceFailed || !options.artifacts.empty();
     for (const std::string& path : files) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto seconds
+            = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
         Scenario scenario;
         ScenarioFault fault;
-        if (!LoadScenario(path, scenario, fault) || !CheckGoldenImages(scenario, fault)) {
-            ReportFault(path, fault);
+        const bool loaded = LoadScenario(path, scenario, fault);
+        if (loaded && !Selected(scenario, scenario.path, options.select)) {
+            ++counts.deselected; /* not run: its golden images need not exist either */
+            continue;
+        }
+        if (!loaded || !CheckGoldenImages(scenario, fault)) {
+            ReportFault(scenario.path, fault);
+            junit.Add(scenario.path, scenario.path, seconds(), JunitReport::Verdict::Error,
+                FormatFault(scenario.path, fault));
+            ++counts.errors;
             status = EXIT_BAD;
             continue;
         }
-        /* One file: this process is fresh already. */
-        const RunOutcome outcome = files.size() == 1 ? RunScenario(scenario, trace) : RunScenarioFresh(scenario, trace);
-        std::printf("%s %s\n", outcome == RunOutcome::Passed ? "PASS" : "FAIL", OneLine(scenario.name).c_str());
+        const RunResult result = Run(scenario, runOptions, fresh); /* the one place a scenario runs */
+        const bool passed = result.outcome == RunOutcome::Passed;
+        if (!passed && (options.traceFailed || !options.artifacts.empty()))
+            TraceFailure(scenario, options, fresh, status);
+        std::fputs(result.report.c_str(), stdout);
+        if (!passed || !options.quiet)
+            PrintVerdict(passed, scenario.name, options.color);
         StopIfStdoutFailed();
-        if (outcome == RunOutcome::Failed && status == EXIT_PASSED)
-            status = EXIT_FAILED;
-        if (outcome == RunOutcome::Broken)
-            status = EXIT_BAD;
+        Tally(scenario, result, seconds(), counts, junit, status);
+    }
+    std::printf("%s\n", ClosingLine(counts).c_str());
+    std::string error;
+    if (!options.junit.empty() && !junit.Write(options.junit, error)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "brellix-run: %s\n", OneLine(error).c_str());
+        status = EXIT_BAD;
     }
     return status;
+}
+
+/* --color=WHEN, where auto means a terminal and no NO_COLOR. */
+bool ColorWanted(const std::string& when)
+{
+    if (when == "always")
+        return true;
+    if (when == "never")
+        return false;
+    const char* noColor = std::getenv("NO_COLOR");
+    return isatty(STDOUT_FILENO) != 0 && (noColor == nullptr || noColor[0] == '\0');
 }
 
 int EventsOfFile(const std::string& path, bool replay)
@@ -118,31 +297,76 @@ int EventsOfFile(const std::string& path, bool replay)
     Scenario scenario;
     ScenarioFault fault;
     std::vector<uint8_t> events;
-    if (!LoadScenario(path, scenario, fault) || !BuildEventList(scenario, events, fault)) {
+    if (!LoadScenario(path, scenario, fault)) {
         ReportFault(path, fault);
         return EXIT_BAD;
     }
-    if (replay) {
-        LcdPanel panel{};
-        ReplayEvents(&panel, events.data(), static_cast<uint32_t>(events.size()), WriteStdout);
-    } else {
+    if (!replay) {
+        if (!BuildEventList(scenario, events, fault)) {
+            ReportFault(path, fault);
+            return EXIT_BAD;
+        }
         PrintEventInitializer(events, stdout);
+        return EXIT_PASSED;
     }
+    /* Making the list runs the firmware (a wait ends when the panel shows
+       what it awaits), so it is made in a child: the replay here then starts
+       from the firmware's power-on statics. */
+    std::string list;
+    std::string failure;
+    const int status = InFreshChild(
+        [&scenario](std::string& out) {
+            std::vector<uint8_t> made;
+            ScenarioFault madeFault;
+            if (!BuildEventList(scenario, made, madeFault)) {
+                ReportFault(scenario.path, madeFault);
+                return static_cast<int>(EXIT_BAD);
+            }
+            out.assign(made.begin(), made.end());
+            return static_cast<int>(EXIT_PASSED);
+        },
+        list, failure);
+    if (status != EXIT_PASSED) {
+        if (status < 0) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s: %s\n", OneLine(scenario.path).c_str(), failure.c_str());
+        }
+        return EXIT_BAD;
+    }
+    LcdPanel panel{};
+    ReplayEvents(
+        &panel, reinterpret_cast<const uint8_t*>(list.data()), static_cast<uint32_t>(list.size()), WriteStdout);
     return EXIT_PASSED;
 }
 
 int Run(int argc, char** argv)
 {
-    bool trace = false;
+    Options options;
+    std::string color = "auto";
     const char* eventMode = nullptr; /* --replay or --emit-events */
-    std::vector<std::string> files;
-    bool options = true;
+    std::vector<std::string> paths;
+    bool onlyPaths = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (!options || arg.size() < 2 || arg[0] != '-') {
-            files.push_back(arg);
+        /* The value of an option that takes one: the next argument, or what
+           follows '=' in the same one. */
+        const auto value = [&](const std::string& name, std::string& into) {
+            if (arg.compare(0, name.size() + 1, name + "=") == 0)
+                into = arg.substr(name.size() + 1);
+            else if (arg == name && i + 1 < argc)
+                into = argv[++i];
+            else if (arg == name)
+                into.clear();
+            else
+                return false;
+            if (into.empty())
+                throw std::invalid_argument(name + " needs a value");
+            return true;
+        };
+        if (onlyPaths || arg.size() < 2 || arg[0] != '-') {
+            paths.push_back(arg);
         } else if (arg == "--") {
-            options = false;
+            onlyPaths = true;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(USAGE, stdout);
             return EXIT_PASSED;
@@ -150,7 +374,15 @@ int Run(int argc, char** argv)
             std::printf("brellix-run %s\n", BRELLIX_VERSION);
             return EXIT_PASSED;
         } else if (arg == "--trace") {
-            trace = true;
+            options.trace = true;
+        } else if (arg == "--trace-failed") {
+            options.traceFailed = true;
+        } else if (arg == "-q" || arg == "--quiet") {
+            options.quiet = true;
+        } else if (value("-k", options.select) || value("--junit", options.junit)
+            || value("--artifacts", options.artifacts) || value("--color", color)) {
+            if (color != "auto" && color != "always" && color != "never")
+                return UsageError("--color takes auto, always or never, not '" + color + "'");
         } else if (arg == "--replay" || arg == "--emit-events") {
             if (eventMode != nullptr)
                 return UsageError(std::string(eventMode) + " and " + arg + " do not go together");
@@ -160,13 +392,21 @@ int Run(int argc, char** argv)
         }
     }
     if (eventMode != nullptr) {
-        if (files.size() != 1 || trace)
+        if (paths.size() != 1 || options.trace || options.traceFailed || options.quiet || !options.select.empty()
+            || !options.junit.empty() || !options.artifacts.empty())
             return UsageError(std::string(eventMode) + " takes exactly one FILE and no other option");
-        return EventsOfFile(files[0], std::strcmp(eventMode, "--replay") == 0);
+        return EventsOfFile(paths[0], std::strcmp(eventMode, "--replay") == 0);
     }
-    if (files.empty())
-        return UsageError("no scenario FILE given");
-    return RunFiles(files, trace);
+    if (paths.empty())
+        return UsageError("no scenario PATH given");
+    options.color = ColorWanted(color);
+    std::vector<std::string> files;
+    std::string error;
+    if (!ExpandPaths(paths, files, error)) {
+        std::fprintf(stderr, "brellix-run: %s\n", OneLine(error).c_str());
+        return EXIT_BAD;
+    }
+    return RunFiles(files, options);
 }
 
 } // namespace
@@ -176,6 +416,8 @@ int main(int argc, char** argv)
     GuardStandardStreams();
     try {
         return FinishStdout(Run(argc, argv));
+    } catch (const std::invalid_argument& missing) {
+        return FinishStdout(UsageError(missing.what()));
     } catch (const std::bad_alloc&) {
         /* Whatever ran out, say so: an abort would look like a crash. */
         std::fflush(stdout);

@@ -15,7 +15,16 @@ enum class StepKind : uint8_t {
     ExpectLcd,  /* bytes: the 32 expected cells */
     ExpectText, /* bytes: the expected cells from (row, col) on */
     Screenshot, /* source: the image path as written; compare or save */
+    WaitLcd,    /* bytes: the 32 awaited cells; amount: the timeout in ms */
+    WaitText,   /* bytes: the awaited cells from (row, col) on; amount: the timeout */
 };
+
+/** Whether the step checks the panel: an expectation or a wait. */
+inline bool ComparesCells(StepKind kind)
+{
+    return kind == StepKind::ExpectLcd || kind == StepKind::ExpectText || kind == StepKind::WaitLcd
+        || kind == StepKind::WaitText;
+}
 
 /** A run of Scenario::texts. */
 struct TextSpan {

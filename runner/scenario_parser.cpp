@@ -4,7 +4,12 @@
 // value that is wrong, and the whole file is read before anything runs.
 #include "scenario.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <yaml.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <new>
@@ -15,6 +20,7 @@
 #include "file_io.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
+#include "scenario_paths.h"
 #include "virtual_clock.h"
 
 namespace {
@@ -34,6 +40,8 @@ constexpr KeyCode KEY_CODES[] = {
 /* Every accepted scenario must end, and soon enough to wait for. */
 constexpr char PAST_TIME_BOUND[] = " takes the scenario past 366 days of virtual time, the most a scenario may run";
 static_assert(VirtualClock::SCENARIO_MAX_MS == 366ull * 24 * 3600 * 1000, "the message names the bound");
+
+constexpr char COMMANDS[] = "press, delay, tick, expect-lcd, expect-text, wait-lcd, wait-text or take-screenshot";
 
 /* Leaves the parser at the first fault; caught in ParseScenario. */
 struct FaultThrown {
@@ -70,14 +78,10 @@ bool IsNull(const yaml_event_t& event)
     return text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL";
 }
 
-/* At most max bytes of text, never half a character. */
-std::string_view Utf8Prefix(std::string_view text, size_t max)
+/* An anchor's name, quoted only when it has to be cut. */
+std::string AnchorName(std::string_view name)
 {
-    if (text.size() <= max)
-        return text;
-    while (max > 0 && (static_cast<uint8_t>(text[max]) & 0xC0) == 0x80)
-        --max;
-    return text.substr(0, max);
+    return name.size() <= 40 ? std::string(name) : Quoted(name);
 }
 
 /* How a faulty value is named in a message. */
@@ -91,9 +95,7 @@ std::string Describe(const yaml_event_t& event)
     case YAML_SCALAR_EVENT:
         if (IsNull(event))
             return "an empty value";
-        if (Text(event).size() > 40)
-            return "'" + std::string(Utf8Prefix(Text(event), 37)) + "...'";
-        return "'" + std::string(Text(event)) + "'";
+        return Quoted(Text(event));
     default:
         return "nothing";
     }
@@ -180,10 +182,19 @@ template <class List> void ReserveIfGranted(List& list, size_t size)
 class EventReader {
 public:
     explicit EventReader(const std::string& text)
-        : m_text(text)
+        : m_text(&text)
     {
         yaml_parser_initialize(&m_parser);
         yaml_parser_set_input_string(&m_parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    }
+    /** From an open regular file, read a piece at a time: the file is never
+        held whole. path is read again only to place a fault of the reader. */
+    EventReader(int fd, const std::string& path)
+        : m_path(&path)
+        , m_fd(fd)
+    {
+        yaml_parser_initialize(&m_parser);
+        yaml_parser_set_input(&m_parser, ReadPiece, this);
     }
     ~EventReader()
     {
@@ -201,7 +212,7 @@ public:
         m_holding = true;
         if (m_event.type == YAML_ALIAS_EVENT)
             Fail(m_event,
-                "aliases (*" + std::string(reinterpret_cast<const char*>(m_event.data.alias.anchor))
+                "aliases (*" + AnchorName(reinterpret_cast<const char*>(m_event.data.alias.anchor))
                     + ") are not supported in scenarios: write the value out");
         return m_event;
     }
@@ -216,11 +227,18 @@ private:
 
     [[noreturn]] void FailSyntax() const
     {
-        if (m_parser.error == YAML_MEMORY_ERROR)
-            Fail(m_parser.problem_mark, "out of memory");
+        if (m_parser.error == YAML_MEMORY_ERROR) /* of the run, not of the text: no position */
+            throw FaultThrown{{0, 0, "out of memory"}};
         const std::string problem = m_parser.problem != nullptr ? m_parser.problem : "unreadable YAML";
-        if (m_parser.error == YAML_READER_ERROR)
-            Fail(MarkAt(m_text, m_parser.problem_offset), "YAML syntax error: " + problem);
+        if (m_readFailure != nullptr)
+            throw FaultThrown{{0, 0, m_readFailure}}; /* no position: the file, not its text */
+        if (m_parser.error == YAML_READER_ERROR) {
+            std::string text;
+            std::string ignored; /* unreadable now: the fault is placed at the start */
+            if (m_text == nullptr)
+                ReadRegularFile(*m_path, text, ignored);
+            Fail(MarkAt(m_text != nullptr ? *m_text : text, m_parser.problem_offset), "YAML syntax error: " + problem);
+        }
         std::string message = "YAML syntax error: " + problem;
         if (m_parser.context != nullptr)
             message += " (" + std::string(m_parser.context) + " at line "
@@ -228,7 +246,31 @@ private:
         Fail(m_parser.problem_mark, message);
     }
 
-    const std::string& m_text;
+    static int ReadPiece(void* data, unsigned char* buffer, size_t size, size_t* got)
+    {
+        auto* self = static_cast<EventReader*>(data);
+        ssize_t n = -1;
+        do
+            n = read(self->m_fd, buffer, size);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            self->m_readFailure = "cannot read the file";
+            return 0;
+        }
+        self->m_read += static_cast<uint64_t>(n);
+        if (self->m_read > FILE_SIZE_MAX) { /* it grew while being read */
+            self->m_readFailure = "cannot read: larger than 256 MiB, the most brellix-run reads";
+            return 0;
+        }
+        *got = static_cast<size_t>(n);
+        return 1;
+    }
+
+    const std::string* m_text = nullptr;
+    const std::string* m_path = nullptr;
+    int m_fd = -1;
+    uint64_t m_read = 0;
+    const char* m_readFailure = nullptr;
     yaml_parser_t m_parser;
     yaml_event_t m_event{};
     bool m_holding = false;
@@ -236,6 +278,14 @@ private:
 
 class ScenarioReader {
 public:
+    ScenarioReader(int fd, const std::string& path, uint64_t size, Scenario& scenario)
+        : m_events(fd, path)
+        , m_scenario(scenario)
+    {
+        ReserveIfGranted(m_scenario.steps, static_cast<size_t>(size / 8 + 1));
+        ReserveIfGranted(m_scenario.texts, static_cast<size_t>(2 * size));
+    }
+
     ScenarioReader(const std::string& text, Scenario& scenario)
         : m_events(text)
         , m_scenario(scenario)
@@ -288,7 +338,7 @@ private:
                 Once(haveSteps, at, word);
                 ReadSteps();
             } else {
-                Fail(at, "unknown key '" + word + "': a scenario has name, version, author and steps");
+                Fail(at, "unknown key " + Quoted(word) + ": a scenario has name, version, author and steps");
             }
         });
         if (!haveName)
@@ -324,7 +374,7 @@ private:
                 return;
             }
             if (!command.empty())
-                Fail(at, "a step has one command, but this one has '" + command + "' and '" + word + "'");
+                Fail(at, "a step has one command, but this one has '" + command + "' and " + Quoted(word));
             command = word;
             step.line = static_cast<uint32_t>(at.line + 1);
             step.column = static_cast<uint32_t>(at.column + 1);
@@ -340,13 +390,15 @@ private:
                 ReadExpectText(step);
             else if (word == "take-screenshot")
                 ReadScreenshot(step);
+            else if (word == "wait-lcd")
+                ReadWaitLcd(step);
+            else if (word == "wait-text")
+                ReadExpectText(step, true);
             else
-                Fail(at,
-                    "unknown command '" + word
-                        + "': use press, delay, tick, expect-lcd, expect-text or take-screenshot");
+                Fail(at, "unknown command " + Quoted(word) + ": use " + COMMANDS);
         });
         if (command.empty())
-            Fail(start, "a step needs a command: press, delay, tick, expect-lcd, expect-text or take-screenshot");
+            Fail(start, std::string("a step needs a command: ") + COMMANDS);
         m_scenario.steps.push_back(step);
     }
 
@@ -396,35 +448,100 @@ private:
     void ReadExpectLcd(Step& step)
     {
         step.kind = StepKind::ExpectLcd;
+        ReadRows(step, "expect-lcd");
+    }
+
+    void ReadWaitLcd(Step& step)
+    {
+        step.kind = StepKind::WaitLcd;
+        const yaml_event_t& map = m_events.Next();
+        if (map.type != YAML_MAPPING_START_EVENT)
+            Fail(map, "wait-lcd needs a map of lcd and timeout, not " + Describe(map));
+        const yaml_mark_t start = map.start_mark;
+        bool haveLcd = false;
+        bool haveTimeout = false;
+        ForEachKey([&](const std::string& word, yaml_mark_t at) {
+            if (word == "lcd") {
+                Once(haveLcd, at, word);
+                ReadRows(step, "lcd");
+            } else if (word == "timeout") {
+                Once(haveTimeout, at, word);
+                ReadTimeout(step);
+            } else {
+                Fail(at, "unknown key " + Quoted(word) + " in wait-lcd: use lcd and timeout");
+            }
+        });
+        if (!haveLcd)
+            Fail(start, "wait-lcd needs lcd and timeout; 'lcd' is missing");
+        if (!haveTimeout)
+            Fail(start, "wait-lcd needs lcd and timeout; 'timeout' is missing");
+        m_clock.SkipTo(m_clock.Now() + step.amount);
+    }
+
+    /* A wait's timeout, a delay that must be positive; the clock moves past
+       it once the whole step is read. */
+    void ReadTimeout(Step& step)
+    {
+        const yaml_event_t& value = m_events.Next();
+        if (!IsScalar(value) || IsNull(value))
+            Fail(value, "timeout must be a number with a unit (ms, s, min or h), not " + Describe(value));
+        std::string why;
+        if (!ParseDuration(Text(value), step.amount, why))
+            Fail(value, why);
+        if (step.amount == 0)
+            Fail(value, "timeout must be more than 0, not " + Describe(value));
+        if (!m_clock.CanAdvance(step.amount))
+            Fail(value, "timeout " + Describe(value) + PAST_TIME_BOUND);
+    }
+
+    /* Two rows of cells, each padded to 16, into the step's text. */
+    void ReadRows(Step& step, const char* what)
+    {
         const yaml_event_t& list = m_events.Next();
         if (list.type != YAML_SEQUENCE_START_EVENT)
-            Fail(list, "expect-lcd needs a list of two strings, row 0 then row 1, not " + Describe(list));
+            Fail(list, what + std::string(" needs a list of two strings, row 0 then row 1, not ") + Describe(list));
         const yaml_mark_t start = list.start_mark;
         const size_t at = m_scenario.texts.size();
         int rows = 0;
         ForEachItem([&](const yaml_event_t& item) {
             if (rows == LCD_ROWS)
-                Fail(item, "expect-lcd has more than two rows: the panel has 2");
+                Fail(item, what + std::string(" has more than two rows: the panel has 2"));
             ReadCells(item, rows == 0 ? "row 0" : "row 1");
             m_cells.resize(LCD_COLS, ' ');
             m_scenario.texts += m_cells;
             ++rows;
         });
         if (rows != LCD_ROWS)
-            Fail(start, "expect-lcd needs two strings, row 0 then row 1, but has " + std::to_string(rows));
+            Fail(start, what + std::string(" needs two strings, row 0 then row 1, but has ") + std::to_string(rows));
         step.text = SpanSince(at, start);
     }
 
-    void ReadExpectText(Step& step)
+    /* "wait-text needs row, col, text and timeout; 'text' is missing" */
+    static std::string Missing(const std::string& command, const std::string& keys, const char* word)
     {
-        step.kind = StepKind::ExpectText;
+        std::string message = command;
+        message += " needs ";
+        message += keys;
+        message += "; '";
+        message += word;
+        message += "' is missing";
+        return message;
+    }
+
+    /* expect-text, or wait-text with its timeout. */
+    void ReadExpectText(Step& step, bool wait = false)
+    {
+        step.kind = wait ? StepKind::WaitText : StepKind::ExpectText;
+        const std::string command = wait ? "wait-text" : "expect-text";
+        const std::string keys = wait ? "row, col, text and timeout" : "row, col and text";
         const yaml_event_t& map = m_events.Next();
         if (map.type != YAML_MAPPING_START_EVENT)
-            Fail(map, "expect-text needs a map of row, col and text, not " + Describe(map));
+            Fail(map, command + " needs a map of " + keys + ", not " + Describe(map));
         const yaml_mark_t start = map.start_mark;
         bool haveRow = false;
         bool haveCol = false;
         bool haveText = false;
+        bool haveTimeout = !wait;
         yaml_mark_t textAt{};
         ForEachKey([&](const std::string& word, yaml_mark_t at) {
             if (word == "row") {
@@ -440,18 +557,24 @@ private:
                 ReadCells(value, "text");
                 if (m_cells.empty())
                     Fail(value, "text is empty: there is nothing to expect");
+            } else if (wait && word == "timeout") {
+                Once(haveTimeout, at, word);
+                ReadTimeout(step);
             } else {
-                Fail(at, "unknown key '" + word + "' in expect-text: use row, col and text");
+                Fail(at, "unknown key " + Quoted(word) + " in " + command + ": use " + keys);
             }
         });
-        for (const auto& [have, word] : {std::pair{haveRow, "row"}, {haveCol, "col"}, {haveText, "text"}})
+        for (const auto& [have, word] :
+            {std::pair{haveRow, "row"}, {haveCol, "col"}, {haveText, "text"}, {haveTimeout, "timeout"}})
             if (!have)
-                Fail(start, std::string("expect-text needs row, col and text; '") + word + "' is missing");
+                Fail(start, Missing(command, keys, word));
         if (step.col + m_cells.size() > LCD_COLS)
             Fail(textAt,
-                "text " + QuoteCells(m_cells) + " at col " + std::to_string(step.col)
+                "text " + QuotedCells(m_cells) + " at col " + std::to_string(step.col)
                     + " runs past column 15 (col + length must be at most 16)");
         step.text = Keep(m_cells, textAt);
+        if (wait)
+            m_clock.SkipTo(m_clock.Now() + step.amount);
     }
 
     void ReadScreenshot(Step& step)
@@ -464,9 +587,9 @@ private:
         std::string target;
         ForEachKey([&](const std::string& word, yaml_mark_t at) {
             if (word != "save-to" && word != "compare-with")
-                Fail(at, "unknown key '" + word + "' in take-screenshot: use save-to or compare-with");
+                Fail(at, "unknown key " + Quoted(word) + " in take-screenshot: use save-to or compare-with");
             if (word == target)
-                Fail(at, "duplicate key '" + word + "'");
+                Fail(at, "duplicate key " + Quoted(word));
             if (!target.empty())
                 Fail(at, "take-screenshot takes one of save-to and compare-with, not both");
             target = word;
@@ -474,11 +597,11 @@ private:
             yaml_mark_t pathAt{};
             const std::string path = ReadString(word, &pathAt);
             if (path.size() < 5 || path.compare(path.size() - 4, 4, ".png") != 0)
-                Fail(pathAt, word + " must name a .png file, not '" + path + "'");
+                Fail(pathAt, word + " must name a .png file, not " + Quoted(path));
             /* The file system would end the name at the NUL, after the check
                above: "notes.txt\0.png" would be notes.txt. */
             if (path.find('\0') != std::string::npos)
-                Fail(pathAt, word + " holds a NUL byte, which no file name can: '" + path + "'");
+                Fail(pathAt, word + " holds a NUL byte, which no file name can: " + Quoted(path));
             step.text = Keep(path, pathAt);
         });
         if (target.empty())
@@ -521,7 +644,7 @@ private:
     static void Once(bool& seen, yaml_mark_t at, const std::string& word)
     {
         if (seen)
-            Fail(at, "duplicate key '" + word + "'");
+            Fail(at, "duplicate key " + Quoted(word));
         seen = true;
     }
 
@@ -554,7 +677,7 @@ private:
             Fail(value, why);
         if (m_cells.size() > LCD_COLS)
             Fail(value,
-                what + (" " + QuoteCells(m_cells)) + " is " + std::to_string(m_cells.size())
+                what + (" " + QuotedCells(m_cells)) + " is " + std::to_string(m_cells.size())
                     + " characters long; the panel has 16 columns");
     }
 
@@ -614,10 +737,32 @@ bool ParseScenario(const std::string& text, Scenario& scenario, ScenarioFault& f
 
 bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fault)
 {
-    scenario.path = path;
+    scenario.path = path == "-" ? STDIN_NAME : path;
     std::string text;
     std::string error;
-    if (!ReadRegularFile(path, text, error)) {
+    if (path != "-") {
+        /* A regular file of bounded size is parsed as it is read; anything
+           else is left to ReadRegularFile, which says what is wrong. */
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat info { };
+        if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+            && static_cast<uint64_t>(info.st_size) <= FILE_SIZE_MAX) {
+            bool parsed = false;
+            try {
+                ScenarioReader(fd, path, static_cast<uint64_t>(info.st_size), scenario).Read();
+                parsed = true;
+            } catch (const FaultThrown& thrown) {
+                fault = thrown.fault;
+            } catch (const std::bad_alloc&) {
+                fault = {0, 0, "out of memory"};
+            }
+            close(fd);
+            return parsed;
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    if (path == "-" ? !ReadStandardInput(text, error, FILE_SIZE_MAX) : !ReadRegularFile(path, text, error)) {
         fault = {0, 0, error};
         return false;
     }

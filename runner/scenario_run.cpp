@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "cell_text.h"
+#include "duration.h"
 #include "file_io.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
@@ -30,29 +33,80 @@ std::string ActualImagePath(const std::string& golden)
     return golden.substr(0, golden.size() - 4) + ".actual.png";
 }
 
-void PrintFramesSideBySide(const uint8_t* expected, const uint8_t* actual)
+/* printf onto the end of text. */
+__attribute__((format(printf, 2, 3))) void Appendf(std::string& text, const char* format, ...)
 {
-    std::printf("%-20s%s\n", "expected", "actual");
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (length > 0)
+        text.append(line, std::min(static_cast<size_t>(length), sizeof line - 1));
+}
+
+void AppendFramesSideBySide(std::string& text, const uint8_t* expected, const uint8_t* actual)
+{
+    Appendf(text, "%-20s%s\n", "expected", "actual");
     char left[PANEL_FRAME_LINE_MAX];
     char right[PANEL_FRAME_LINE_MAX];
     for (uint8_t line = 0; line < PANEL_FRAME_LINES; ++line) {
         PanelFrameLine(expected, line, left);
         PanelFrameLine(actual, line, right);
-        std::printf("%s  %s\n", left, right); /* every frame line is 18 columns */
+        Appendf(text, "%s  %s\n", left, right); /* every frame line is 18 columns */
     }
     char note[PANEL_FRAME_NOTE_MAX];
     if (PanelFrameNote(expected, note) != 0)
-        std::printf("expected:%s\n", note);
+        text += "expected:" + std::string(note) + "\n";
     if (PanelFrameNote(actual, note) != 0)
-        std::printf("actual:%s\n", note);
+        text += "actual:" + std::string(note) + "\n";
+}
+
+/* Where PanelFramePrint's text goes while a trace is kept in a string. */
+std::string* s_traceText = nullptr;
+
+void AppendTraceText(const char* text, uint32_t len)
+{
+    s_traceText->append(text, len);
+}
+
+const char* CommandOf(StepKind kind)
+{
+    switch (kind) {
+    case StepKind::ExpectLcd:
+        return "expect-lcd";
+    case StepKind::ExpectText:
+        return "expect-text";
+    case StepKind::WaitLcd:
+        return "wait-lcd";
+    case StepKind::WaitText:
+        return "wait-text";
+    case StepKind::Screenshot:
+        return "take-screenshot";
+    default:
+        return "step";
+    }
+}
+
+/* "FILE:LINE: expect-lcd "its name" failed at t=1.500s", a wait adding how
+   long it waited, and a newline. */
+std::string FailureLine(const Scenario& scenario, const Step& step, uint64_t now)
+{
+    std::string line = OneLine(scenario.path) + ":" + std::to_string(step.line) + ": " + CommandOf(step.kind);
+    if (!scenario.Name(step).empty())
+        line += " \"" + OneLine(scenario.Name(step)) + "\"";
+    line += " failed at t=" + FormatTime(now);
+    if (step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText)
+        line += " after waiting " + FormatTime(step.amount);
+    return line + "\n";
 }
 
 /* The firmware from power-on, on a panel that only stores. */
 class DeviceRun : public StepSink {
 public:
-    DeviceRun(const Scenario& scenario, bool trace)
+    DeviceRun(const Scenario& scenario, const RunOptions& options)
         : m_scenario(scenario)
-        , m_trace(trace)
+        , m_options(options)
     {
         DevicePowerOn(&m_panel); /* m_drawCell stays null: store only */
         std::fflush(stdout);     /* keep stdout and stderr in the order they happened */
@@ -62,7 +116,7 @@ public:
     DeviceRun(const DeviceRun&) = delete;
     DeviceRun& operator=(const DeviceRun&) = delete;
 
-    RunOutcome Outcome() const { return m_outcome; }
+    RunResult& Result() { return m_result; }
 
     bool Key(uint8_t code) override
     {
@@ -76,24 +130,39 @@ public:
         return true;
     }
 
+    bool Matches(const Step& step) override { return PanelMatches(m_scenario, step, m_panel.m_lcdText); }
+
     bool StepDone(const Step& step, uint64_t now) override
     {
-        if (m_trace) {
-            std::printf("t=%s %s\n", FormatTime(now).c_str(), DescribeStep(m_scenario, step).c_str());
-            PanelFramePrint(m_panel.m_lcdText, WriteStdout);
-        }
+        if (m_options.trace)
+            TraceStep(step, now);
         const bool goOn = Check(step, now);
         StopIfStdoutFailed();
         return goOn;
     }
 
 private:
+    void TraceStep(const Step& step, uint64_t now)
+    {
+        const std::string line = "t=" + FormatTime(now) + " " + DescribeStep(m_scenario, step) + "\n";
+        if (m_options.traceText != nullptr) {
+            *m_options.traceText += line;
+            s_traceText = m_options.traceText;
+            PanelFramePrint(m_panel.m_lcdText, AppendTraceText);
+        } else {
+            WriteStdout(line.data(), static_cast<uint32_t>(line.size()));
+            PanelFramePrint(m_panel.m_lcdText, WriteStdout);
+        }
+    }
+
     bool Check(const Step& step, uint64_t now)
     {
         switch (step.kind) {
         case StepKind::ExpectLcd:
+        case StepKind::WaitLcd:
             return CheckLcd(step, now);
         case StepKind::ExpectText:
+        case StepKind::WaitText:
             return CheckText(step, now);
         case StepKind::Screenshot:
             return Screenshot(step, now);
@@ -102,13 +171,13 @@ private:
         }
     }
 
-private:
-    /* expect-lcd and expect-text alike: CheckExpectation tells them apart. */
+    /* expect-lcd, expect-text and the waits alike: CheckExpectation tells
+       them apart. */
     bool CheckLcd(const Step& step, uint64_t now)
     {
-        if (CheckExpectation(m_scenario, step, now, m_panel.m_lcdText))
+        if (CheckExpectation(m_scenario, step, now, m_panel.m_lcdText, m_result.report))
             return true;
-        m_outcome = RunOutcome::Failed;
+        m_result.outcome = RunOutcome::Failed;
         return false;
     }
 
@@ -118,36 +187,43 @@ private:
     {
         const std::string path = ScenarioRelativePath(m_scenario, m_scenario.Source(step));
         std::string error;
-        const std::string actualPath = ActualImagePath(path);
+        std::string actualPath = ActualImagePath(path);
+        if (!m_options.artifacts.empty())
+            actualPath = ArtifactPath(m_options.artifacts, actualPath);
         const int result = step.compare ? CompareScreenshot(m_panel.m_lcdText, path, actualPath, error)
                                         : SaveScreenshot(m_panel.m_lcdText, path, error);
         if (result == SHOT_DONE)
             return true;
-        FailureLine(step, now, "take-screenshot failed");
-        std::printf("%s\n", OneLine(error).c_str());
-        m_outcome = result == SHOT_DIFFERS ? RunOutcome::Failed : RunOutcome::Broken;
+        m_result.report += FailureLine(m_scenario, step, now) + OneLine(error) + "\n";
+        m_result.outcome = result == SHOT_DIFFERS ? RunOutcome::Failed : RunOutcome::Broken;
         return false;
     }
 
-    void FailureLine(const Step& step, uint64_t now, const char* what) const
-    {
-        std::printf(
-            "%s:%" PRIu32 ": %s at t=%s\n", OneLine(m_scenario.path).c_str(), step.line, what, FormatTime(now).c_str());
-    }
-
     const Scenario& m_scenario;
-    const bool m_trace;
+    const RunOptions& m_options;
     LcdPanel m_panel{};
-    RunOutcome m_outcome = RunOutcome::Passed;
+    RunResult m_result;
 };
 
 } // namespace
 
-RunOutcome RunScenario(const Scenario& scenario, bool trace)
+RunResult RunScenario(const Scenario& scenario, const RunOptions& options)
 {
-    DeviceRun run(scenario, trace);
+    DeviceRun run(scenario, options);
     WalkSteps(scenario, run);
-    return run.Outcome();
+    return std::move(run.Result());
+}
+
+std::string ArtifactPath(const std::string& artifacts, const std::string& path)
+{
+    std::filesystem::path mirrored(artifacts);
+    for (const std::filesystem::path& part : std::filesystem::path(path).lexically_normal().relative_path()) {
+        if (part == "..")
+            mirrored /= "__";
+        else if (part != ".")
+            mirrored /= part;
+    }
+    return mirrored.string();
 }
 
 void WriteStdout(const char* text, uint32_t len)
@@ -212,6 +288,15 @@ std::string DescribeStep(const Scenario& scenario, const Step& step)
         text = "expect-text: {row: " + std::to_string(step.row) + ", col: " + std::to_string(step.col)
             + ", text: " + QuoteCells(bytes) + "}";
         break;
+    case StepKind::WaitLcd:
+        /* the rows as expect-lcd writes them, after its "expect-lcd: " */
+        text = "wait-lcd: {lcd: " + ExpectLcdStep(bytes).substr(sizeof "expect-lcd: " - 1)
+            + ", timeout: " + FormatDuration(step.amount) + "}";
+        break;
+    case StepKind::WaitText:
+        text = "wait-text: {row: " + std::to_string(step.row) + ", col: " + std::to_string(step.col)
+            + ", text: " + QuoteCells(bytes) + ", timeout: " + FormatDuration(step.amount) + "}";
+        break;
     case StepKind::Screenshot:
         text = std::string("take-screenshot: {") + (step.compare ? "compare-with: " : "save-to: ")
             + OneLine(scenario.Source(step)) + "}";
@@ -229,27 +314,30 @@ std::string FormatTime(uint64_t ms)
     return text;
 }
 
-bool CheckExpectation(const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells)
+bool CheckExpectation(
+    const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells, std::string& report)
 {
-    const auto failed = [&](const char* what) {
-        std::printf("%s:%" PRIu32 ": %s failed at t=%s\n", OneLine(scenario.path).c_str(), step.line, what,
-            FormatTime(now).c_str());
-    };
+    const bool checks = step.kind == StepKind::ExpectLcd || step.kind == StepKind::ExpectText
+        || step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText;
+    if (!checks || PanelMatches(scenario, step, cells))
+        return true;
     const std::string_view expected = scenario.Bytes(step);
-    if (step.kind == StepKind::ExpectLcd) {
-        if (std::memcmp(cells, expected.data(), LCD_CELLS) == 0)
-            return true;
-        failed("expect-lcd");
-        PrintFramesSideBySide(reinterpret_cast<const uint8_t*>(expected.data()), cells);
+    report += FailureLine(scenario, step, now);
+    if (step.kind == StepKind::ExpectLcd || step.kind == StepKind::WaitLcd) {
+        AppendFramesSideBySide(report, reinterpret_cast<const uint8_t*>(expected.data()), cells);
         return false;
     }
-    if (step.kind != StepKind::ExpectText)
-        return true;
     const char* actual = reinterpret_cast<const char*>(cells) + size_t{step.row} * LCD_COLS + step.col;
-    if (std::memcmp(actual, expected.data(), expected.size()) == 0)
+    report += "expected " + QuoteCells(expected) + " at row " + std::to_string(step.row) + ", col "
+        + std::to_string(step.col) + "\nactual   " + QuoteCells({actual, expected.size()}) + "\n";
+    return false;
+}
+
+bool CheckExpectation(const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells)
+{
+    std::string report;
+    if (CheckExpectation(scenario, step, now, cells, report))
         return true;
-    failed("expect-text");
-    std::printf("expected %s at row %u, col %u\n", QuoteCells(expected).c_str(), step.row, step.col);
-    std::printf("actual   %s\n", QuoteCells({actual, expected.size()}).c_str());
+    std::fputs(report.c_str(), stdout);
     return false;
 }

@@ -15,15 +15,35 @@ enum class RunOutcome {
     Broken, /* a screenshot could not be taken, read or written */
 };
 
-/** Run scenario from power-on (DevicePowerOn: 32 spaces, MenuSetup)
-    and the clock at 0. A failed step prints what was expected and what was
-    found and ends the run. With trace, prints the time, the step and the
-    panel after each step. Prints no PASS or FAIL line. */
-RunOutcome RunScenario(const Scenario& scenario, bool trace);
+struct RunOptions {
+    bool trace = false;               /* the time, the step and the panel after each step */
+    std::string* traceText = nullptr; /* the trace goes here instead of stdout */
+    std::string artifacts;            /* a folder for .actual.png images; empty: beside the golden image */
+};
 
-/** Check an expect-lcd or expect-text step against the 32 cells at virtual
-    time now (ms). On a mismatch prints what was expected and what was
-    found, as a run does, and returns false; other steps hold. */
+struct RunResult {
+    RunOutcome outcome = RunOutcome::Passed;
+    std::string report; /* of a failed step: "FILE:LINE: ... failed at t=...", then what differs */
+};
+
+/** Run scenario from a fresh start: power-on settings, 32 spaces, MenuSetup
+    and the clock at 0. A failed step ends the run and is described in the
+    result's report. Prints nothing but the trace, and no PASS or FAIL line. */
+RunResult RunScenario(const Scenario& scenario, const RunOptions& options);
+
+/** Where path (a file the run writes, named as the run sees it) goes under
+    the folder artifacts: the same path below it, from the root for an
+    absolute path and with ".." as "__", so nothing lands outside it. */
+std::string ArtifactPath(const std::string& artifacts, const std::string& path);
+
+/** Check an expect-lcd, expect-text, wait-lcd or wait-text step against the
+    32 cells at virtual time now (ms). On a mismatch appends to report what
+    was expected and what was found, as a run reports it, and returns false;
+    other steps hold. */
+bool CheckExpectation(
+    const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells, std::string& report);
+
+/** CheckExpectation, printing the report of a mismatch on stdout. */
 bool CheckExpectation(const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells);
 
 /** Every compare-with image must exist before anything runs: a missing

@@ -107,6 +107,10 @@ int CompareScreenshot(
     if (result != SHOT_DIFFERS)
         return result;
     std::string why;
+    const std::filesystem::path folder = std::filesystem::path(actualPath).parent_path();
+    std::error_code ignored; /* an artifacts folder may not exist yet; a failure shows as a failed write */
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
     if (!WriteFileAtomically(actualPath, actual, why)) {
         error += "; " + why;
         return SHOT_ERROR;

@@ -23,6 +23,12 @@ size_t WalkSteps(const Scenario& scenario, StepSink& sink)
         case StepKind::Tick:
             going = clock.Ticks(step.amount, tick);
             break;
+        case StepKind::WaitLcd:
+        case StepKind::WaitText:
+            if (!sink.Matches(step))
+                going = clock.AdvanceUntil(step.amount, tick, [&sink, &step] { return sink.Matches(step); })
+                    != VirtualClock::Waited::Stopped;
+            break;
         default: /* checks and screenshots: the sink's own business */
             break;
         }

@@ -39,6 +39,8 @@ PY
     "$build/bench/runner/runner_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         2>/dev/null | sed -n '/^| brellix-run/,$p'
     echo
+    "$build/bench/runner/runner_ci_bench"
+    echo
     echo "## Long runs"
     echo
     echo '```'

@@ -13,7 +13,7 @@ run_packages=(
 )
 test_packages=(
     "${run_packages[@]}"
-    valgrind python3 dpkg-dev
+    valgrind python3 time dpkg-dev
     gcc-arm-none-eabi qemu-system-arm
     gcc-avr avr-libc libsimavr-dev
     libclang-rt-14-dev clang-format clang-tidy

@@ -140,7 +140,7 @@ void Delay24h(benchmark::State& state)
     ScenarioFault fault;
     ParseScenario("name: day\nversion: 1\nsteps:\n  - press: [ok, ok]\n  - delay: 24h\n", scenario, fault);
     for ([[maybe_unused]] auto _ : state)
-        benchmark::DoNotOptimize(RunScenario(scenario, false));
+        benchmark::DoNotOptimize(RunScenario(scenario, RunOptions{}).outcome);
 }
 BENCHMARK(Delay24h)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -150,7 +150,8 @@ void ParseAndRun100kSteps(benchmark::State& state)
     for ([[maybe_unused]] auto _ : state) {
         Scenario scenario;
         ScenarioFault fault;
-        if (!ParseScenario(text, scenario, fault) || RunScenario(scenario, false) != RunOutcome::Passed) {
+        if (!ParseScenario(text, scenario, fault)
+            || RunScenario(scenario, RunOptions{}).outcome != RunOutcome::Passed) {
             state.SkipWithError("the scenario does not pass");
             break;
         }

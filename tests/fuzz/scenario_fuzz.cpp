@@ -47,8 +47,14 @@ void CheckStep(const Scenario& scenario, const Step& step)
     case StepKind::ExpectLcd:
         Require(bytes.size() == LCD_CELLS);
         break;
+    case StepKind::WaitLcd:
+        Require(bytes.size() == LCD_CELLS && step.amount >= 1);
+        break;
     case StepKind::ExpectText:
         Require(step.row < LCD_ROWS && !bytes.empty() && step.col + bytes.size() <= LCD_COLS);
+        break;
+    case StepKind::WaitText:
+        Require(step.row < LCD_ROWS && !bytes.empty() && step.col + bytes.size() <= LCD_COLS && step.amount >= 1);
         break;
     case StepKind::Screenshot:
         Require(scenario.Source(step).size() > 4);
@@ -114,8 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool screenshot = false;
     for (const Step& step : scenario.steps) {
         CheckStep(scenario, step);
+        const bool waits = step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText;
         const uint64_t stepTicks = step.kind == StepKind::Tick ? step.amount
-            : step.kind == StepKind::Delay                     ? step.amount / 300 + 1
+            : step.kind == StepKind::Delay || waits            ? step.amount / 300 + 1
                                                                : 0;
         if (stepTicks > maxTicks - ticks)
             return 0; /* compared before adding: a huge count cannot wrap */
@@ -123,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         screenshot = screenshot || step.kind == StepKind::Screenshot;
     }
     if (!screenshot) {
-        const RunOutcome outcome = RunScenario(scenario, false);
+        const RunOutcome outcome = RunScenario(scenario, RunOptions{}).outcome;
         Require(outcome == RunOutcome::Passed || outcome == RunOutcome::Failed);
     }
     return 0;

@@ -55,6 +55,7 @@ public:
         panels.push_back(Cells(m_panel.m_lcdText));
         return true;
     }
+    bool Matches(const Step&) override { return false; } /* no scenario here waits */
     bool StepDone(const Step&, uint64_t) override { return true; }
 
     std::vector<QByteArray> panels;
@@ -162,7 +163,7 @@ private slots:
         PanelLog replayed;
         WalkSteps(scenario, replayed);
         QCOMPARE(replayed.panels, shown);
-        QCOMPARE(RunScenario(scenario, false), RunOutcome::Passed); /* the expect-lcds hold */
+        QCOMPARE(RunScenario(scenario, RunOptions{}).outcome, RunOutcome::Passed); /* the expect-lcds hold */
     }
 
     void playingPausesAndStepsTheScenarioClock()

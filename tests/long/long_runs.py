@@ -1,12 +1,11 @@
 #!/usr/bin/env python3
 """Long runs of brellix-run: a week of virtual time on a blinking screen and
-a scenario of many steps. Each must pass; the peak memory of each run is
-printed. Under a sanitizer build the same runs are checked for leaks.
+a scenario of many steps. Each must pass; the peak memory of the runner
+alone (through GNU time, Debian package time) is printed. Under a sanitizer build the same runs are checked for leaks.
 
 usage: long_runs.py BRELLIX_RUN {week,steps} [STEPS] [--valgrind]
 """
 import os
-import resource
 import subprocess
 import sys
 import tempfile
@@ -50,29 +49,34 @@ def main():
     lines = 0
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, kind + '.yaml')
-        # Written a piece at a time: the peak memory that getrusage reports
-        # for the child starts from this script's own (the child begins as
-        # a copy of it), so the script must stay well below the runner.
         with open(path, 'w') as f:
             for piece in text:
                 f.write(piece)
                 lines += piece.count('\n')
-        command = [runner, path]
+        # The runner's own peak, from GNU time's fork of it: a child of this
+        # script would keep the script's peak, which getrusage carries
+        # across exec, and report the interpreter's memory as the runner's.
+        peak_file = os.path.join(tmp, 'peak')
+        command = ['/usr/bin/time', '-f', '%M', '-o', peak_file, runner, '--quiet', path]
         if valgrind:
             command = ['valgrind', '--leak-check=full', '--errors-for-leak-kinds=all', '--error-exitcode=3',
-                       '--quiet'] + command
+                       '--quiet', runner, '--quiet', path]
+            peak_file = None
         start = time.monotonic()
         result = subprocess.run(command, capture_output=True, text=True)
         seconds = time.monotonic() - start
-    peak_kib = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        peak_kib = 0
+        if peak_file:
+            with open(peak_file) as f:
+                peak_kib = int(f.read().split()[-1])
     sys.stdout.write(result.stdout)
     sys.stderr.write(result.stderr)
     checked = ''
     if valgrind:
         checked = ', memcheck: ' + ('no leak, no error' if result.returncode == 0 else 'REPORTED (exit 3)')
-    print('%s: %d lines, exit %d, %.2f s, peak memory %.1f MiB%s' %
-          (kind, lines, result.returncode, seconds, peak_kib / 1024, checked))
-    return 0 if result.returncode == 0 and result.stdout.startswith('PASS') else 1
+    peak = ', peak memory %.1f MiB' % (peak_kib / 1024) if not valgrind else ''
+    print('%s: %d lines, exit %d, %.2f s%s%s' % (kind, lines, result.returncode, seconds, peak, checked))
+    return 0 if result.returncode == 0 and result.stdout == '1 passed, 0 failed\n' else 1
 
 
 if __name__ == '__main__':

@@ -34,7 +34,7 @@ TEST_F(Cli, ScreenshotsAreSavedComparedAndShownWhenTheyDiffer)
 
     const Result same = Run("same.yaml");
     EXPECT_EQ(same.status, 0);
-    EXPECT_EQ(same.out, "PASS same\n");
+    EXPECT_EQ(same.out, "PASS same\n1 passed, 0 failed\n");
     EXPECT_FALSE(Exists("shots/new/welcome.actual.png")) << "a stale actual image is removed";
 
     Write("shots/new/welcome.png", "not an image");
@@ -42,7 +42,22 @@ TEST_F(Cli, ScreenshotsAreSavedComparedAndShownWhenTheyDiffer)
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_EQ(unreadable.out,
         "same.yaml:4: take-screenshot failed at t=0.000s\n"
-        "cannot read shots/new/welcome.png as a PNG image\nFAIL same\n");
+        "cannot read shots/new/welcome.png as a PNG image\nFAIL same\n0 passed, 0 failed, 1 error\n");
+}
+
+TEST_F(Cli, ActualImagesGoUnderTheArtifactsFolder)
+{
+    Shell("mkdir -p s/deep");
+    Write("s/save.yaml", "name: save\nversion: 1\nsteps:\n  - take-screenshot: {save-to: g/w.png}\n");
+    Write("s/deep/differs.yaml",
+        "name: differs\nversion: 1\nsteps:\n  - press: ok\n  - take-screenshot: {compare-with: ../g/w.png}\n");
+    ASSERT_EQ(Run("s/save.yaml").status, 0);
+    const Result differs = Run("--artifacts art s/deep/differs.yaml");
+    EXPECT_EQ(differs.status, 1);
+    /* s/deep/../g/w.actual.png, mirrored without its "..", and nothing beside the golden image */
+    EXPECT_TRUE(Exists("art/s/g/w.actual.png")) << differs.out;
+    EXPECT_TRUE(Exists("art/s/deep/differs.trace"));
+    EXPECT_FALSE(Exists("s/g/w.actual.png"));
 }
 
 TEST_F(Cli, QtIsLoadedOnlyByAScreenshot)

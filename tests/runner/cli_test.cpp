@@ -13,7 +13,7 @@ TEST_F(Cli, PassingScenariosExitZero)
     Write("a.yaml", WELCOME);
     const Result result = Run("a.yaml a.yaml");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "PASS Welcome\nPASS Welcome\n");
+    EXPECT_EQ(result.out, "PASS Welcome\nPASS Welcome\n2 passed, 0 failed\n");
     EXPECT_EQ(result.err, "");
 }
 
@@ -34,7 +34,8 @@ TEST_F(Cli, FailedExpectLcdShowsBothPanelsAndStopsThatScenarioOnly)
         "|ok        cancel|  |ok        cancel|\n"
         "+----------------+  +----------------+\n"
         "FAIL Wrong menu\n"
-        "PASS Welcome\n");
+        "PASS Welcome\n"
+        "1 passed, 1 failed\n");
 }
 
 TEST_F(Cli, BytesOutsideTextShowAsDotsNamedBelowTheFrames)
@@ -50,7 +51,8 @@ TEST_F(Cli, BytesOutsideTextShowAsDotsNamedBelowTheFrames)
         "| Morvex Ver:1.3 |  | Morvex Ver:1.3 |\n"
         "+----------------+  +----------------+\n"
         "expected: r0c00=E9\n"
-        "FAIL d\n");
+        "FAIL d\n"
+        "0 passed, 1 failed\n");
 }
 
 TEST_F(Cli, FailedExpectTextShowsBothTexts)
@@ -62,7 +64,8 @@ TEST_F(Cli, FailedExpectTextShowsBothTexts)
         "f.yaml:4: expect-text failed at t=0.000s\n"
         "expected \"Morvex\\x00\" at row 1, col 1\n"
         "actual   \"Morvex \"\n"
-        "FAIL t\n");
+        "FAIL t\n"
+        "0 passed, 1 failed\n");
 }
 
 TEST_F(Cli, BadFileRunsNotAtAllAndTheOthersStillRun)
@@ -87,7 +90,7 @@ TEST_F(Cli, UnreadableFileAndMissingGoldenImageAreBadFiles)
         "missing.yaml: cannot read: No such file or directory\n"
         "shot.yaml:5:5: no golden image golden/none.png (No such file or directory); "
         "take it once with save-to\n");
-    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.out, "0 passed, 0 failed, 2 errors\n");
 }
 
 TEST_F(Cli, TraceShowsTimeStepAndFramedPanel)
@@ -100,7 +103,8 @@ TEST_F(Cli, TraceShowsTimeStepAndFramedPanel)
         "+----------------+\n|   Welcome to   |\n| Morvex Ver:1.3 |\n+----------------+\n"
         "t=0.600s press: ok\n"
         "+----------------+\n|     Menu00     |\n|ok        cancel|\n+----------------+\n"
-        "PASS Trace\n");
+        "PASS Trace\n"
+        "1 passed, 0 failed\n");
 }
 
 TEST_F(Cli, EventModesShareTheTickRuleAndRefuseBadFiles)
@@ -141,7 +145,10 @@ TEST_F(Cli, CommandLine)
         const char* args;
         const char* error;
     } wrong[] = {
-        {"", "brellix-run: no scenario FILE given\n"},
+        {"", "brellix-run: no scenario PATH given\n"},
+        {"--color=sometimes a.yaml", "brellix-run: --color takes auto, always or never, not 'sometimes'\n"},
+        {"a.yaml --junit", "brellix-run: --junit needs a value\n"},
+        {"--replay a.yaml -q", "brellix-run: --replay takes exactly one FILE and no other option\n"},
         {"--fast a.yaml", "brellix-run: unknown option '--fast'\n"},
         {"--replay a.yaml b.yaml", "brellix-run: --replay takes exactly one FILE and no other option\n"},
         {"--replay --emit-events a.yaml", "brellix-run: --replay and --emit-events do not go together\n"},

@@ -1,0 +1,124 @@
+// brellix-run's CI features against what they add to, each pair measured
+// in alternation (A, B, A, B, ...) so that a busy moment on a shared
+// machine falls on both sides alike; medians of the rounds:
+//   --junit on a 100-file run          <= 1.05 x the same run without it
+//   wait-lcd over 24 h of virtual time <= 2 x a `delay: 24h`
+// The wait never matches, so it checks the panel after every one of the
+// 288,000 ticks: the most a wait matching at the end of 24 h can cost.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scenario.h"
+#include "scenario_run.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int ROUNDS = 31;
+
+double Seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/* Median seconds of a and of b, run in alternation. */
+std::pair<double, double> Alternate(const std::function<void()>& a, const std::function<void()>& b)
+{
+    std::vector<double> first;
+    std::vector<double> second;
+    a(); /* warm the caches for both */
+    b();
+    for (int i = 0; i < ROUNDS; ++i) {
+        first.push_back(Seconds(a));
+        second.push_back(Seconds(b));
+    }
+    return {Median(first), Median(second)};
+}
+
+void Spawn(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+std::string HundredFiles()
+{
+    std::string folder = "/tmp/brellix_bench_100_files";
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < 100; ++i) {
+        std::ofstream file(folder + "/s" + std::to_string(1000 + i) + ".yaml");
+        file << "name: scenario " << i << "\nversion: 1\nsteps:\n  - press: [ok, plus, ok]\n"
+             << "  - delay: 600ms\n  - expect-lcd: [\"Parameter2:\", \"       20\"]\n  - press: cancel\n";
+    }
+    return folder;
+}
+
+void PrintGoal(const char* what, const char* goal, double value, bool met)
+{
+    std::printf("| %s | %s | %.3f | %s |\n", what, goal, value, met ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main()
+{
+    std::printf("| brellix-run in CI | goal | measured | |\n|---|---|---:|---|\n");
+
+    const std::string folder = HundredFiles();
+    const std::string report = "/tmp/brellix_bench_report.xml";
+    const auto [plain, junit] = Alternate(
+        [&] {
+            Spawn({BRELLIX_RUN, "-q", folder});
+        },
+        [&] {
+            Spawn({BRELLIX_RUN, "-q", "--junit", report, folder});
+        });
+    PrintGoal("100-file run with --junit / without", "<= 1.05", junit / plain, junit / plain <= 1.05);
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove(report);
+
+    Scenario delay;
+    Scenario wait;
+    ScenarioFault fault;
+    ParseScenario("name: d\nversion: 1\nsteps:\n  - press: [ok, ok]\n  - delay: 24h\n", delay, fault);
+    ParseScenario("name: w\nversion: 1\nsteps:\n  - press: [ok, ok]\n"
+                  "  - wait-lcd: {lcd: [never, shown], timeout: 24h}\n",
+        wait, fault);
+    const auto [delayed, waited]
+        = Alternate([&] { RunScenario(delay, RunOptions{}); }, [&] { RunScenario(wait, RunOptions{}); });
+    PrintGoal("wait-lcd over 24 h / delay: 24h", "<= 2", waited / delayed, waited / delayed <= 2);
+    std::printf("(medians of %d alternating rounds: %.1f / %.1f ms, %.2f / %.2f ms)\n", ROUNDS, junit * 1e3,
+        plain * 1e3, waited * 1e3, delayed * 1e3);
+}

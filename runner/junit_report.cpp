@@ -1,0 +1,121 @@
+// XML by hand: the form is small and fixed, and every text is escaped, with
+// what XML 1.0 cannot hold at all (control bytes, broken UTF-8) written out
+// as \xNN first.
+#include "junit_report.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "cell_text.h"
+#include "file_io.h"
+
+namespace {
+
+/* Text fit for XML: escaped per line, line breaks kept. */
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        for (const char c : OneLine(std::string_view(text).substr(start, end - start))) {
+            switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+            }
+        }
+        if (end == text.size())
+            break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string Seconds(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
+
+} // namespace
+
+void JunitReport::Add(const std::string& name, const std::string& file, double seconds, Verdict verdict,
+    const std::string& message, const std::string& detail)
+{
+    m_cases.push_back({name, ClassnameOf(file), seconds, verdict, message, detail});
+}
+
+std::string JunitReport::Xml() const
+{
+    size_t failures = 0;
+    size_t errors = 0;
+    double total = 0;
+    for (const Case& c : m_cases) {
+        failures += c.verdict == Verdict::Failed ? 1 : 0;
+        errors += c.verdict == Verdict::Error ? 1 : 0;
+        total += c.seconds;
+    }
+    const std::string counts = " tests=\"" + std::to_string(m_cases.size()) + "\" failures=\""
+        + std::to_string(failures) + "\" errors=\"" + std::to_string(errors) + "\" time=\"" + Seconds(total) + "\"";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    xml += "<testsuites name=\"brellix-run\"" + counts + ">\n";
+    xml += "  <testsuite name=\"brellix-run\"" + counts + " skipped=\"0\">\n";
+    for (const Case& c : m_cases) {
+        xml += "    <testcase name=\"" + Escaped(c.name) + "\" classname=\"" + Escaped(c.classname) + "\" time=\""
+            + Seconds(c.seconds) + "\"";
+        if (c.verdict == Verdict::Passed) {
+            xml += "/>\n";
+            continue;
+        }
+        const char* element = c.verdict == Verdict::Failed ? "failure" : "error";
+        xml += ">\n      <" + std::string(element) + " message=\"" + Escaped(c.message) + "\">"
+            + Escaped(c.message + "\n" + c.detail) + "</" + element + ">\n    </testcase>\n";
+    }
+    xml += "  </testsuite>\n</testsuites>\n";
+    return xml;
+}
+
+bool JunitReport::Write(const std::string& path, std::string& error) const
+{
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ignored; /* a folder that cannot be made shows as a failed write */
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
+    /* A report is made again by the next run: it must never be cut short,
+       but need not outlive a power loss at the price of a sync. */
+    return WriteFileAtomically(path, Xml(), error, FileSync::NoSync);
+}
+
+std::string ClassnameOf(const std::string& file)
+{
+    std::string name = file;
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot != 0)
+        name.erase(dot);
+    size_t from = 0;
+    while (name.compare(from, 2, "./") == 0)
+        from += 2;
+    name.erase(0, from);
+    for (char& c : name)
+        if (c == '/')
+            c = '.';
+    return name;
+}
