@@ -52,10 +52,12 @@ std::string FileKind(mode_t mode)
     return "not a regular file";
 }
 
-std::string MiB(uint64_t bytes)
+std::string TooLarge(uint64_t limit)
 {
-    return std::to_string(bytes >> 20) + " MiB";
+    return "cannot read: larger than " + std::to_string(limit >> 20) + " MiB, the most brellix-run reads";
 }
+
+} // namespace
 
 bool WriteAll(int fd, std::string_view bytes)
 {
@@ -72,6 +74,8 @@ bool WriteAll(int fd, std::string_view bytes)
     }
     return true;
 }
+
+namespace {
 
 mode_t NewFileMode()
 {
@@ -99,6 +103,27 @@ void ExitStdoutFailed(int error)
     std::_Exit(2); /* exit() would flush stdout again, into the same failure */
 }
 
+bool ReadToEnd(int fd, std::string& bytes, std::string& error, uint64_t limit)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = std::string("cannot read: ") + std::strerror(errno);
+            return false;
+        }
+        if (got == 0)
+            return true;
+        if (bytes.size() + static_cast<size_t>(got) > limit) {
+            error = TooLarge(limit);
+            return false;
+        }
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
 bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& error, uint64_t limit)
 {
     /* Non-blocking, so that a FIFO is refused at once instead of waiting
@@ -113,31 +138,14 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& e
         error = "cannot read: " + FileKind(info.st_mode) + ", not a regular file";
         return false;
     }
-    const std::string tooLarge = "cannot read: larger than " + MiB(limit) + ", the most brellix-run reads";
     if (static_cast<uint64_t>(info.st_size) > limit) {
-        error = tooLarge;
+        error = TooLarge(limit);
         return false;
     }
     try {
         bytes.clear();
         bytes.reserve(static_cast<size_t>(info.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = read(file.Get(), buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                error = std::string("cannot read: ") + std::strerror(errno);
-                return false;
-            }
-            if (got == 0)
-                return true;
-            if (bytes.size() + static_cast<size_t>(got) > limit) { /* it grew while read */
-                error = tooLarge;
-                return false;
-            }
-            bytes.append(buffer, static_cast<size_t>(got));
-        }
+        return ReadToEnd(file.Get(), bytes, error, limit); /* the limit again: it may grow while read */
     } catch (const std::bad_alloc&) {
         error = "cannot read: out of memory for its " + std::to_string(info.st_size) + " bytes";
         return false;

@@ -17,6 +17,12 @@ constexpr uint64_t FILE_SIZE_MAX = uint64_t{256} << 20;
     while reading. False with the reason in error, "cannot read: ...". */
 bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& error, uint64_t limit = FILE_SIZE_MAX);
 
+/** Append what fd holds, to its end, to bytes; past limit bytes in all it
+    stops. False with the reason in error, "cannot read: ...". */
+bool ReadToEnd(int fd, std::string& bytes, std::string& error, uint64_t limit = FILE_SIZE_MAX);
+/** Write all of bytes to fd, retrying short writes; false with errno set. */
+bool WriteAll(int fd, std::string_view bytes);
+
 enum class FileSync {
     Sync,   /* on the disk before the rename: survives a power loss */
     NoSync, /* whole or absent after a killed run, and far quicker */

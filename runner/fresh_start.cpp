@@ -18,35 +18,6 @@ namespace {
 /* What a child exits with when it could not send its output. */
 constexpr int UNSENT = 127;
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, std::string& bytes)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
-}
-
 } // namespace
 
 int InFreshChild(const std::function<int(std::string&)>& body, std::string& out, std::string& failure)
@@ -76,13 +47,14 @@ int InFreshChild(const std::function<int(std::string&)>& body, std::string& out,
         if (std::fflush(stdout) != 0)
             ExitStdoutFailed(errno);
         std::fflush(stderr);
-        const bool sent = WriteAll(fds[1], bytes.data(), bytes.size());
+        const bool sent = WriteAll(fds[1], bytes);
         _exit(sent ? status : UNSENT); /* no exit handlers: they are the parent's */
     }
     close(fds[1]);
     /* Read before waiting: a long output fills the pipe, and the child waits
        for it to be read. */
-    const bool read = ReadAll(fds[0], out);
+    std::string unread;
+    const bool read = ReadToEnd(fds[0], out, unread, UINT64_MAX);
     const int readError = errno;
     close(fds[0]);
     int status = 0;

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "file_io.h"
 
 namespace {
 
@@ -61,21 +61,5 @@ bool ExpandPaths(const std::vector<std::string>& paths, std::vector<std::string>
 bool ReadStandardInput(std::string& bytes, std::string& error, uint64_t limit)
 {
     bytes.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            error = std::string("cannot read: ") + std::strerror(errno);
-            return false;
-        }
-        if (got == 0)
-            return true;
-        if (bytes.size() + static_cast<size_t>(got) > limit) {
-            error = "cannot read: more than " + std::to_string(limit >> 20) + " MiB";
-            return false;
-        }
-        bytes.append(buffer, static_cast<size_t>(got));
-    }
+    return ReadToEnd(STDIN_FILENO, bytes, error, limit);
 }
