@@ -16,7 +16,8 @@
 # case brellix_add_web_page does nothing.
 find_program(BRELLIX_WASM_CXX NAMES clang++-14 clang++)
 find_program(BRELLIX_WASM_LD NAMES wasm-ld-14 wasm-ld)
-if(BRELLIX_WASM_CXX AND BRELLIX_WASM_LD)
+option(BRELLIX_BUILD_WEB "Build a web page of every firmware" ON)
+if(BRELLIX_BUILD_WEB AND BRELLIX_WASM_CXX AND BRELLIX_WASM_LD)
     set(BRELLIX_WEB_ENABLED ON)
 else()
     set(BRELLIX_WEB_ENABLED OFF)
