@@ -1,5 +1,5 @@
 # cmake -DQEMU=... | -DSIMAVR=... -DMACHINE=... -DIMAGE=... -DRUN=brellix-run
-#       -DSCENARIO=... -DWORK_DIR=... -P run_board.cmake
+#       -DSCENARIO=... -DWORK_DIR=... -P BrellixRunBoard.cmake
 # Runs a board image under QEMU (Cortex-M) or brellix-simavr (AVR) and holds
 # its output to what brellix-run --replay prints for the same scenario on the
 # host: the same bytes, a complete run ("end" last), and a clean end (a
@@ -11,11 +11,11 @@ elseif(DEFINED QEMU)
     set(board_command ${QEMU} -M ${MACHINE} -nographic -monitor none -serial none
         -semihosting-config enable=on,target=native -kernel ${IMAGE})
 else()
-    message(FATAL_ERROR "run_board.cmake needs -DQEMU=... or -DSIMAVR=...")
+    message(FATAL_ERROR "BrellixRunBoard.cmake needs -DQEMU=... or -DSIMAVR=...")
 endif()
 foreach(var MACHINE IMAGE RUN SCENARIO WORK_DIR)
     if(NOT DEFINED ${var})
-        message(FATAL_ERROR "run_board.cmake needs -D${var}=...")
+        message(FATAL_ERROR "BrellixRunBoard.cmake needs -D${var}=...")
     endif()
 endforeach()
 file(MAKE_DIRECTORY ${WORK_DIR})
