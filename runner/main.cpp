@@ -44,9 +44,9 @@ runs.
 
 Each file runs from a fresh start (the firmware as loaded, a panel of
 spaces, MenuSetup, the clock at 0; each run is a process of its own) and
-prints "PASS name" or "FAIL name". A failed step prints "FILE:LINE: expect-lcd "its name" failed at
-t=1.500s" with what was expected and what was found, and ends that
-scenario; the other files still run. A file that is not a valid scenario
+prints "PASS name" or "FAIL name". A failed step prints "FILE:LINE:
+expect-lcd "its name" failed at t=1.500s" with what was expected and what
+was found, and ends that scenario; the other files still run. A file that is not a valid scenario
 prints "FILE:LINE:COL: what is wrong" on stderr and nothing of it runs. The
 last line is the count: "N passed, M failed", then ", K errors" for files
 that could not be read, were invalid, could not take a screenshot, or
