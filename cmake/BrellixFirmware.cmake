@@ -139,6 +139,9 @@ function(brellix_add_firmware name)
         add_test(NAME ${name}.scenario.${stem}
             COMMAND ${name}-run --quiet --trace-failed --artifacts ${CMAKE_CURRENT_BINARY_DIR}/${name}-artifacts
                 ${scenario})
+        # The runner stops a device after 60 s of its own; this is for a
+        # runner that cannot.
+        set_tests_properties(${name}.scenario.${stem} PROPERTIES TIMEOUT 90)
     endforeach()
 
     # Boards whose tools are missing are left out, as the configure step said.

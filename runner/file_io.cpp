@@ -85,19 +85,19 @@ mode_t NewFileMode()
 }
 
 /* Set in a forked child: its parent says it, once. */
-bool s_stdoutFailureAsStatus = false;
+void (*s_stdoutFailureHandler)(int error) = nullptr;
 
 } // namespace
 
-void ReportStdoutFailureAsStatus()
+void ReportStdoutFailureTo(void (*handler)(int error))
 {
-    s_stdoutFailureAsStatus = true;
+    s_stdoutFailureHandler = handler;
 }
 
 void ExitStdoutFailed(int error)
 {
-    if (s_stdoutFailureAsStatus)
-        std::_Exit(STDOUT_FAILED_STATUS + (error > 0 && error < 127 ? error : 0));
+    if (s_stdoutFailureHandler != nullptr)
+        s_stdoutFailureHandler(error);
     std::fprintf(
         stderr, "brellix-run: cannot write the output: %s\n", error != 0 ? std::strerror(error) : "a write failed");
     std::_Exit(2); /* exit() would flush stdout again, into the same failure */

@@ -51,10 +51,9 @@ void StopIfStdoutFailed();
     with status 2, stdout left unflushed. */
 [[noreturn]] void ExitStdoutFailed(int error);
 
-/** In a forked child: a failed stdout exits with STDOUT_FAILED_STATUS plus
-    the errno instead, printing nothing, for the parent to report once. */
-constexpr int STDOUT_FAILED_STATUS = 128;
-void ReportStdoutFailureAsStatus();
+/** In a forked child: a failed stdout calls handler with the errno instead
+    of printing, for the parent to report once; handler must not return. */
+void ReportStdoutFailureTo(void (*handler)(int error));
 
 /** Flush stdout; status, or 2 after the line on stderr if any write failed. */
 int FinishStdout(int status);

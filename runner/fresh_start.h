@@ -4,6 +4,9 @@
 // exactly as the program loaded them. A fork of a process that has run the
 // firmware copies its globals as they are: anything that must run the
 // firmware and then start it afresh does the first run in a child too.
+// The child also keeps the firmware from deciding the runner's fate: a
+// crash, an exit() or an endless loop in it ends that child only, and a
+// runner ended by a signal takes its child with it.
 #ifndef BRELLIX_RUNNER_FRESH_START_H
 #define BRELLIX_RUNNER_FRESH_START_H
 
@@ -16,14 +19,17 @@
 /** RunScenario in a forked child, with the child's result (and the trace,
     when options.traceText asks for it) handed back through a pipe; what the
     child prints reaches stdout in order. When no child can be started, or it
-    does not end normally, the result is Broken with a report naming the
-    scenario's file and what happened. */
+    does not end normally within options.timeout, the result is Broken with
+    deviceLost set and a report naming the scenario's file (and, for the
+    timeout, the step) and what happened. */
 RunResult RunScenarioFresh(const Scenario& scenario, const RunOptions& options);
 
-/** body in a forked child; what it puts in its argument arrives in out, and
-    what it returns is the result. When no child can be started, or it does
-    not end normally, returns -1 with one line in failure, such as "the
-    device stopped on signal 11 (Segmentation fault)". */
-int InFreshChild(const std::function<int(std::string&)>& body, std::string& out, std::string& failure);
+/** body, which runs scenario's steps, in a forked child; what it puts in its
+    argument arrives in out, and what it returns is the result. When no
+    child can be started, or it does not end normally within timeout
+    seconds, returns -1 with one line in failure, such as "a.yaml: the device
+    stopped on signal 11 (Segmentation fault)". */
+int InFreshChild(const Scenario& scenario, double timeout, const std::function<int(std::string&)>& body,
+    std::string& out, std::string& failure);
 
 #endif

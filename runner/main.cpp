@@ -31,8 +31,8 @@ enum ExitStatus : int {
 };
 
 const char USAGE[] = R"(Usage: brellix-run [OPTIONS] PATH...
-       brellix-run --replay FILE
-       brellix-run --emit-events FILE
+       brellix-run [--timeout SECONDS] --replay FILE
+       brellix-run [--timeout SECONDS] --emit-events FILE
 Run scenario files against the firmware with no window: keys are
 pressed and blink ticks fall on a virtual clock (a tick every 300 ms, the
 first with phase 0), and expectations compare the panel's 32 bytes.
@@ -43,15 +43,15 @@ that does not exist or a folder with no scenario is an error, and nothing
 runs.
 
 Each file runs from a fresh start (the firmware as loaded, a panel of
-spaces, MenuSetup, the clock at 0; with several files, or a failure to
-trace, each run is a process of its own) and prints "PASS name" or "FAIL
-name". A failed step prints "FILE:LINE: expect-lcd "its name" failed at
-t=1.500s" with what was expected and what was found, and ends that
-scenario; the other files still run. A file that is not a valid scenario
+spaces, MenuSetup, the clock at 0; each run is a process of its own) and
+prints "PASS name" or "FAIL name". A failed step prints "FILE:LINE:
+expect-lcd "its name" failed at t=1.500s" with what was expected and what
+was found, and ends that scenario; the other files still run. A file that is not a valid scenario
 prints "FILE:LINE:COL: what is wrong" on stderr and nothing of it runs. The
 last line is the count: "N passed, M failed", then ", K errors" for files
-that could not be read, were invalid, could not take a screenshot or
-stopped the runner, and ", D deselected" for files that -k left out.
+that could not be read, were invalid, could not take a screenshot, or
+whose device crashed, exited or ran past --timeout, and ", D deselected"
+for files that -k left out.
 Screenshot paths are relative to the scenario file; taking a screenshot
 loads Qt (offscreen), nothing else does.
 
@@ -90,6 +90,9 @@ Options:
                       of beside the golden image
   --color=WHEN        PASS and FAIL in colour: auto (on a terminal, unless
                       NO_COLOR is set), always or never; auto by default
+  --timeout SECONDS   stop a file's device after SECONDS of real time (60 by
+                      default, decimals allowed): the file is an error that
+                      names the step it was in, and the next file runs
   --replay FILE       turn FILE's steps into an event list (a key code byte per
                       pressed key, a tick per blink tick that a delay, tick or
                       wait crosses; checks and screenshots leave nothing) and
@@ -112,7 +115,8 @@ timeout.
 
 Exit status: 0 every scenario passed; 1 an expectation failed; 2 the
 environment or the input: a file could not be read or is not a valid
-scenario, a screenshot could not be taken, a file or the output could not be
+scenario, a screenshot could not be taken, a device crashed, exited or ran
+past --timeout, -k selected no scenario, a file or the output could not be
 written, memory ran out, or the command line is wrong (2 wins over 1 when
 both happen).
 )";
@@ -137,6 +141,7 @@ struct Options {
     std::string select;    /* -k */
     std::string junit;     /* --junit FILE */
     std::string artifacts; /* --artifacts DIR */
+    double timeout = 60;   /* --timeout SECONDS, for each file */
 };
 
 struct Counts {
@@ -171,24 +176,18 @@ void PrintVerdict(bool passed, const std::string& name, bool color)
         std::printf("%s %s\n", word, OneLine(name).c_str());
 }
 
-/* A scenario from power-on: in a forked child when this process may run
-   the firmware more than once, else right here. */
-RunResult Run(const Scenario& scenario, const RunOptions& options, bool fresh)
-{
-    return fresh ? RunScenarioFresh(scenario, options) : RunScenario(scenario, options);
-}
-
 /* A failed scenario's trace, by running it again up to the failed step: the
    run is deterministic, and a long trace is never held for a scenario that
    passes. */
-void TraceFailure(const Scenario& scenario, const Options& options, bool fresh, int& status)
+void TraceFailure(const Scenario& scenario, const Options& options, int& status)
 {
     std::string trace;
     RunOptions again;
     again.trace = true;
     again.traceText = &trace;
     again.artifacts = options.artifacts;
-    Run(scenario, again, fresh);
+    again.timeout = options.timeout;
+    RunScenarioFresh(scenario, again);
     if (options.traceFailed && !options.trace)
         WriteStdout(trace.data(), static_cast<uint32_t>(trace.size()));
     if (options.artifacts.empty())
@@ -239,9 +238,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
     RunOptions runOptions;
     runOptions.trace = options.trace;
     runOptions.artifacts = options.artifacts;
-    /* The firmware's statics are fresh for one run in this process; a second
-       file, or the traced rerun of a failure, needs a fork of its own. */
-    const bool fresh = files.size() > 1 || options.traceFailed || !options.artifacts.empty();
+    runOptions.timeout = options.timeout;
     for (const std::string& path : files) {
         const auto start = std::chrono::steady_clock::now();
         const auto seconds
@@ -261,15 +258,22 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
             status = EXIT_BAD;
             continue;
         }
-        const RunResult result = Run(scenario, runOptions, fresh); /* the one place a scenario runs */
+        /* Every file in a child, even one alone: a firmware that crashes,
+           exits or never returns must not end or stall the runner. */
+        const RunResult result = RunScenarioFresh(scenario, runOptions); /* the one place a scenario runs */
         const bool passed = result.outcome == RunOutcome::Passed;
-        if (!passed && (options.traceFailed || !options.artifacts.empty()))
-            TraceFailure(scenario, options, fresh, status);
+        if (!passed && !result.deviceLost && (options.traceFailed || !options.artifacts.empty()))
+            TraceFailure(scenario, options, status);
         std::fputs(result.report.c_str(), stdout);
         if (!passed || !options.quiet)
             PrintVerdict(passed, scenario.name, options.color);
         StopIfStdoutFailed();
         Tally(scenario, result, seconds(), counts, junit, status);
+    }
+    if (counts.deselected != 0 && counts.passed + counts.failed + counts.errors == 0) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "brellix-run: -k '%s' selects no scenario\n", OneLine(options.select).c_str());
+        status = EXIT_BAD;
     }
     std::printf("%s\n", ClosingLine(counts).c_str());
     std::string error;
@@ -279,6 +283,17 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
         status = EXIT_BAD;
     }
     return status;
+}
+
+/* --timeout's seconds: digits with at most one '.', above 0 and at most a
+   day (beyond it a deadline is no limit, and may overflow a clock). */
+bool ParseSeconds(const std::string& text, double& seconds)
+{
+    if (text.find_first_not_of("0123456789.") != std::string::npos
+        || text.find_first_of("0123456789") == std::string::npos || text.find('.') != text.rfind('.'))
+        return false;
+    seconds = std::strtod(text.c_str(), nullptr);
+    return seconds > 0 && seconds <= 86400;
 }
 
 /* --color=WHEN, where auto means a terminal and no NO_COLOR. */
@@ -292,29 +307,22 @@ bool ColorWanted(const std::string& when)
     return isatty(STDOUT_FILENO) != 0 && (noColor == nullptr || noColor[0] == '\0');
 }
 
-int EventsOfFile(const std::string& path, bool replay)
+int EventsOfFile(const std::string& path, bool replay, double timeout)
 {
     Scenario scenario;
     ScenarioFault fault;
-    std::vector<uint8_t> events;
     if (!LoadScenario(path, scenario, fault)) {
         ReportFault(path, fault);
         return EXIT_BAD;
     }
-    if (!replay) {
-        if (!BuildEventList(scenario, events, fault)) {
-            ReportFault(path, fault);
-            return EXIT_BAD;
-        }
-        PrintEventInitializer(events, stdout);
-        return EXIT_PASSED;
-    }
     /* Making the list runs the firmware (a wait ends when the panel shows
-       what it awaits), so it is made in a child: the replay here then starts
-       from the firmware's power-on statics. */
+       what it awaits), so it is made in a child: a firmware that never
+       returns is stopped at the timeout, and the replay here starts from the
+       firmware's power-on statics. */
     std::string list;
     std::string failure;
     const int status = InFreshChild(
+        scenario, timeout,
         [&scenario](std::string& out) {
             std::vector<uint8_t> made;
             ScenarioFault madeFault;
@@ -329,9 +337,13 @@ int EventsOfFile(const std::string& path, bool replay)
     if (status != EXIT_PASSED) {
         if (status < 0) {
             std::fflush(stdout);
-            std::fprintf(stderr, "%s: %s\n", OneLine(scenario.path).c_str(), failure.c_str());
+            std::fprintf(stderr, "%s\n", failure.c_str());
         }
         return EXIT_BAD;
+    }
+    if (!replay) {
+        PrintEventInitializer(std::vector<uint8_t>(list.begin(), list.end()), stdout);
+        return EXIT_PASSED;
     }
     LcdPanel panel{};
     ReplayEvents(
@@ -343,6 +355,7 @@ int Run(int argc, char** argv)
 {
     Options options;
     std::string color = "auto";
+    std::string timeout;
     const char* eventMode = nullptr; /* --replay or --emit-events */
     std::vector<std::string> paths;
     bool onlyPaths = false;
@@ -383,6 +396,10 @@ int Run(int argc, char** argv)
             || value("--artifacts", options.artifacts) || value("--color", color)) {
             if (color != "auto" && color != "always" && color != "never")
                 return UsageError("--color takes auto, always or never, not '" + color + "'");
+        } else if (value("--timeout", timeout)) {
+            if (!ParseSeconds(timeout, options.timeout))
+                return UsageError("--timeout takes seconds, more than 0 and at most 86400 (such as 60 or 0.5), not '"
+                    + timeout + "'");
         } else if (arg == "--replay" || arg == "--emit-events") {
             if (eventMode != nullptr)
                 return UsageError(std::string(eventMode) + " and " + arg + " do not go together");
@@ -394,8 +411,8 @@ int Run(int argc, char** argv)
     if (eventMode != nullptr) {
         if (paths.size() != 1 || options.trace || options.traceFailed || options.quiet || !options.select.empty()
             || !options.junit.empty() || !options.artifacts.empty())
-            return UsageError(std::string(eventMode) + " takes exactly one FILE and no other option");
-        return EventsOfFile(paths[0], std::strcmp(eventMode, "--replay") == 0);
+            return UsageError(std::string(eventMode) + " takes exactly one FILE and no other option but --timeout");
+        return EventsOfFile(paths[0], std::strcmp(eventMode, "--replay") == 0, options.timeout);
     }
     if (paths.empty())
         return UsageError("no scenario PATH given");

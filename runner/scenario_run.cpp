@@ -70,9 +70,17 @@ void AppendTraceText(const char* text, uint32_t len)
     s_traceText->append(text, len);
 }
 
+} // namespace
+
 const char* CommandOf(StepKind kind)
 {
     switch (kind) {
+    case StepKind::Press:
+        return "press";
+    case StepKind::Delay:
+        return "delay";
+    case StepKind::Tick:
+        return "tick";
     case StepKind::ExpectLcd:
         return "expect-lcd";
     case StepKind::ExpectText:
@@ -83,10 +91,11 @@ const char* CommandOf(StepKind kind)
         return "wait-text";
     case StepKind::Screenshot:
         return "take-screenshot";
-    default:
-        return "step";
     }
+    return "step";
 }
+
+namespace {
 
 /* "FILE:LINE: expect-lcd "its name" failed at t=1.500s", a wait adding how
    long it waited, and a newline. */

@@ -19,11 +19,13 @@ struct RunOptions {
     bool trace = false;               /* the time, the step and the panel after each step */
     std::string* traceText = nullptr; /* the trace goes here instead of stdout */
     std::string artifacts;            /* a folder for .actual.png images; empty: beside the golden image */
+    double timeout = 60;              /* seconds a forked run may take (RunScenarioFresh) */
 };
 
 struct RunResult {
     RunOutcome outcome = RunOutcome::Passed;
-    std::string report; /* of a failed step: "FILE:LINE: ... failed at t=...", then what differs */
+    std::string report;      /* of a failed step: "FILE:LINE: ... failed at t=...", then what differs */
+    bool deviceLost = false; /* Broken: the device crashed, exited or ran out of time; so would a rerun */
 };
 
 /** Run scenario from a fresh start: power-on settings, 32 spaces, MenuSetup
@@ -52,6 +54,9 @@ bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault);
 
 /** A screenshot path of the scenario, relative to the scenario's folder. */
 std::string ScenarioRelativePath(const Scenario& scenario, std::string_view path);
+
+/** The step's command as its file writes it, as "expect-lcd". */
+const char* CommandOf(StepKind kind);
 
 /** The step of scenario in the words of its file, as "press: [plus, ok]". */
 std::string DescribeStep(const Scenario& scenario, const Step& step);

@@ -3,11 +3,29 @@
 
 #include "virtual_clock.h"
 
+namespace {
+
+std::atomic<uint32_t>* s_stepNote = nullptr;
+
+void NoteStep(size_t index)
+{
+    if (s_stepNote != nullptr)
+        s_stepNote->store(static_cast<uint32_t>(index), std::memory_order_relaxed);
+}
+
+} // namespace
+
+void NoteStepsIn(std::atomic<uint32_t>* step)
+{
+    s_stepNote = step;
+}
+
 size_t WalkSteps(const Scenario& scenario, StepSink& sink)
 {
     VirtualClock clock;
     const auto tick = [&sink](uint8_t phase) { return sink.Tick(phase); };
     for (size_t i = 0; i < scenario.steps.size(); ++i) {
+        NoteStep(i);
         const Step& step = scenario.steps[i];
         bool going = true;
         switch (step.kind) {
@@ -35,5 +53,6 @@ size_t WalkSteps(const Scenario& scenario, StepSink& sink)
         if (!going || !sink.StepDone(step, clock.Now()))
             return i;
     }
+    NoteStep(scenario.steps.size());
     return scenario.steps.size();
 }

@@ -4,6 +4,7 @@
 #ifndef BRELLIX_RUNNER_STEP_WALK_H
 #define BRELLIX_RUNNER_STEP_WALK_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,5 +43,10 @@ inline bool PanelMatches(const Scenario& scenario, const Step& step, const uint8
     or to its timeout; the sink's StepDone then sees where it stopped. Returns the index of the step at which
     the sink stopped the walk, or the number of steps when none did. */
 size_t WalkSteps(const Scenario& scenario, StepSink& sink);
+
+/** Where WalkSteps notes the index of the step it enters, and the number of
+    steps once it is past the last, for another process to read should this
+    one never finish; null (the default) for nowhere. */
+void NoteStepsIn(std::atomic<uint32_t>* step);
 
 #endif

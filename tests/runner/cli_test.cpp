@@ -148,9 +148,9 @@ TEST_F(Cli, CommandLine)
         {"", "brellix-run: no scenario PATH given\n"},
         {"--color=sometimes a.yaml", "brellix-run: --color takes auto, always or never, not 'sometimes'\n"},
         {"a.yaml --junit", "brellix-run: --junit needs a value\n"},
-        {"--replay a.yaml -q", "brellix-run: --replay takes exactly one FILE and no other option\n"},
+        {"--replay a.yaml -q", "brellix-run: --replay takes exactly one FILE and no other option but --timeout\n"},
         {"--fast a.yaml", "brellix-run: unknown option '--fast'\n"},
-        {"--replay a.yaml b.yaml", "brellix-run: --replay takes exactly one FILE and no other option\n"},
+        {"--replay a.yaml b.yaml", "brellix-run: --replay takes exactly one FILE and no other option but --timeout\n"},
         {"--replay --emit-events a.yaml", "brellix-run: --replay and --emit-events do not go together\n"},
     };
     for (const auto& usage : wrong) {

@@ -1,0 +1,25 @@
+# cmake -DCTEST=ctest -DBUILD_DIR=dir -DTEST=name -P expect_time_limit.cmake
+# Holds the test TEST to a TIMEOUT property above brellix-run's own 60 s, so
+# a runner that cannot stop its device still ends the test.
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${CTEST} --test-dir ${BUILD_DIR} --show-only=json-v1 -R "^${TEST}$"
+    OUTPUT_VARIABLE json RESULT_VARIABLE status)
+if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "${CTEST} --show-only=json-v1 failed (${status})")
+endif()
+string(JSON count LENGTH "${json}" tests)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "${TEST}: ${count} tests of that name")
+endif()
+set(limit 0)
+string(JSON properties_count LENGTH "${json}" tests 0 properties)
+math(EXPR last "${properties_count} - 1")
+foreach(i RANGE ${last})
+    string(JSON property GET "${json}" tests 0 properties ${i} name)
+    if(property STREQUAL "TIMEOUT")
+        string(JSON limit GET "${json}" tests 0 properties ${i} value)
+    endif()
+endforeach()
+if(NOT limit GREATER 60)
+    message(FATAL_ERROR "${TEST}: TIMEOUT is ${limit}, not above brellix-run's own 60 s")
+endif()
