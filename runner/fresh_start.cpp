@@ -11,12 +11,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cell_text.h"
 #include "file_io.h"
 
 namespace {
 
 /* What a child exits with when it could not send its output. */
 constexpr int UNSENT = 127;
+
+/* In a child: its end of the pipe, for ParentPipe. */
+int s_parentPipe = -1;
 
 } // namespace
 
@@ -41,6 +45,7 @@ int InFreshChild(const std::function<int(std::string&)>& body, std::string& out,
     }
     if (pid == 0) {
         close(fds[0]);
+        s_parentPipe = fds[1];
         ReportStdoutFailureAsStatus();
         std::string bytes;
         const int status = body(bytes);
@@ -78,36 +83,46 @@ int InFreshChild(const std::function<int(std::string&)>& body, std::string& out,
     return WEXITSTATUS(status);
 }
 
-/* The child sends its report's length (8 bytes, native order), the report,
-   then the trace to the end. */
+int ParentPipe()
+{
+    return s_parentPipe;
+}
+
+/* The child streams the trace a step at a time, then sends the report and
+   its length (8 bytes, native order) last: a device that dies on the way
+   has sent what it traced, and no length. */
 RunResult RunScenarioFresh(const Scenario& scenario, const RunOptions& options)
 {
     std::string bytes;
     std::string failure;
     const int status = InFreshChild(
         [&scenario, &options](std::string& out) {
-            std::string trace;
             RunOptions childOptions = options;
-            if (options.traceText != nullptr)
-                childOptions.traceText = &trace;
+            if (options.traceText != nullptr) {
+                childOptions.traceText = nullptr;
+                childOptions.traceFd = ParentPipe();
+            }
             const RunResult result = RunScenario(scenario, childOptions);
             const uint64_t length = result.report.size();
+            out = result.report;
             out.append(reinterpret_cast<const char*>(&length), sizeof length);
-            out += result.report;
-            out += trace;
             return static_cast<int>(result.outcome);
         },
         bytes, failure);
     uint64_t length = 0;
     if (status >= 0 && bytes.size() >= sizeof length)
-        std::memcpy(&length, bytes.data(), sizeof length);
+        std::memcpy(&length, bytes.data() + bytes.size() - sizeof length, sizeof length);
     if (status >= 0
         && (status > static_cast<int>(RunOutcome::Broken) || bytes.size() < sizeof length
             || length > bytes.size() - sizeof length))
         failure = "the device stopped with status " + std::to_string(status);
-    if (!failure.empty())
-        return {RunOutcome::Broken, scenario.path + ": " + failure + "\n"};
+    if (!failure.empty()) {
+        if (options.traceText != nullptr)
+            *options.traceText += bytes; /* all the device traced before it stopped */
+        return {RunOutcome::Broken, OneLine(scenario.path) + ": " + failure + "\n"};
+    }
+    const size_t traced = bytes.size() - sizeof length - length;
     if (options.traceText != nullptr)
-        options.traceText->append(bytes, sizeof length + length, std::string::npos);
-    return {static_cast<RunOutcome>(status), bytes.substr(sizeof length, length)};
+        options.traceText->append(bytes, 0, traced);
+    return {static_cast<RunOutcome>(status), bytes.substr(traced, length)};
 }

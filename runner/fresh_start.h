@@ -17,7 +17,8 @@
     when options.traceText asks for it) handed back through a pipe; what the
     child prints reaches stdout in order. When no child can be started, or it
     does not end normally, the result is Broken with a report naming the
-    scenario's file and what happened. */
+    scenario's file and what happened, and traceText holds what the child
+    traced until then. */
 RunResult RunScenarioFresh(const Scenario& scenario, const RunOptions& options);
 
 /** body in a forked child; what it puts in its argument arrives in out, and
@@ -25,5 +26,10 @@ RunResult RunScenarioFresh(const Scenario& scenario, const RunOptions& options);
     not end normally, returns -1 with one line in failure, such as "the
     device stopped on signal 11 (Segmentation fault)". */
 int InFreshChild(const std::function<int(std::string&)>& body, std::string& out, std::string& failure);
+
+/** In body's child, the pipe to the parent: what is written to it arrives
+    in out ahead of what body leaves in its argument, and is kept in out even
+    when the child stops dead. -1 outside such a child. */
+int ParentPipe();
 
 #endif

@@ -144,15 +144,15 @@ public:
 private:
     void TraceStep(const Step& step, uint64_t now)
     {
-        const std::string line = "t=" + FormatTime(now) + " " + DescribeStep(m_scenario, step) + "\n";
-        if (m_options.traceText != nullptr) {
-            *m_options.traceText += line;
-            s_traceText = m_options.traceText;
-            PanelFramePrint(m_panel.m_lcdText, AppendTraceText);
-        } else {
-            WriteStdout(line.data(), static_cast<uint32_t>(line.size()));
-            PanelFramePrint(m_panel.m_lcdText, WriteStdout);
-        }
+        std::string text = "t=" + FormatTime(now) + " " + DescribeStep(m_scenario, step) + "\n";
+        s_traceText = &text;
+        PanelFramePrint(m_panel.m_lcdText, AppendTraceText);
+        if (m_options.traceText != nullptr)
+            *m_options.traceText += text;
+        else if (m_options.traceFd >= 0)
+            WriteAll(m_options.traceFd, text); /* as it comes: a device that dies later keeps it */
+        else
+            WriteStdout(text.data(), static_cast<uint32_t>(text.size()));
     }
 
     bool Check(const Step& step, uint64_t now)
@@ -216,11 +216,17 @@ RunResult RunScenario(const Scenario& scenario, const RunOptions& options)
 
 std::string ArtifactPath(const std::string& artifacts, const std::string& path)
 {
+    const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
     std::filesystem::path mirrored(artifacts);
-    for (const std::filesystem::path& part : std::filesystem::path(path).lexically_normal().relative_path()) {
-        if (part == "..")
+    if (normal.has_root_directory())
+        mirrored /= "_";
+    for (const std::filesystem::path& part : normal.relative_path()) {
+        const std::string name = part.string();
+        if (name == "..")
             mirrored /= "__";
-        else if (part != ".")
+        else if (name.find_first_not_of('_') == std::string::npos)
+            mirrored /= name + "__";
+        else if (name != ".")
             mirrored /= part;
     }
     return mirrored.string();
@@ -232,7 +238,7 @@ void WriteStdout(const char* text, uint32_t len)
     StopIfStdoutFailed();
 }
 
-bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault)
+bool CheckScreenshotFiles(const Scenario& scenario, ScenarioFault& fault)
 {
     for (const Step& step : scenario.steps) {
         if (step.kind != StepKind::Screenshot || !step.compare)
@@ -247,6 +253,16 @@ bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault)
         /* A FIFO would hold the run forever, a device feed it without end. */
         if (!S_ISREG(info.st_mode)) {
             fault = {step.line, step.column, "the golden image " + path + " is not a regular file"};
+            return false;
+        }
+        NoteInputFile(path);
+    }
+    /* Only once every golden image is known: a save-to must not replace one. */
+    for (const Step& step : scenario.steps) {
+        std::string error;
+        if (step.kind == StepKind::Screenshot && !step.compare
+            && !MayWrite(ScenarioRelativePath(scenario, scenario.Source(step)), error)) {
+            fault = {step.line, step.column, error};
             return false;
         }
     }

@@ -18,6 +18,7 @@ enum class RunOutcome {
 struct RunOptions {
     bool trace = false;               /* the time, the step and the panel after each step */
     std::string* traceText = nullptr; /* the trace goes here instead of stdout */
+    int traceFd = -1;                 /* or here, a step at a time, so a crash keeps what came before */
     std::string artifacts;            /* a folder for .actual.png images; empty: beside the golden image */
 };
 
@@ -32,8 +33,9 @@ struct RunResult {
 RunResult RunScenario(const Scenario& scenario, const RunOptions& options);
 
 /** Where path (a file the run writes, named as the run sees it) goes under
-    the folder artifacts: the same path below it, from the root for an
-    absolute path and with ".." as "__", so nothing lands outside it. */
+    the folder artifacts: the same path below it, so nothing lands outside
+    it and no two paths meet: ".." as "__", a name of underscores alone with
+    two more, and the root of an absolute path as "_". */
 std::string ArtifactPath(const std::string& artifacts, const std::string& path);
 
 /** Check an expect-lcd, expect-text, wait-lcd or wait-text step against the
@@ -46,9 +48,11 @@ bool CheckExpectation(
 /** CheckExpectation, printing the report of a mismatch on stdout. */
 bool CheckExpectation(const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells);
 
-/** Every compare-with image must exist before anything runs: a missing
-    golden image is a fault of the scenario, never a silent pass. */
-bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault);
+/** Before the scenario runs: every compare-with image must exist (a missing
+    golden image is a fault of the scenario, never a silent pass) and becomes
+    one of the files the run reads; every save-to image must be one that
+    MayWrite allows. */
+bool CheckScreenshotFiles(const Scenario& scenario, ScenarioFault& fault);
 
 /** A screenshot path of the scenario, relative to the scenario's folder. */
 std::string ScenarioRelativePath(const Scenario& scenario, std::string_view path);

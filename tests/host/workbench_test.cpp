@@ -115,7 +115,7 @@ private slots:
         std::vector<QByteArray> shown; /* the panel after every key and tick */
         {
             CMyBrellixDlg dlg;
-            CScenarioRecorder recorder(dlg, path);
+            CScenarioRecorder recorder(dlg, QFile::encodeName(path).toStdString());
             const auto log = [&] { shown.push_back(Cells(dlg.m_lcdText)); };
             connect(&dlg, &CMyBrellixDlg::keyPressed, this, log);
             connect(&dlg, &CMyBrellixDlg::ticked, this, log);
@@ -153,8 +153,8 @@ private slots:
             key(Qt::Key_C);
             runClockFor(1);
             QVERIFY(recorder.Text().contains(QStringLiteral("- expect-lcd: [\"Parameter2:\", ")));
-            QString error;
-            QVERIFY2(recorder.Save(error), qPrintable(error));
+            std::string error;
+            QVERIFY2(recorder.Save(error), error.c_str());
         }
 
         Scenario scenario;

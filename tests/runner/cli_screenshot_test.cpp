@@ -42,7 +42,7 @@ TEST_F(Cli, ScreenshotsAreSavedComparedAndShownWhenTheyDiffer)
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_EQ(unreadable.out,
         "same.yaml:4: take-screenshot failed at t=0.000s\n"
-        "cannot read shots/new/welcome.png as a PNG image\nFAIL same\n0 passed, 0 failed, 1 error\n");
+        "cannot read shots/new/welcome.png as a PNG image\nERROR same\n0 passed, 0 failed, 1 error\n");
 }
 
 TEST_F(Cli, ActualImagesGoUnderTheArtifactsFolder)
@@ -56,7 +56,7 @@ TEST_F(Cli, ActualImagesGoUnderTheArtifactsFolder)
     EXPECT_EQ(differs.status, 1);
     /* s/deep/../g/w.actual.png, mirrored without its "..", and nothing beside the golden image */
     EXPECT_TRUE(Exists("art/s/g/w.actual.png")) << differs.out;
-    EXPECT_TRUE(Exists("art/s/deep/differs.trace"));
+    EXPECT_TRUE(Exists("art/s/deep/differs.yaml.trace"));
     EXPECT_FALSE(Exists("s/g/w.actual.png"));
 }
 
