@@ -216,11 +216,8 @@ void TraceFailure(const Scenario& scenario, const Options& options, bool fresh, 
         WriteStdout(trace.data(), static_cast<uint32_t>(trace.size()));
     if (options.artifacts.empty())
         return;
-    std::string path = scenario.path;
-    if (scenario.path == STDIN_NAME)
-        path = stdinIndex <= 1 ? "stdin" : "stdin-" + std::to_string(stdinIndex);
     std::string error;
-    if (!WriteIntoFolder(ArtifactPath(options.artifacts, path + ".trace"), trace, error)) {
+    if (!WriteIntoFolder(TraceArtifactPath(options.artifacts, scenario.path, stdinIndex), trace, error)) {
         SayError(error);
         status = EXIT_BAD;
     }

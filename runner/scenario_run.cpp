@@ -21,6 +21,7 @@
 #include "panel_frame.h"
 #include "pool_warning.h"
 #include "power_on.h"
+#include "scenario_paths.h"
 #include "screenshot.h"
 #include "step_walk.h"
 
@@ -219,17 +220,25 @@ std::string ArtifactPath(const std::string& artifacts, const std::string& path)
     const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
     std::filesystem::path mirrored(artifacts);
     if (normal.has_root_directory())
-        mirrored /= "_";
+        mirrored /= "_root";
     for (const std::filesystem::path& part : normal.relative_path()) {
         const std::string name = part.string();
         if (name == "..")
-            mirrored /= "__";
-        else if (name.find_first_not_of('_') == std::string::npos)
-            mirrored /= name + "__";
+            mirrored /= "_up";
+        else if (name[0] == '_')
+            mirrored /= "_" + name; /* names from "_" on are this function's own */
         else if (name != ".")
             mirrored /= part;
     }
     return mirrored.string();
+}
+
+std::string TraceArtifactPath(const std::string& artifacts, const std::string& scenarioPath, size_t stdinIndex)
+{
+    if (scenarioPath != STDIN_NAME)
+        return ArtifactPath(artifacts, scenarioPath + ".trace");
+    const std::string name = stdinIndex <= 1 ? "_stdin" : "_stdin-" + std::to_string(stdinIndex);
+    return (std::filesystem::path(artifacts) / (name + ".trace")).string();
 }
 
 void WriteStdout(const char* text, uint32_t len)

@@ -3,6 +3,7 @@
 #ifndef BRELLIX_RUNNER_SCENARIO_RUN_H
 #define BRELLIX_RUNNER_SCENARIO_RUN_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,9 +35,15 @@ RunResult RunScenario(const Scenario& scenario, const RunOptions& options);
 
 /** Where path (a file the run writes, named as the run sees it) goes under
     the folder artifacts: the same path below it, so nothing lands outside
-    it and no two paths meet: ".." as "__", a name of underscores alone with
-    two more, and the root of an absolute path as "_". */
+    it and no two paths meet. Names from "_" on are its own: ".." is "_up",
+    the root of an absolute path "_root", and a name that starts with "_"
+    has one more in front. */
 std::string ArtifactPath(const std::string& artifacts, const std::string& path);
+
+/** Where a failed scenario's trace goes under artifacts: its file's path
+    with ".trace" added ("s/a.yaml.trace"), or for the stdinIndex-th reading
+    of standard input "_stdin.trace", then "_stdin-2.trace" and on. */
+std::string TraceArtifactPath(const std::string& artifacts, const std::string& scenarioPath, size_t stdinIndex);
 
 /** Check an expect-lcd, expect-text, wait-lcd or wait-text step against the
     32 cells at virtual time now (ms). On a mismatch appends to report what
