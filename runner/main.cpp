@@ -87,9 +87,11 @@ Options:
   --junit FILE        write a JUnit XML report of the run to FILE (whole, or
                       not at all)
   --artifacts DIR     write every .actual.png and each failed scenario's trace
-                      (its path with .trace for .yaml) under DIR, created if
-                      missing, at the path the file has from here, instead
-                      of beside the golden image
+                      (its path with .trace added; stdin as _stdin.trace,
+                      _stdin-2.trace...) under DIR, created if missing, at
+                      the path the file has from here (.. as _up, a name
+                      starting with _ with one more), instead of beside the
+                      golden image
   --color=WHEN        PASS and FAIL in colour: auto (on a terminal, unless
                       NO_COLOR is set), always or never; auto by default
   --replay FILE       turn FILE's steps into an event list (a key code byte per
