@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,9 +42,9 @@ bool IsSet(const char* name)
     else
         reason = "has no display to open its window on (DISPLAY is not set)";
     std::fprintf(stderr,
-        "brellix %s; run it in a desktop session, or without a screen as "
+        "%s %s; run it in a desktop session, or without a screen as "
         "\"xvfb-run %s\" (Debian package xvfb).\n",
-        reason.constData(), g_program);
+        program_invocation_short_name, reason.constData(), g_program);
     std::_Exit(1);
 }
 

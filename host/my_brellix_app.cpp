@@ -3,6 +3,7 @@
 
 #include <QStyleFactory>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "classic_look.h"
@@ -16,13 +17,15 @@ namespace {
 void WarnOfMissingFonts()
 {
     if (!LcdCellFontInstalled())
-        std::fputs("brellix: the panel's font DejaVu Sans Mono is not installed, so the cells may show empty boxes; "
-                   "install the Debian package fonts-dejavu-core.\n",
-            stderr);
+        std::fprintf(stderr,
+            "%s: the panel's font DejaVu Sans Mono is not installed, so the cells may show empty boxes; "
+            "install the Debian package fonts-dejavu-core.\n",
+            program_invocation_short_name);
     if (!DialogFontInstalled())
-        std::fputs("brellix: no dialog font (a Song face or WenQuanYi Zen Hei Sharp) is installed, so the keys' "
-                   "labels may not show; install the Debian package fonts-wqy-zenhei.\n",
-            stderr);
+        std::fprintf(stderr,
+            "%s: no dialog font (a Song face or WenQuanYi Zen Hei Sharp) is installed, so the keys' "
+            "labels may not show; install the Debian package fonts-wqy-zenhei.\n",
+            program_invocation_short_name);
 }
 
 } // namespace

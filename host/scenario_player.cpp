@@ -2,6 +2,7 @@
 #include "scenario_player.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
@@ -109,8 +110,8 @@ void CScenarioPlayer::RunDue()
         } else {
             const Step& step = m_scenario->steps[entry.step];
             if (step.kind == StepKind::Screenshot && !m_skippedScreenshot) {
-                std::printf("%s:%u: take-screenshot is left to brellix-run; the window takes none\n",
-                    m_scenario->path.c_str(), step.line);
+                std::printf("%s:%u: take-screenshot is left to %s-run; the window takes none\n",
+                    OneLine(m_scenario->path).c_str(), step.line, program_invocation_short_name);
                 m_skippedScreenshot = true;
             }
             if (!CheckExpectation(*m_scenario, step, entry.at, m_dlg.m_lcdText))

@@ -2,24 +2,39 @@
 #include "scenario_recorder.h"
 
 #include <QAction>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 
+#include <cerrno>
+
+#include "cell_text.h"
+#include "file_io.h"
 #include "my_brellix_dlg.h"
 #include "scenario.h"
 
 namespace {
 
-/* A YAML double-quoted string that reads back as text itself. */
+/* A YAML double-quoted string that reads back as text itself: what YAML
+   takes as a line break or refuses outright as an escape. */
 QString Quoted(const QString& text)
 {
     QString out = QStringLiteral("\"");
     for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029 || u == 0xFEFF || u >= 0xFFFE) {
+            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+            continue;
+        }
         if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
             out += QLatin1Char('\\');
-        out += c.unicode() < 0x20 ? QLatin1Char(' ') : c;
+        out += c;
     }
     return out + QLatin1Char('"');
+}
+
+/* The last part of a path's bytes. */
+std::string FileNameOf(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1); /* npos + 1 is 0 */
 }
 
 QString PressLine(const QStringList& keys)
@@ -35,7 +50,7 @@ QString TickLine(uint64_t ticks)
 
 } // namespace
 
-CScenarioRecorder::CScenarioRecorder(CMyBrellixDlg& dlg, QString path)
+CScenarioRecorder::CScenarioRecorder(CMyBrellixDlg& dlg, std::string path)
     : m_dlg(dlg)
     , m_path(std::move(path))
 {
@@ -92,26 +107,26 @@ QString CScenarioRecorder::Text() const
     if (m_ticks != 0)
         steps << TickLine(m_ticks);
     steps << QStringLiteral("  ") + m_dlg.PanelStep();
-    QString name = QFileInfo(m_path).completeBaseName();
+    const std::string fileName = FileNameOf(m_path);
+    QString name = QFile::decodeName(QByteArray::fromStdString(fileName.substr(0, fileName.rfind('.'))));
     if (name.isEmpty())
         name = QStringLiteral("Recorded in the window");
-    return QStringLiteral("# Recorded in the brellix window from power-on: %1 key presses, %2 blink ticks.\n"
-                          "# Replay it with: brellix-run %3\n"
-                          "name: %4\n"
+    /* The file name as a terminal line shows it: nothing in it can end the
+       comment or make the file unreadable. */
+    const QString program = QString::fromStdString(OneLine(program_invocation_short_name));
+    return QStringLiteral("# Recorded in the %1 window from power-on: %2 key presses, %3 blink ticks.\n"
+                          "# Replay it with: %1-run %4\n"
+                          "name: %5\n"
                           "version: 1\n"
                           "steps:\n")
+               .arg(program)
                .arg(m_pressCount)
                .arg(m_tickCount)
-               .arg(QFileInfo(m_path).fileName(), Quoted(name))
+               .arg(QString::fromStdString(OneLine(fileName)), Quoted(name))
         + steps.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-bool CScenarioRecorder::Save(QString& error) const
+bool CScenarioRecorder::Save(std::string& error) const
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Text().toUtf8()) < 0 || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(m_path, Text().toUtf8().toStdString(), error);
 }

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <string>
 
 class CMyBrellixDlg;
 
@@ -21,18 +22,20 @@ class CScenarioRecorder : public QObject {
 
 public:
     /** Records dlg from now on (attach right after power-on, before the
-        first tick) into path; adds the "Insert expect-lcd" entry (E). */
-    CScenarioRecorder(CMyBrellixDlg& dlg, QString path);
+        first tick) into path, the file name's bytes as given; adds the
+        "Insert expect-lcd" entry (E). */
+    CScenarioRecorder(CMyBrellixDlg& dlg, std::string path);
 
     /** An expect-lcd step of the panel as it is now. */
     void InsertExpectLcd();
     /** The scenario so far, ending with an expect-lcd of the panel now. */
     QString Text() const;
     /** Write Text() to the file all at once: a temporary file beside it,
-        then a rename, so the old file stays until the new one is complete.
-        On failure returns false with the reason in error. */
-    bool Save(QString& error) const;
-    QString Path() const { return m_path; }
+        then a rename, so the old file stays until the new one is complete;
+        never over what MayWrite refuses. On failure returns false with one
+        line in error, naming the file. */
+    bool Save(std::string& error) const;
+    const std::string& Path() const { return m_path; }
 
 private:
     void OnKey(uint8_t code);
@@ -41,7 +44,7 @@ private:
     void FlushTicks();
 
     CMyBrellixDlg& m_dlg;
-    QString m_path;
+    std::string m_path;
     QStringList m_steps;  /* each one "  - ..." line */
     QStringList m_keys;   /* pressed since the last tick */
     uint64_t m_ticks = 0; /* since the last press */

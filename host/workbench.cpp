@@ -3,11 +3,17 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSaveFile>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
+#include "cell_text.h"
+#include "file_io.h"
 #include "my_brellix_dlg.h"
 #include "quit_signals.h"
 #include "scenario_player.h"
@@ -24,19 +30,58 @@ panel as an expect-lcd step, E inserts one while recording. Tab, Shift+Tab,
 Enter, Space, Escape and the arrows work as in any dialog.
 
 Exit status: 0 normally; 1 a played scenario failed an expectation; 2 a wrong
-command line, a scenario that brellix-run refuses, or a file that cannot be
-written.)";
+command line, a scenario that %1 refuses, or a file that cannot be written
+or may not be: a --record FILE must be missing or a regular file.)";
 
-int Refuse(const QString& message)
+/* The runner that comes with this window: <name>-run beside <name>. */
+QString Runner()
 {
-    std::fprintf(stderr, "brellix: %s\nTry 'brellix --help'.\n", qPrintable(message));
+    return QString::fromLocal8Bit(program_invocation_short_name) + QStringLiteral("-run");
+}
+
+/* One line on stderr, naming the program. */
+int Say(const std::string& line)
+{
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, OneLine(line).c_str());
     return WORKBENCH_BAD;
 }
 
-int CannotWrite(const QString& path, const QString& why)
+int Refuse(const QString& message)
 {
-    std::fprintf(stderr, "brellix: cannot write %s: %s\n", qPrintable(path), qPrintable(why));
+    Say(message.toStdString());
+    std::fprintf(stderr, "Try '%s --help'.\n", program_invocation_short_name);
     return WORKBENCH_BAD;
+}
+
+/* The value of a --NAME option as its bytes on the command line: a file name
+   need not be text in the locale's encoding, and a QString would change it. */
+std::string RawValue(int argc, char** argv, std::string_view name)
+{
+    const std::string option = "--" + std::string(name);
+    std::string value;
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == option && i + 1 < argc)
+            value = argv[++i];
+        else if (arg.substr(0, option.size() + 1) == option + "=")
+            value = arg.substr(option.size() + 1);
+    }
+    return value;
+}
+
+/* Whether a file can be made beside path, as the write at the end makes
+   one: tried with a hidden file, removed at once. */
+bool CanCreateBeside(const std::string& path, std::string& error)
+{
+    std::string trial = path.substr(0, path.rfind('/') + 1) + ".record-trial.XXXXXX"; /* npos + 1 is 0 */
+    const int fd = mkstemp(trial.data());
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    close(fd);
+    unlink(trial.c_str());
+    return true;
 }
 
 /* Options read into options, or the exit status when the program ends here. */
@@ -46,22 +91,24 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(DESCRIPTION));
+    parser.setApplicationDescription(QString::fromUtf8(DESCRIPTION).arg(Runner()));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption record(QStringLiteral("record"),
-        QStringLiteral("Record every key press and blink tick from power-on as a scenario for brellix-run, "
-                       "written to <FILE> when the window closes (Escape, close box, SIGINT, SIGTERM)."),
+        QStringLiteral("Record every key press and blink tick from power-on as a scenario for %1, "
+                       "written to <FILE> when the window closes (Escape, close box, SIGINT, SIGTERM).")
+            .arg(Runner()),
         QStringLiteral("FILE"));
     const QCommandLineOption play(QStringLiteral("play"),
         QStringLiteral("Play the scenario <FILE> in the window on the real clock, printing each failed "
-                       "expectation as brellix-run does."),
+                       "expectation as %1 does.")
+            .arg(Runner()),
         QStringLiteral("FILE"));
     const QCommandLineOption speed(QStringLiteral("speed"),
         QStringLiteral("With --play: run <X> times as fast (default 1); the blink interval scales with it."),
         QStringLiteral("X"));
     const QCommandLineOption exitAtEnd(QStringLiteral("exit"),
-        QStringLiteral("With --play: close the window after the last step, with brellix-run's exit status."));
+        QStringLiteral("With --play: close the window after the last step, with %1's exit status.").arg(Runner()));
     parser.addOptions({record, play, speed, exitAtEnd});
     if (!parser.parse(arguments))
         return Refuse(parser.errorText());
@@ -71,7 +118,7 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
         return WORKBENCH_OK;
     }
     if (parser.isSet(version)) {
-        std::printf("brellix %s\n", BRELLIX_VERSION);
+        std::printf("%s %s\n", program_invocation_short_name, BRELLIX_VERSION);
         return WORKBENCH_OK;
     }
     if (!parser.positionalArguments().isEmpty())
@@ -80,7 +127,8 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
         return Refuse(QStringLiteral("--record and --play do not go together"));
     if (!parser.isSet(play) && (parser.isSet(speed) || parser.isSet(exitAtEnd)))
         return Refuse(QStringLiteral("--speed and --exit go with --play"));
-    options.recordPath = parser.value(record);
+    if (parser.isSet(record))
+        options.recordPath = RawValue(argc, argv, "record");
     options.playPath = parser.value(play);
     options.exitAfterPlay = parser.isSet(exitAtEnd);
     if (parser.isSet(speed)) {
@@ -103,19 +151,18 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
         auto scenario = std::make_shared<Scenario>();
         ScenarioFault fault;
         const std::string path = options.playPath.toStdString();
-        if (!LoadScenario(path, *scenario, fault) || !CheckGoldenImages(*scenario, fault)) {
+        if (!LoadScenario(path, *scenario, fault) || !CheckScreenshotFiles(*scenario, fault)) {
             std::fprintf(stderr, "%s\n", FormatFault(path, fault).c_str());
             return WORKBENCH_BAD;
         }
         options.scenario = std::move(scenario);
     }
-    if (!options.recordPath.isEmpty()) {
-        // Find out now, not after a long session, that the file cannot be
-        // written; the trial leaves nothing behind.
-        QSaveFile trial(options.recordPath);
-        if (!trial.open(QIODevice::WriteOnly))
-            return CannotWrite(options.recordPath, trial.errorString());
-        trial.cancelWriting();
+    if (!options.recordPath.empty()) {
+        // Find out now, not after a long session, that the file cannot or
+        // may not be written; the trial leaves nothing behind.
+        std::string error;
+        if (!MayWrite(options.recordPath, error) || !CanCreateBeside(options.recordPath, error))
+            return Say(error);
         HoldQuitSignals();
     }
     return std::nullopt;
@@ -123,11 +170,10 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
 
 CWorkbench::CWorkbench(CMyBrellixDlg& dlg, const WorkbenchOptions& options)
 {
-    if (!options.recordPath.isEmpty()) {
+    if (!options.recordPath.empty()) {
         m_recorder = std::make_unique<CScenarioRecorder>(dlg, options.recordPath);
         CloseOnQuitSignals(dlg);
-        std::fprintf(
-            stderr, "brellix: recording to %s; it is written when the window closes\n", qPrintable(options.recordPath));
+        Say("recording to " + options.recordPath + "; it is written when the window closes");
     }
     if (options.scenario != nullptr)
         m_player = std::make_unique<CScenarioPlayer>(dlg, options.scenario, options.speed, options.exitAfterPlay);
@@ -138,17 +184,23 @@ CWorkbench::~CWorkbench() = default;
 int CWorkbench::Finish()
 {
     if (m_recorder != nullptr) {
-        QString error;
+        std::string error;
         if (m_recorder->Save(error))
             return WORKBENCH_OK;
-        // The file was writable at start; a session is not lost for that.
-        CannotWrite(m_recorder->Path(), error + QStringLiteral("; the recording follows on stdout"));
-        std::fputs(m_recorder->Text().toUtf8().constData(), stdout);
+        // The file was writable at start; a session is not lost for that,
+        // unless stdout fails too, which is said.
+        Say(error + "; the recording follows on stdout");
+        const QByteArray text = m_recorder->Text().toUtf8();
+        if (std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout)
+                != static_cast<size_t>(text.size())
+            || std::fflush(stdout) != 0)
+            Say(std::string("cannot write the recording on stdout either: ") + std::strerror(errno)
+                + "; the session is lost");
         return WORKBENCH_BAD;
     }
     if (m_player != nullptr) {
         if (!m_player->Finished()) {
-            std::fprintf(stderr, "brellix: the window closed before the last step of %s\n", m_player->Path().c_str());
+            Say("the window closed before the last step of " + m_player->Path());
             return WORKBENCH_FAILED;
         }
         return m_player->ExitStatus();

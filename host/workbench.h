@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "scenario.h"
 
@@ -22,7 +23,7 @@ enum WorkbenchExit : int {
 };
 
 struct WorkbenchOptions {
-    QString recordPath;
+    std::string recordPath; /* the bytes given, which need not be text */
     QString playPath;
     double speed = 1.0;
     bool exitAfterPlay = false;
@@ -32,8 +33,10 @@ struct WorkbenchOptions {
 
 /** Read the command line and check its files: --help and --version print
     and give WORKBENCH_OK; a wrong option, a scenario the runner would refuse
-    or a record file that cannot be written print one message on stderr and
-    give WORKBENCH_BAD. Returns nothing when the window should open. */
+    or a record file that cannot or may not be written (as the runner's
+    MayWrite says) print one message on stderr and give WORKBENCH_BAD.
+    Messages name the program as it was started. Returns nothing when the
+    window should open. */
 std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& options);
 
 /** Recording or playing on one window for as long as it is open. */

@@ -84,6 +84,13 @@ size_t Utf8SequenceLength(std::string_view text)
     return length;
 }
 
+/* The code point of a well-formed three-byte sequence. */
+unsigned ThreeByteCode(std::string_view text)
+{
+    return (static_cast<uint8_t>(text[0]) & 0x0Fu) << 12 | (static_cast<uint8_t>(text[1]) & 0x3Fu) << 6
+        | (static_cast<uint8_t>(text[2]) & 0x3Fu);
+}
+
 void AppendHex(std::string& out, const char* format, unsigned value)
 {
     char hex[8];
@@ -105,6 +112,12 @@ std::string OneLine(std::string_view utf8)
         } else if (byte == 0xC2 && static_cast<uint8_t>(utf8[i + 1]) < 0xA0) {
             AppendHex(out, "\\u%04X", static_cast<uint8_t>(utf8[i + 1])); /* C1 controls, U+0080-U+009F */
             i += 2;
+        } else if (const unsigned code = length == 3 ? ThreeByteCode(utf8.substr(i)) : 0;
+                   code == 0x2028 || code == 0x2029 || code == 0xFEFF || code >= 0xFFFE) {
+            /* line breaks to YAML, the byte-order mark, and two that are no
+               characters at all: XML and YAML refuse them */
+            AppendHex(out, "\\u%04X", code);
+            i += 3;
         } else {
             out.append(utf8.substr(i, length));
             i += length;

@@ -20,9 +20,10 @@ std::string ExpectLcdStep(std::string_view cells);
     quote and the backslash escaped, so the text reads back as the same bytes. */
 std::string QuoteCells(std::string_view cells);
 
-/** UTF-8 text for one line of a terminal: control bytes and bytes that are
-    no UTF-8 character as \xNN, C1 controls as \u0080-\u009F, the rest as
-    it is. */
+/** UTF-8 text for one line of a terminal, fit for XML 1.0 and a YAML
+    comment too: control bytes and bytes that are no UTF-8 character as
+    \xNN; C1 controls, U+2028, U+2029, U+FEFF, U+FFFE and U+FFFF as \uNNNN;
+    the rest as it is. */
 std::string OneLine(std::string_view utf8);
 
 /** Text from a file as a message quotes it: 'whole' when short, else its

@@ -19,12 +19,12 @@ bool IsDigit(char c)
 
 } // namespace
 
-bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why)
+bool ParseDuration(std::string_view key, std::string_view text, uint64_t& ms, std::string& why)
 {
     const std::string quoted = Quoted(text);
     size_t i = 0;
     if (!text.empty() && text[0] == '-') {
-        why = "delay must not be below zero: " + quoted;
+        why = std::string(key) + " must not be below zero: " + quoted;
         return false;
     }
     uint64_t whole = 0;
@@ -33,7 +33,7 @@ bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why)
         tooLong |= __builtin_mul_overflow(whole, 10u, &whole)
             || __builtin_add_overflow(whole, static_cast<uint64_t>(text[i] - '0'), &whole);
     if (i == 0) {
-        why = "delay must be a number with a unit (ms, s, min or h), not " + quoted;
+        why = std::string(key) + " must be a number with a unit (ms, s, min or h), not " + quoted;
         return false;
     }
     std::string_view fractionDigits;
@@ -43,7 +43,7 @@ bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why)
             ++i;
         fractionDigits = text.substr(start, i - start);
         if (fractionDigits.empty()) {
-            why = "delay must be a number with a unit (ms, s, min or h), not " + quoted;
+            why = std::string(key) + " must be a number with a unit (ms, s, min or h), not " + quoted;
             return false;
         }
         while (!fractionDigits.empty() && fractionDigits.back() == '0')
@@ -51,7 +51,7 @@ bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why)
     }
     const std::string_view unitName = text.substr(i);
     if (unitName.empty()) {
-        why = "delay " + quoted + " has no unit: write ms, s, min or h after the number";
+        why = std::string(key) + " " + quoted + " has no unit: write ms, s, min or h after the number";
         return false;
     }
     const Unit* unit = nullptr;
@@ -59,7 +59,7 @@ bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why)
         if (u.name == unitName)
             unit = &u;
     if (unit == nullptr) {
-        why = "delay " + quoted + " has an unknown unit " + Quoted(unitName) + ": use ms, s, min or h";
+        why = std::string(key) + " " + quoted + " has an unknown unit " + Quoted(unitName) + ": use ms, s, min or h";
         return false;
     }
     /* An hour is 2^7 * 3^2 * 5^5 ms, so a fraction with more than seven
@@ -71,13 +71,13 @@ bool ParseDuration(std::string_view text, uint64_t& ms, std::string& why)
         scale *= 10;
     }
     if (fractionDigits.size() > 7 || fraction * unit->ms % scale != 0) {
-        why = "delay " + quoted + " is not a whole number of milliseconds";
+        why = std::string(key) + " " + quoted + " is not a whole number of milliseconds";
         return false;
     }
     const uint64_t fractionMs = fraction * unit->ms / scale;
     tooLong |= __builtin_mul_overflow(whole, unit->ms, &ms) || __builtin_add_overflow(ms, fractionMs, &ms);
     if (tooLong) {
-        why = "delay " + quoted + " is too long for the clock's 64-bit milliseconds";
+        why = std::string(key) + " " + quoted + " is too long for the clock's 64-bit milliseconds";
         return false;
     }
     return true;

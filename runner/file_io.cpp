@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -54,7 +57,29 @@ std::string FileKind(mode_t mode)
 
 std::string TooLarge(uint64_t limit)
 {
-    return "cannot read: larger than " + std::to_string(limit >> 20) + " MiB, the most brellix-run reads";
+    return "cannot read: larger than " + std::to_string(limit >> 20) + " MiB, the most " + program_invocation_short_name
+        + " reads";
+}
+
+/* The files this process reads, by identity: a name can be spelled many
+   ways, and a link or a second hard link is the same file. */
+struct FileId {
+    dev_t device;
+    ino_t inode;
+};
+
+std::vector<FileId>& Inputs()
+{
+    static std::vector<FileId> inputs;
+    return inputs;
+}
+
+void Remember(const struct stat& info)
+{
+    for (const FileId& input : Inputs())
+        if (input.device == info.st_dev && input.inode == info.st_ino)
+            return;
+    Inputs().push_back({info.st_dev, info.st_ino});
 }
 
 } // namespace
@@ -98,8 +123,8 @@ void ExitStdoutFailed(int error)
 {
     if (s_stdoutFailureHandler != nullptr)
         s_stdoutFailureHandler(error);
-    std::fprintf(
-        stderr, "brellix-run: cannot write the output: %s\n", error != 0 ? std::strerror(error) : "a write failed");
+    std::fprintf(stderr, "%s: cannot write the output: %s\n", program_invocation_short_name,
+        error != 0 ? std::strerror(error) : "a write failed");
     std::_Exit(2); /* exit() would flush stdout again, into the same failure */
 }
 
@@ -142,6 +167,7 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& e
         error = TooLarge(limit);
         return false;
     }
+    Remember(info);
     try {
         bytes.clear();
         bytes.reserve(static_cast<size_t>(info.st_size));
@@ -152,8 +178,53 @@ bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& e
     }
 }
 
+void NoteInputFile(const std::string& path)
+{
+    struct stat info { };
+    if (stat(path.c_str(), &info) == 0)
+        Remember(info);
+}
+
+void NoteInputFile(int fd)
+{
+    struct stat info { };
+    if (fstat(fd, &info) == 0)
+        Remember(info);
+}
+
+bool MayWrite(const std::string& path, std::string& error)
+{
+    struct stat info { };
+    if (stat(path.c_str(), &info) != 0)
+        return true; /* nothing there yet; what else is wrong the write itself says */
+    if (!S_ISREG(info.st_mode)) {
+        error = "cannot write " + path + ": " + FileKind(info.st_mode) + ", not a regular file";
+        return false;
+    }
+    for (const FileId& input : Inputs()) {
+        if (input.device == info.st_dev && input.inode == info.st_ino) {
+            error = "cannot write " + path + ": it is a file this run reads";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteIntoFolder(const std::string& path, std::string_view bytes, std::string& error, FileSync sync)
+{
+    if (!MayWrite(path, error))
+        return false;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ignored; /* a folder that cannot be made shows as a failed write */
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
+    return WriteFileAtomically(path, bytes, error, sync);
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error, FileSync sync)
 {
+    if (!MayWrite(path, error))
+        return false;
     const size_t slash = path.rfind('/');
     const size_t base = slash == std::string::npos ? 0 : slash + 1;
     /* Hidden, beside the target: rename only replaces within one file system. */

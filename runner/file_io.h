@@ -1,6 +1,7 @@
-// The files and the standard output of brellix-run. A file is read only when
-// it is a regular file of bounded size, and written whole or not at all; a
-// failed write to stdout ends the run with status 2 rather than a false
+// The files and the standard output of the runner and the window. A file is
+// read only when it is a regular file of bounded size, and written whole or
+// not at all, never over a device, a FIFO, a folder or a file the run reads;
+// a failed write to stdout ends the run with status 2 rather than a false
 // success.
 #ifndef BRELLIX_RUNNER_FILE_IO_H
 #define BRELLIX_RUNNER_FILE_IO_H
@@ -9,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-/** The largest file brellix-run reads: scenario files and golden images. */
+/** The largest file the runner reads: scenario files and golden images. */
 constexpr uint64_t FILE_SIZE_MAX = uint64_t{256} << 20;
 
 /** Read the regular file at path (links followed) into bytes, refusing
@@ -28,11 +29,28 @@ enum class FileSync {
     NoSync, /* whole or absent after a killed run, and far quicker */
 };
 
-/** Replace path with bytes atomically: a temporary file in the same folder,
-    every write, the sync (unless NoSync) and the close checked, then renamed
-    over path. A link at path is replaced, never written through; on failure
-    path is as it was. False with one line in error, naming path. */
+/** Count the file at path (links followed), or open as fd, among the files
+    this process reads, which it never writes over. ReadRegularFile counts
+    what it reads; a path that names no file is left out. */
+void NoteInputFile(const std::string& path);
+void NoteInputFile(int fd);
+
+/** Whether path may be written: it must name no file, or (links followed) a
+    regular file that is not one this process reads, by device and inode.
+    False with one line in error, "cannot write PATH: a device, ...". */
+bool MayWrite(const std::string& path, std::string& error);
+
+/** Replace path with bytes atomically, once MayWrite allows it: a temporary
+    file in the same folder, every write, the sync (unless NoSync) and the
+    close checked, then renamed over path. A link at path is replaced, never
+    written through; on failure path is as it was. False with one line in
+    error, naming path. */
 bool WriteFileAtomically(
+    const std::string& path, std::string_view bytes, std::string& error, FileSync sync = FileSync::Sync);
+
+/** WriteFileAtomically, making path's folder first when missing; a refused
+    path leaves no folder behind. */
+bool WriteIntoFolder(
     const std::string& path, std::string_view bytes, std::string& error, FileSync sync = FileSync::Sync);
 
 /** Remove path only if it is a regular file itself (a link is left alone). */

@@ -1,8 +1,9 @@
 // A fork per scenario file: cheaper than a new process (nothing is loaded or
 // linked again) and the only way to reset a firmware's statics that the
 // runner knows nothing about. The child sends what it hands back through a
-// pipe, behind a tag: its result, or that its stdout failed. Its exit status
-// is only ever checked to be 0, since a firmware may exit() with any status.
+// pipe and ends it with a trailer: its result, or that its stdout failed.
+// Its exit status is only ever checked to be 0, since a firmware may exit()
+// with any status.
 #include "fresh_start.h"
 
 #include <poll.h>
@@ -26,8 +27,17 @@
 
 namespace {
 
-constexpr char RESULT_TAG = 'R';          /* then the status (int32_t) and the bytes */
-constexpr char STDOUT_FAILED_TAG = 'O';   /* then the errno (int) */
+/* The last bytes a child sends: a value, a mark no stream of a firmware's
+   trace ends with by chance, and what the value is. What comes before the
+   trailer is what the child streamed and what its body handed back. */
+struct Trailer {
+    int32_t value; /* the body's result, or the errno of a failed stdout */
+    char mark[7];
+    char tag;
+};
+constexpr char TRAILER_MARK[7] = {'\0', 'b', 'r', 'x', 'e', 'n', 'd'};
+constexpr char RESULT_TAG = 'R';
+constexpr char STDOUT_FAILED_TAG = 'O';
 constexpr uint32_t POWER_ON = UINT32_MAX; /* the step note before the first step: MenuSetup's time */
 
 int s_parentFd = -1;               /* in a child: the pipe to the runner */
@@ -47,12 +57,29 @@ std::atomic<uint32_t>* StepNote()
     return note;
 }
 
+bool SendTrailer(int fd, int32_t value, char tag)
+{
+    Trailer trailer = {value, {}, tag};
+    std::memcpy(trailer.mark, TRAILER_MARK, sizeof trailer.mark);
+    return WriteAll(fd, {reinterpret_cast<const char*>(&trailer), sizeof trailer});
+}
+
+/* The trailer bytes ends with, if they end with one. */
+bool TakeTrailer(std::string& bytes, Trailer& trailer)
+{
+    if (bytes.size() < sizeof trailer)
+        return false;
+    std::memcpy(&trailer, bytes.data() + bytes.size() - sizeof trailer, sizeof trailer);
+    if (std::memcmp(trailer.mark, TRAILER_MARK, sizeof trailer.mark) != 0
+        || (trailer.tag != RESULT_TAG && trailer.tag != STDOUT_FAILED_TAG))
+        return false;
+    bytes.resize(bytes.size() - sizeof trailer);
+    return true;
+}
+
 void SendStdoutFailure(int error)
 {
-    char message[1 + sizeof error];
-    message[0] = STDOUT_FAILED_TAG;
-    std::memcpy(message + 1, &error, sizeof error);
-    WriteAll(s_parentFd, {message, sizeof message});
+    SendTrailer(s_parentFd, error, STDOUT_FAILED_TAG);
     _exit(0);
 }
 
@@ -98,10 +125,7 @@ void EndChildOnSignals()
     if (std::fflush(stdout) != 0)
         ExitStdoutFailed(errno);
     std::fflush(stderr);
-    char header[1 + sizeof status];
-    header[0] = RESULT_TAG;
-    std::memcpy(header + 1, &status, sizeof status);
-    const bool sent = WriteAll(fd, {header, sizeof header}) && WriteAll(fd, bytes);
+    const bool sent = WriteAll(fd, bytes) && SendTrailer(fd, status, RESULT_TAG);
     _exit(sent ? 0 : 1); /* no exit handlers: they are the parent's */
 }
 
@@ -207,12 +231,11 @@ int InFreshChild(const Scenario& scenario, double timeout, const std::function<i
         }
     }
     s_child = 0;
-    int error = 0;
-    if (bytes.size() == 1 + sizeof error && bytes[0] == STDOUT_FAILED_TAG) {
-        std::memcpy(&error, bytes.data() + 1, sizeof error);
-        ExitStdoutFailed(error); /* the child's stdout is this one */
-    }
-    int32_t result = 0;
+    Trailer trailer = {};
+    const bool endedWell = TakeTrailer(bytes, trailer);
+    if (endedWell && trailer.tag == STDOUT_FAILED_TAG)
+        ExitStdoutFailed(trailer.value); /* the child's stdout is this one */
+    out = std::move(bytes);              /* all of it, even from a child that stopped dead */
     if (ended == Ended::TimedOut)
         failure = TimeoutLine(scenario, note, timeout);
     else if (WIFSIGNALED(status))
@@ -220,18 +243,22 @@ int InFreshChild(const Scenario& scenario, double timeout, const std::function<i
             + strsignal(WTERMSIG(status)) + ")";
     else if (ended == Ended::Failed)
         failure = path + ": lost what the device reported: " + std::strerror(readError);
-    else if (WEXITSTATUS(status) != 0 || bytes.size() < sizeof result + 1 || bytes[0] != RESULT_TAG)
+    else if (WEXITSTATUS(status) != 0 || !endedWell || trailer.tag != RESULT_TAG)
         failure
             = path + ": the device exited with status " + std::to_string(WEXITSTATUS(status)) + " before the run ended";
     if (!failure.empty())
-        return -1;
-    std::memcpy(&result, bytes.data() + 1, sizeof result);
-    out = bytes.substr(1 + sizeof result);
-    return result;
+        return ended == Ended::TimedOut ? CHILD_TIMED_OUT : CHILD_LOST;
+    return trailer.value;
 }
 
-/* The child sends its report's length (8 bytes, native order), the report,
-   then the trace to the end. */
+int ParentPipe()
+{
+    return s_parentFd;
+}
+
+/* The child streams the trace a step at a time, then sends the report and
+   its length (8 bytes, native order) last: a device that dies on the way
+   has sent what it traced, and no length. */
 RunResult RunScenarioFresh(const Scenario& scenario, const RunOptions& options)
 {
     std::string bytes;
@@ -239,28 +266,32 @@ RunResult RunScenarioFresh(const Scenario& scenario, const RunOptions& options)
     const int status = InFreshChild(
         scenario, options.timeout,
         [&scenario, &options](std::string& out) {
-            std::string trace;
             RunOptions childOptions = options;
-            if (options.traceText != nullptr)
-                childOptions.traceText = &trace;
+            if (options.traceText != nullptr) {
+                childOptions.traceText = nullptr;
+                childOptions.traceFd = ParentPipe();
+            }
             const RunResult result = RunScenario(scenario, childOptions);
             const uint64_t length = result.report.size();
+            out = result.report;
             out.append(reinterpret_cast<const char*>(&length), sizeof length);
-            out += result.report;
-            out += trace;
             return static_cast<int>(result.outcome);
         },
         bytes, failure);
     uint64_t length = 0;
     if (status >= 0 && bytes.size() >= sizeof length)
-        std::memcpy(&length, bytes.data(), sizeof length);
+        std::memcpy(&length, bytes.data() + bytes.size() - sizeof length, sizeof length);
     if (status >= 0
         && (status > static_cast<int>(RunOutcome::Broken) || bytes.size() < sizeof length
             || length > bytes.size() - sizeof length))
         failure = OneLine(scenario.path) + ": the device stopped with status " + std::to_string(status);
-    if (!failure.empty())
-        return {RunOutcome::Broken, failure + "\n", true};
+    if (!failure.empty()) {
+        if (options.traceText != nullptr)
+            *options.traceText += bytes; /* all the device traced before it stopped */
+        return {RunOutcome::Broken, failure + "\n", true, status == CHILD_TIMED_OUT};
+    }
+    const size_t traced = bytes.size() - sizeof length - length;
     if (options.traceText != nullptr)
-        options.traceText->append(bytes, sizeof length + length, std::string::npos);
-    return {static_cast<RunOutcome>(status), bytes.substr(sizeof length, length)};
+        options.traceText->append(bytes, 0, traced);
+    return {static_cast<RunOutcome>(status), bytes.substr(traced, length)};
 }

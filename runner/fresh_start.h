@@ -20,16 +20,28 @@
     when options.traceText asks for it) handed back through a pipe; what the
     child prints reaches stdout in order. When no child can be started, or it
     does not end normally within options.timeout, the result is Broken with
-    deviceLost set and a report naming the scenario's file (and, for the
-    timeout, the step) and what happened. */
+    deviceLost set, a report naming the scenario's file (and, for the
+    timeout, the step) and what happened, and traceText holds what the child
+    traced until then. */
 RunResult RunScenarioFresh(const Scenario& scenario, const RunOptions& options);
+
+/** What InFreshChild returns for a child that did not end normally, and for
+    one stopped at its time limit. */
+constexpr int CHILD_LOST = -1;
+constexpr int CHILD_TIMED_OUT = -2;
 
 /** body, which runs scenario's steps, in a forked child; what it puts in its
     argument arrives in out, and what it returns is the result. When no
     child can be started, or it does not end normally within timeout
-    seconds, returns -1 with one line in failure, such as "a.yaml: the device
-    stopped on signal 11 (Segmentation fault)". */
+    seconds, returns CHILD_LOST or CHILD_TIMED_OUT with one line in failure, such as "a.yaml: the device
+    stopped on signal 11 (Segmentation fault)", and what the child sent
+    until then in out. */
 int InFreshChild(const Scenario& scenario, double timeout, const std::function<int(std::string&)>& body,
     std::string& out, std::string& failure);
+
+/** In body's child, the pipe to the parent: what is written to it arrives
+    in out ahead of what body leaves in its argument, and is kept in out even
+    when the child stops dead. -1 outside such a child. */
+int ParentPipe();
 
 #endif

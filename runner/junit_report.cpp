@@ -1,19 +1,19 @@
 // XML by hand: the form is small and fixed, and every text is escaped, with
-// what XML 1.0 cannot hold at all (control bytes, broken UTF-8) written out
-// as \xNN first.
+// what XML 1.0 cannot hold at all (control bytes, broken UTF-8, U+FFFE and
+// U+FFFF) written out as \xNN or \uFFFE first.
 #include "junit_report.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "cell_text.h"
 #include "file_io.h"
 
 namespace {
 
-/* Text fit for XML: escaped per line, line breaks kept. */
-std::string Escaped(const std::string& text)
+/* Text fit for XML: escaped per line, line breaks kept; in an attribute as
+   &#10;, which a parser keeps where it would make a raw one a space. */
+std::string Escaped(const std::string& text, bool attribute = false)
 {
     std::string out;
     size_t start = 0;
@@ -41,7 +41,7 @@ std::string Escaped(const std::string& text)
         }
         if (end == text.size())
             break;
-        out += '\n';
+        out += attribute ? "&#10;" : "\n";
         start = end + 1;
     }
     return out;
@@ -75,8 +75,9 @@ std::string JunitReport::Xml() const
     const std::string counts = " tests=\"" + std::to_string(m_cases.size()) + "\" failures=\""
         + std::to_string(failures) + "\" errors=\"" + std::to_string(errors) + "\" time=\"" + Seconds(total) + "\"";
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    xml += "<testsuites name=\"brellix-run\"" + counts + ">\n";
-    xml += "  <testsuite name=\"brellix-run\"" + counts + " skipped=\"0\">\n";
+    const std::string program = Escaped(program_invocation_short_name);
+    xml += "<testsuites name=\"" + program + "\"" + counts + ">\n";
+    xml += "  <testsuite name=\"" + program + "\"" + counts + " skipped=\"0\">\n";
     for (const Case& c : m_cases) {
         xml += "    <testcase name=\"" + Escaped(c.name) + "\" classname=\"" + Escaped(c.classname) + "\" time=\""
             + Seconds(c.seconds) + "\"";
@@ -85,7 +86,7 @@ std::string JunitReport::Xml() const
             continue;
         }
         const char* element = c.verdict == Verdict::Failed ? "failure" : "error";
-        xml += ">\n      <" + std::string(element) + " message=\"" + Escaped(c.message) + "\">"
+        xml += ">\n      <" + std::string(element) + " message=\"" + Escaped(c.message, true) + "\">"
             + Escaped(c.message + "\n" + c.detail) + "</" + element + ">\n    </testcase>\n";
     }
     xml += "  </testsuite>\n</testsuites>\n";
@@ -94,13 +95,9 @@ std::string JunitReport::Xml() const
 
 bool JunitReport::Write(const std::string& path, std::string& error) const
 {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::error_code ignored; /* a folder that cannot be made shows as a failed write */
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, ignored);
     /* A report is made again by the next run: it must never be cut short,
        but need not outlive a power loss at the price of a sync. */
-    return WriteFileAtomically(path, Xml(), error, FileSync::NoSync);
+    return WriteIntoFolder(path, Xml(), error, FileSync::NoSync);
 }
 
 std::string ClassnameOf(const std::string& file)

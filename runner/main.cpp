@@ -1,6 +1,9 @@
 // brellix-run: scenario files against a firmware, headless, on
-// a virtual clock. The modes and their output are described in USAGE.
+// a virtual clock. The modes and their output are described in USAGE; every
+// message names the program as it was started (a firmware's <name>-run).
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <cstdio>
@@ -30,10 +33,8 @@ enum ExitStatus : int {
     EXIT_BAD = 2,    /* a file unreadable or no valid scenario, or bad usage */
 };
 
-const char USAGE[] = R"(Usage: brellix-run [OPTIONS] PATH...
-       brellix-run [--timeout SECONDS] --replay FILE
-       brellix-run [--timeout SECONDS] --emit-events FILE
-Run scenario files against the firmware with no window: keys are
+/* After the usage lines, which name the program. */
+const char USAGE[] = R"(Run scenario files against the firmware with no window: keys are
 pressed and blink ticks fall on a virtual clock (a tick every 300 ms, the
 first with phase 0), and expectations compare the panel's 32 bytes.
 
@@ -44,9 +45,10 @@ runs.
 
 Each file runs from a fresh start (the firmware as loaded, a panel of
 spaces, MenuSetup, the clock at 0; each run is a process of its own) and
-prints "PASS name" or "FAIL name". A failed step prints "FILE:LINE:
-expect-lcd "its name" failed at t=1.500s" with what was expected and what
-was found, and ends that scenario; the other files still run. A file that is not a valid scenario
+prints "PASS name", "FAIL name", or "ERROR name" when it could not run to
+its end. A failed step prints "FILE:LINE: expect-lcd "its name" failed at
+t=1.500s" with what was expected and what was found, and ends that
+scenario; the other files still run. A file that is not a valid scenario
 prints "FILE:LINE:COL: what is wrong" on stderr and nothing of it runs. The
 last line is the count: "N passed, M failed", then ", K errors" for files
 that could not be read, were invalid, could not take a screenshot, or
@@ -85,9 +87,11 @@ Options:
   --junit FILE        write a JUnit XML report of the run to FILE (whole, or
                       not at all)
   --artifacts DIR     write every .actual.png and each failed scenario's trace
-                      (its path with .trace for .yaml) under DIR, created if
-                      missing, at the path the file has from here, instead
-                      of beside the golden image
+                      (its path with .trace added; stdin as _stdin.trace,
+                      _stdin-2.trace...) under DIR, created if missing, at
+                      the path the file has from here (.. as _up, a name
+                      starting with _ with one more), instead of beside the
+                      golden image
   --color=WHEN        PASS and FAIL in colour: auto (on a terminal, unless
                       NO_COLOR is set), always or never; auto by default
   --timeout SECONDS   stop a file's device after SECONDS of real time (60 by
@@ -108,23 +112,43 @@ Options:
   first match, or at its timeout when nothing matches (a failed wait, like a
   failed check, does not stop the list).
 
-Files read must be regular files of at most 256 MiB; images and reports are
-written whole into a temporary file and renamed over their name. A
-scenario's virtual time is at most 366 days, a wait counting its whole
-timeout.
+Files read must be regular files of at most 256 MiB; images, traces and
+reports are written whole into a temporary file and renamed over their name,
+which must be missing or a regular file that the run does not read: a
+device, a FIFO, a folder, a scenario or a golden image (however named) is
+refused, a --junit FILE before anything runs, a save-to image before its
+scenario runs. A scenario's virtual time is at most 366 days, a wait
+counting its whole timeout.
 
 Exit status: 0 every scenario passed; 1 an expectation failed; 2 the
 environment or the input: a file could not be read or is not a valid
 scenario, a screenshot could not be taken, a device crashed, exited or ran
-past --timeout, -k selected no scenario, a file or the output could not be
-written, memory ran out, or the command line is wrong (2 wins over 1 when
-both happen).
+past --timeout, -k selected no scenario, a file or the output could not (or
+may not) be written, memory ran out, or the command line is wrong (2 wins
+over 1 when both happen).
 )";
+
+void PrintUsage()
+{
+    const char* name = program_invocation_short_name;
+    std::printf("Usage: %s [OPTIONS] PATH...\n       %s [--timeout SECONDS] --replay FILE\n"
+                "       %s [--timeout SECONDS] --emit-events FILE\n",
+        name, name, name);
+    std::fputs(USAGE, stdout);
+}
 
 int UsageError(const std::string& what)
 {
-    std::fprintf(stderr, "brellix-run: %s\nTry 'brellix-run --help'.\n", OneLine(what).c_str());
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program_invocation_short_name, OneLine(what).c_str(),
+        program_invocation_short_name);
     return EXIT_BAD;
+}
+
+/* One line on stderr after what stdout holds so far, naming the program. */
+void SayError(const std::string& what)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, OneLine(what).c_str());
 }
 
 void ReportFault(const std::string& path, const ScenarioFault& fault)
@@ -167,9 +191,10 @@ bool Selected(const Scenario& scenario, const std::string& path, const std::stri
         || std::filesystem::path(path).filename().string().find(text) != std::string::npos;
 }
 
-void PrintVerdict(bool passed, const std::string& name, bool color)
+void PrintVerdict(RunOutcome outcome, const std::string& name, bool color)
 {
-    const char* word = passed ? "PASS" : "FAIL";
+    const bool passed = outcome == RunOutcome::Passed;
+    const char* word = passed ? "PASS" : outcome == RunOutcome::Failed ? "FAIL" : "ERROR";
     if (color)
         std::printf("\033[%sm%s\033[0m %s\n", passed ? "32" : "31", word, OneLine(name).c_str());
     else
@@ -178,8 +203,9 @@ void PrintVerdict(bool passed, const std::string& name, bool color)
 
 /* A failed scenario's trace, by running it again up to the failed step: the
    run is deterministic, and a long trace is never held for a scenario that
-   passes. */
-void TraceFailure(const Scenario& scenario, const Options& options, int& status)
+   passes. stdinIndex counts the "-" among the files up to this one, so each
+   reading of standard input has a trace of its own. */
+void TraceFailure(const Scenario& scenario, const Options& options, size_t stdinIndex, int& status)
 {
     std::string trace;
     RunOptions again;
@@ -192,14 +218,9 @@ void TraceFailure(const Scenario& scenario, const Options& options, int& status)
         WriteStdout(trace.data(), static_cast<uint32_t>(trace.size()));
     if (options.artifacts.empty())
         return;
-    std::string path = scenario.path == STDIN_NAME ? "stdin" : scenario.path;
-    path = ArtifactPath(options.artifacts, std::filesystem::path(path).replace_extension(".trace").string());
-    std::error_code ignored; /* a folder that cannot be made shows as a failed write */
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     std::string error;
-    if (!WriteFileAtomically(path, trace, error)) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "brellix-run: %s\n", OneLine(error).c_str());
+    if (!WriteIntoFolder(TraceArtifactPath(options.artifacts, scenario.path, stdinIndex), trace, error)) {
+        SayError(error);
         status = EXIT_BAD;
     }
 }
@@ -208,9 +229,15 @@ void TraceFailure(const Scenario& scenario, const Options& options, int& status)
 void Tally(
     const Scenario& scenario, const RunResult& result, double seconds, Counts& counts, JunitReport& junit, int& status)
 {
-    const size_t firstLineEnd = result.report.find('\n');
-    const std::string message = result.report.substr(0, firstLineEnd);
-    const std::string detail = firstLineEnd == std::string::npos ? "" : result.report.substr(firstLineEnd + 1);
+    /* The message is the first line, and the reason when one line follows
+       it (a screenshot's); the rest (framed panels, expected and actual) is
+       the detail. */
+    size_t messageEnd = result.report.find('\n');
+    const size_t secondEnd = messageEnd == std::string::npos ? messageEnd : result.report.find('\n', messageEnd + 1);
+    if (secondEnd != std::string::npos && secondEnd + 1 == result.report.size())
+        messageEnd = secondEnd;
+    const std::string message = result.report.substr(0, messageEnd);
+    const std::string detail = messageEnd == std::string::npos ? "" : result.report.substr(messageEnd + 1);
     switch (result.outcome) {
     case RunOutcome::Passed:
         ++counts.passed;
@@ -239,7 +266,9 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
     runOptions.trace = options.trace;
     runOptions.artifacts = options.artifacts;
     runOptions.timeout = options.timeout;
+    size_t stdinIndex = 0;
     for (const std::string& path : files) {
+        stdinIndex += path == "-" ? 1 : 0;
         const auto start = std::chrono::steady_clock::now();
         const auto seconds
             = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
@@ -250,7 +279,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
             ++counts.deselected; /* not run: its golden images need not exist either */
             continue;
         }
-        if (!loaded || !CheckGoldenImages(scenario, fault)) {
+        if (!loaded || !CheckScreenshotFiles(scenario, fault)) {
             ReportFault(scenario.path, fault);
             junit.Add(scenario.path, scenario.path, seconds(), JunitReport::Verdict::Error,
                 FormatFault(scenario.path, fault));
@@ -262,24 +291,23 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
            exits or never returns must not end or stall the runner. */
         const RunResult result = RunScenarioFresh(scenario, runOptions); /* the one place a scenario runs */
         const bool passed = result.outcome == RunOutcome::Passed;
-        if (!passed && !result.deviceLost && (options.traceFailed || !options.artifacts.empty()))
-            TraceFailure(scenario, options, status);
+        /* A device that ran out of time would only do so again. */
+        if (!passed && !result.timedOut && (options.traceFailed || !options.artifacts.empty()))
+            TraceFailure(scenario, options, stdinIndex, status);
         std::fputs(result.report.c_str(), stdout);
         if (!passed || !options.quiet)
-            PrintVerdict(passed, scenario.name, options.color);
+            PrintVerdict(result.outcome, scenario.name, options.color);
         StopIfStdoutFailed();
         Tally(scenario, result, seconds(), counts, junit, status);
     }
     if (counts.deselected != 0 && counts.passed + counts.failed + counts.errors == 0) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "brellix-run: -k '%s' selects no scenario\n", OneLine(options.select).c_str());
+        SayError("-k '" + options.select + "' selects no scenario");
         status = EXIT_BAD;
     }
     std::printf("%s\n", ClosingLine(counts).c_str());
     std::string error;
     if (!options.junit.empty() && !junit.Write(options.junit, error)) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "brellix-run: %s\n", OneLine(error).c_str());
+        SayError(error);
         status = EXIT_BAD;
     }
     return status;
@@ -294,6 +322,29 @@ bool ParseSeconds(const std::string& text, double& seconds)
         return false;
     seconds = std::strtod(text.c_str(), nullptr);
     return seconds > 0 && seconds <= 86400;
+}
+
+/* Whether the report may go to path, asked before anything runs: every
+   scenario file and golden image is an input, and the report written last
+   must replace none of them. Reads the files once more to find their golden
+   images; standard input is not read here. */
+bool ReportTargetAllowed(const std::vector<std::string>& files, const std::string& path)
+{
+    for (const std::string& file : files) {
+        if (file == "-") {
+            NoteInputFile(STDIN_FILENO);
+            continue;
+        }
+        Scenario scenario;
+        ScenarioFault fault; /* said when the file runs */
+        if (LoadScenario(file, scenario, fault))
+            CheckScreenshotFiles(scenario, fault);
+    }
+    std::string error;
+    if (MayWrite(path, error))
+        return true;
+    SayError(error);
+    return false;
 }
 
 /* --color=WHEN, where auto means a terminal and no NO_COLOR. */
@@ -381,10 +432,10 @@ int Run(int argc, char** argv)
         } else if (arg == "--") {
             onlyPaths = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::fputs(USAGE, stdout);
+            PrintUsage();
             return EXIT_PASSED;
         } else if (arg == "--version") {
-            std::printf("brellix-run %s\n", BRELLIX_VERSION);
+            std::printf("%s %s\n", program_invocation_short_name, BRELLIX_VERSION);
             return EXIT_PASSED;
         } else if (arg == "--trace") {
             options.trace = true;
@@ -420,9 +471,11 @@ int Run(int argc, char** argv)
     std::vector<std::string> files;
     std::string error;
     if (!ExpandPaths(paths, files, error)) {
-        std::fprintf(stderr, "brellix-run: %s\n", OneLine(error).c_str());
+        SayError(error);
         return EXIT_BAD;
     }
+    if (!options.junit.empty() && !ReportTargetAllowed(files, options.junit))
+        return EXIT_BAD;
     return RunFiles(files, options);
 }
 
@@ -437,8 +490,7 @@ int main(int argc, char** argv)
         return FinishStdout(UsageError(missing.what()));
     } catch (const std::bad_alloc&) {
         /* Whatever ran out, say so: an abort would look like a crash. */
-        std::fflush(stdout);
-        std::fputs("brellix-run: out of memory\n", stderr);
+        SayError("out of memory");
     }
     return EXIT_BAD;
 }

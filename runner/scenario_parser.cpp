@@ -259,7 +259,7 @@ private:
         }
         self->m_read += static_cast<uint64_t>(n);
         if (self->m_read > FILE_SIZE_MAX) { /* it grew while being read */
-            self->m_readFailure = "cannot read: larger than 256 MiB, the most brellix-run reads";
+            self->m_readFailure = "cannot read: it grew past 256 MiB while being read";
             return 0;
         }
         *got = static_cast<size_t>(n);
@@ -426,7 +426,7 @@ private:
         if (!IsScalar(value) || IsNull(value))
             Fail(value, "delay must be a number with a unit (ms, s, min or h), not " + Describe(value));
         std::string why;
-        if (!ParseDuration(Text(value), step.amount, why))
+        if (!ParseDuration("delay", Text(value), step.amount, why))
             Fail(value, why);
         if (!m_clock.CanAdvance(step.amount))
             Fail(value, "delay " + Describe(value) + PAST_TIME_BOUND);
@@ -486,7 +486,7 @@ private:
         if (!IsScalar(value) || IsNull(value))
             Fail(value, "timeout must be a number with a unit (ms, s, min or h), not " + Describe(value));
         std::string why;
-        if (!ParseDuration(Text(value), step.amount, why))
+        if (!ParseDuration("timeout", Text(value), step.amount, why))
             Fail(value, why);
         if (step.amount == 0)
             Fail(value, "timeout must be more than 0, not " + Describe(value));
@@ -747,6 +747,7 @@ bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fa
         struct stat info { };
         if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
             && static_cast<uint64_t>(info.st_size) <= FILE_SIZE_MAX) {
+            NoteInputFile(fd); /* never to be written over */
             bool parsed = false;
             try {
                 ScenarioReader(fd, path, static_cast<uint64_t>(info.st_size), scenario).Read();

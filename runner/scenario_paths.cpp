@@ -61,5 +61,6 @@ bool ExpandPaths(const std::vector<std::string>& paths, std::vector<std::string>
 bool ReadStandardInput(std::string& bytes, std::string& error, uint64_t limit)
 {
     bytes.clear();
+    NoteInputFile(STDIN_FILENO); /* a file given as standard input is never written over */
     return ReadToEnd(STDIN_FILENO, bytes, error, limit);
 }

@@ -21,6 +21,7 @@
 #include "panel_frame.h"
 #include "pool_warning.h"
 #include "power_on.h"
+#include "scenario_paths.h"
 #include "screenshot.h"
 #include "step_walk.h"
 
@@ -153,15 +154,15 @@ public:
 private:
     void TraceStep(const Step& step, uint64_t now)
     {
-        const std::string line = "t=" + FormatTime(now) + " " + DescribeStep(m_scenario, step) + "\n";
-        if (m_options.traceText != nullptr) {
-            *m_options.traceText += line;
-            s_traceText = m_options.traceText;
-            PanelFramePrint(m_panel.m_lcdText, AppendTraceText);
-        } else {
-            WriteStdout(line.data(), static_cast<uint32_t>(line.size()));
-            PanelFramePrint(m_panel.m_lcdText, WriteStdout);
-        }
+        std::string text = "t=" + FormatTime(now) + " " + DescribeStep(m_scenario, step) + "\n";
+        s_traceText = &text;
+        PanelFramePrint(m_panel.m_lcdText, AppendTraceText);
+        if (m_options.traceText != nullptr)
+            *m_options.traceText += text;
+        else if (m_options.traceFd >= 0)
+            WriteAll(m_options.traceFd, text); /* as it comes: a device that dies later keeps it */
+        else
+            WriteStdout(text.data(), static_cast<uint32_t>(text.size()));
     }
 
     bool Check(const Step& step, uint64_t now)
@@ -225,14 +226,28 @@ RunResult RunScenario(const Scenario& scenario, const RunOptions& options)
 
 std::string ArtifactPath(const std::string& artifacts, const std::string& path)
 {
+    const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
     std::filesystem::path mirrored(artifacts);
-    for (const std::filesystem::path& part : std::filesystem::path(path).lexically_normal().relative_path()) {
-        if (part == "..")
-            mirrored /= "__";
-        else if (part != ".")
+    if (normal.has_root_directory())
+        mirrored /= "_root";
+    for (const std::filesystem::path& part : normal.relative_path()) {
+        const std::string name = part.string();
+        if (name == "..")
+            mirrored /= "_up";
+        else if (name[0] == '_')
+            mirrored /= "_" + name; /* names from "_" on are this function's own */
+        else if (name != ".")
             mirrored /= part;
     }
     return mirrored.string();
+}
+
+std::string TraceArtifactPath(const std::string& artifacts, const std::string& scenarioPath, size_t stdinIndex)
+{
+    if (scenarioPath != STDIN_NAME)
+        return ArtifactPath(artifacts, scenarioPath + ".trace");
+    const std::string name = stdinIndex <= 1 ? "_stdin" : "_stdin-" + std::to_string(stdinIndex);
+    return (std::filesystem::path(artifacts) / (name + ".trace")).string();
 }
 
 void WriteStdout(const char* text, uint32_t len)
@@ -241,7 +256,7 @@ void WriteStdout(const char* text, uint32_t len)
     StopIfStdoutFailed();
 }
 
-bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault)
+bool CheckScreenshotFiles(const Scenario& scenario, ScenarioFault& fault)
 {
     for (const Step& step : scenario.steps) {
         if (step.kind != StepKind::Screenshot || !step.compare)
@@ -256,6 +271,16 @@ bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault)
         /* A FIFO would hold the run forever, a device feed it without end. */
         if (!S_ISREG(info.st_mode)) {
             fault = {step.line, step.column, "the golden image " + path + " is not a regular file"};
+            return false;
+        }
+        NoteInputFile(path);
+    }
+    /* Only once every golden image is known: a save-to must not replace one. */
+    for (const Step& step : scenario.steps) {
+        std::string error;
+        if (step.kind == StepKind::Screenshot && !step.compare
+            && !MayWrite(ScenarioRelativePath(scenario, scenario.Source(step)), error)) {
+            fault = {step.line, step.column, error};
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #ifndef BRELLIX_RUNNER_SCENARIO_RUN_H
 #define BRELLIX_RUNNER_SCENARIO_RUN_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ enum class RunOutcome {
 struct RunOptions {
     bool trace = false;               /* the time, the step and the panel after each step */
     std::string* traceText = nullptr; /* the trace goes here instead of stdout */
+    int traceFd = -1;                 /* or here, a step at a time, so a crash keeps what came before */
     std::string artifacts;            /* a folder for .actual.png images; empty: beside the golden image */
     double timeout = 60;              /* seconds a forked run may take (RunScenarioFresh) */
 };
@@ -25,7 +27,8 @@ struct RunOptions {
 struct RunResult {
     RunOutcome outcome = RunOutcome::Passed;
     std::string report;      /* of a failed step: "FILE:LINE: ... failed at t=...", then what differs */
-    bool deviceLost = false; /* Broken: the device crashed, exited or ran out of time; so would a rerun */
+    bool deviceLost = false; /* Broken: the device crashed, exited or ran out of time */
+    bool timedOut = false;   /* ... ran out of time: a rerun would wait as long again */
 };
 
 /** Run scenario from a fresh start: power-on settings, 32 spaces, MenuSetup
@@ -34,9 +37,16 @@ struct RunResult {
 RunResult RunScenario(const Scenario& scenario, const RunOptions& options);
 
 /** Where path (a file the run writes, named as the run sees it) goes under
-    the folder artifacts: the same path below it, from the root for an
-    absolute path and with ".." as "__", so nothing lands outside it. */
+    the folder artifacts: the same path below it, so nothing lands outside
+    it and no two paths meet. Names from "_" on are its own: ".." is "_up",
+    the root of an absolute path "_root", and a name that starts with "_"
+    has one more in front. */
 std::string ArtifactPath(const std::string& artifacts, const std::string& path);
+
+/** Where a failed scenario's trace goes under artifacts: its file's path
+    with ".trace" added ("s/a.yaml.trace"), or for the stdinIndex-th reading
+    of standard input "_stdin.trace", then "_stdin-2.trace" and on. */
+std::string TraceArtifactPath(const std::string& artifacts, const std::string& scenarioPath, size_t stdinIndex);
 
 /** Check an expect-lcd, expect-text, wait-lcd or wait-text step against the
     32 cells at virtual time now (ms). On a mismatch appends to report what
@@ -48,9 +58,11 @@ bool CheckExpectation(
 /** CheckExpectation, printing the report of a mismatch on stdout. */
 bool CheckExpectation(const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells);
 
-/** Every compare-with image must exist before anything runs: a missing
-    golden image is a fault of the scenario, never a silent pass. */
-bool CheckGoldenImages(const Scenario& scenario, ScenarioFault& fault);
+/** Before the scenario runs: every compare-with image must exist (a missing
+    golden image is a fault of the scenario, never a silent pass) and becomes
+    one of the files the run reads; every save-to image must be one that
+    MayWrite allows. */
+bool CheckScreenshotFiles(const Scenario& scenario, ScenarioFault& fault);
 
 /** A screenshot path of the scenario, relative to the scenario's folder. */
 std::string ScenarioRelativePath(const Scenario& scenario, std::string_view path);

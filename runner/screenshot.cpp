@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <system_error>
 
@@ -29,7 +31,8 @@ const Module& LoadedModule()
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::string path = ScreenshotModulePath(error ? std::string() : self.string());
     if (path.empty()) {
-        module.failure = "cannot load the screenshot module: the folder of brellix-run is unknown ("
+        module.failure = "cannot load the screenshot module: the folder of "
+            + std::string(program_invocation_short_name) + " is unknown ("
             + (error ? error.message() : std::string("no path")) + ")";
         return module;
     }
@@ -77,11 +80,7 @@ int SaveScreenshot(const uint8_t* cells, const std::string& path, std::string& e
         error = reason;
         return SHOT_ERROR;
     }
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::error_code ignored; /* a folder that cannot be made shows as a failed write */
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, ignored);
-    return WriteFileAtomically(path, png, error) ? SHOT_DONE : SHOT_ERROR;
+    return WriteIntoFolder(path, png, error) ? SHOT_DONE : SHOT_ERROR;
 }
 
 int CompareScreenshot(
@@ -107,11 +106,7 @@ int CompareScreenshot(
     if (result != SHOT_DIFFERS)
         return result;
     std::string why;
-    const std::filesystem::path folder = std::filesystem::path(actualPath).parent_path();
-    std::error_code ignored; /* an artifacts folder may not exist yet; a failure shows as a failed write */
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, ignored);
-    if (!WriteFileAtomically(actualPath, actual, why)) {
+    if (!WriteIntoFolder(actualPath, actual, why)) {
         error += "; " + why;
         return SHOT_ERROR;
     }

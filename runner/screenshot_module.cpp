@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +29,8 @@ void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     (void)context;
     if (type == QtCriticalMsg || type == QtFatalMsg || g_decodingGolden) {
         std::fflush(stdout); /* keep the two streams in the order things happened */
-        std::fprintf(stderr, "brellix-run: Qt: %s\n", OneLine(message.toUtf8().toStdString()).c_str());
+        std::fprintf(
+            stderr, "%s: Qt: %s\n", program_invocation_short_name, OneLine(message.toUtf8().toStdString()).c_str());
     }
 }
 

@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     Scenario scenario;
     ScenarioFault fault;
-    if (!LoadScenario(path, scenario, fault) || !CheckGoldenImages(scenario, fault)) {
+    if (!LoadScenario(path, scenario, fault) || !CheckScreenshotFiles(scenario, fault)) {
         Require(!fault.message.empty());
         Require(OtherFiles(ScratchFolder()) == 0); /* refused before anything is written */
         return 0;

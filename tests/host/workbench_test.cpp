@@ -94,6 +94,30 @@ private:
         process->start(QStringLiteral(BRELLIX_BIN), args);
         return process;
     }
+    /** A shell script on the offscreen platform, with the window as "$BIN",
+        the runner as "$RUN" and a folder of its own as "$DIR". */
+    static Run Shell(const QString& script, const QString& dir)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("BIN"), QStringLiteral(BRELLIX_BIN));
+        env.insert(QStringLiteral("RUN"), QStringLiteral(BRELLIX_RUN));
+        env.insert(QStringLiteral("DIR"), dir);
+        process->setProcessEnvironment(env);
+        process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+        return Finish(process);
+    }
+    /** Record into the file $f for a moment, then end the window with
+        SIGTERM; the script goes on after that with the window's err in $DIR/err. */
+    static QString RecordBriefly(const QString& bin)
+    {
+        return bin
+            + QStringLiteral(" --record \"$f\" 2>\"$DIR/err\" & p=$!; n=0; "
+                             "until grep -q \"recording to\" \"$DIR/err\" || [ $n -gt 100 ]; do "
+                             "sleep 0.1; n=$((n+1)); done; kill -TERM $p; wait $p; echo \"status $?\"; ");
+    }
+
     static Run Finish(const std::unique_ptr<QProcess>& process)
     {
         Run run;
@@ -115,7 +139,7 @@ private slots:
         std::vector<QByteArray> shown; /* the panel after every key and tick */
         {
             CMyBrellixDlg dlg;
-            CScenarioRecorder recorder(dlg, path);
+            CScenarioRecorder recorder(dlg, QFile::encodeName(path).toStdString());
             const auto log = [&] { shown.push_back(Cells(dlg.m_lcdText)); };
             connect(&dlg, &CMyBrellixDlg::keyPressed, this, log);
             connect(&dlg, &CMyBrellixDlg::ticked, this, log);
@@ -153,8 +177,8 @@ private slots:
             key(Qt::Key_C);
             runClockFor(1);
             QVERIFY(recorder.Text().contains(QStringLiteral("- expect-lcd: [\"Parameter2:\", ")));
-            QString error;
-            QVERIFY2(recorder.Save(error), qPrintable(error));
+            std::string error;
+            QVERIFY2(recorder.Save(error), error.c_str());
         }
 
         Scenario scenario;
@@ -208,6 +232,10 @@ private slots:
         QTest::newRow("refused scenario") << QStringList{"--play", bad} << 2 << "" << bad + ":4:";
         QTest::newRow("unwritable record file") << QStringList{"--record", File("no/such/folder/x.yaml")} << 2 << ""
                                                 << "brellix: cannot write ";
+        QTest::newRow("record onto a device") << QStringList{"--record", "/dev/null"} << 2 << ""
+                                              << "brellix: cannot write /dev/null: a device, not a regular file\n";
+        QTest::newRow("record onto a folder") << QStringList{"--record", m_dir.path()} << 2 << ""
+                                              << ": a folder, not a regular file\n";
         QTest::newRow("speed without play") << QStringList{"--speed", "2"} << 2 << ""
                                             << "go with --play";
         QTest::newRow("speed zero") << QStringList{"--play", bad, "--speed", "0"} << 2 << ""
@@ -277,6 +305,58 @@ private slots:
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains(QStringLiteral("brellix: cannot write ") + path), qPrintable(run.err));
         QVERIFY2(run.out.startsWith(QStringLiteral("# Recorded in the brellix window")), qPrintable(run.out));
+    }
+
+    void recordingGoesWhereverAskedAndReplays_data()
+    {
+        QTest::addColumn<QString>("name"); /* as printf(1) writes it */
+        QTest::newRow("newline") << "new\\nline.yaml";
+        QTest::newRow("DEL") << "del\\177.yaml";
+        QTest::newRow("NEL") << "nel\\302\\205.yaml";
+        QTest::newRow("U+FFFE") << "fffe\\357\\277\\276.yaml";
+        QTest::newRow("the byte 0xFF") << "ff\\377.yaml";
+        QTest::newRow("U+2028 and a quote") << "ls\\342\\200\\250\\042q.yaml";
+    }
+    void recordingGoesWhereverAskedAndReplays()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const Run run
+            = Shell(QStringLiteral("f=\"$DIR/$(printf '%1')\"; ").arg(name) + RecordBriefly(QStringLiteral("\"$BIN\""))
+                    + QStringLiteral("find \"$DIR\" -mindepth 1 -printf x | wc -c; test -f \"$f\" && \"$RUN\" \"$f\""),
+                dir.path());
+        QVERIFY2(run.out.startsWith(QStringLiteral("status 0\n2\nPASS ")), qPrintable(run.out + run.err));
+    }
+
+    void recordingLostOnStdoutTooIsSaid()
+    {
+        QTemporaryDir dir;
+        const Run run = Shell(QStringLiteral("mkdir \"$DIR/gone\"; f=\"$DIR/gone/take.yaml\"; ")
+                + QStringLiteral("\"$BIN\" --record \"$f\" 2>\"$DIR/err\" >/dev/full & p=$!; n=0; "
+                                 "until grep -q \"recording to\" \"$DIR/err\" || [ $n -gt 100 ]; do "
+                                 "sleep 0.1; n=$((n+1)); done; rmdir \"$DIR/gone\"; kill -TERM $p; wait $p; "
+                                 "echo \"status $?\"; cat \"$DIR/err\""),
+            dir.path());
+        QVERIFY2(run.out.startsWith(QStringLiteral("status 2\n")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("; the recording follows on stdout\n"
+                                                 "brellix: cannot write the recording on stdout either: No space left "
+                                                 "on device; the session is lost\n")),
+            qPrintable(run.out));
+    }
+
+    void theWindowNamesItselfAsStarted()
+    {
+        QTemporaryDir dir;
+        const Run run = Shell(
+            QStringLiteral("ln -s \"$BIN\" \"$DIR/fan\"; f=\"$DIR/take.yaml\"; "
+                           "\"$DIR/fan\" --colour; \"$DIR/fan\" --help | grep -m1 -A1 Record | tail -n 1; ")
+                + RecordBriefly(QStringLiteral("\"$DIR/fan\"")) + QStringLiteral("head -n 2 \"$f\"; cat \"$DIR/err\""),
+            dir.path());
+        QCOMPARE(run.err, QStringLiteral("fan: Unknown option 'colour'.\nTry 'fan --help'.\n"));
+        QVERIFY2(run.out.contains(QStringLiteral("fan-run")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("# Recorded in the fan window from power-on")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("# Replay it with: fan-run take.yaml\n")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("fan: recording to ")), qPrintable(run.out));
     }
 
     void playPrintsTheRunnersVerdict_data()

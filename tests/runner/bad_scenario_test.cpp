@@ -133,7 +133,7 @@ const BadScenario BAD_SCENARIOS[] = {
     {"WaitZeroTimeout", HEAD "  - wait-lcd: {lcd: [a, b], timeout: 0ms}\n",
         "bad.yaml:4:38: timeout must be more than 0, not '0ms'"},
     {"WaitTimeoutNoUnit", HEAD "  - wait-text: {row: 0, col: 0, text: a, timeout: 5}\n",
-        "bad.yaml:4:51: delay '5' has no unit: write ms, s, min or h after the number"},
+        "bad.yaml:4:51: timeout '5' has no unit: write ms, s, min or h after the number"},
     {"WaitPastTimeBound", HEAD "  - delay: 8000h\n  - wait-lcd: {lcd: [a, b], timeout: 800h}\n",
         "bad.yaml:5:38: timeout '800h' takes the scenario past 366 days of virtual time, the most a scenario may run"},
     {"WaitLcdOneRow", HEAD "  - wait-lcd: {lcd: [a], timeout: 1s}\n",

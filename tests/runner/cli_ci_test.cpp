@@ -112,8 +112,8 @@ TEST_F(Cli, TraceOfFailuresOnlyAndAsAnArtifact)
                               "+----------------+\n|     Menu00     |\n|ok        cancel|\n+----------------+\n";
     EXPECT_EQ(result.out.substr(0, trace.size()), trace);
     EXPECT_EQ(result.out.find("Morvex"), std::string::npos) << "a passing scenario was traced";
-    EXPECT_EQ(Slurp(m_dir + "/art/s/a.trace"), trace);
-    EXPECT_FALSE(Exists("art/s/w.trace"));
+    EXPECT_EQ(Slurp(m_dir + "/art/s/a.yaml.trace"), trace);
+    EXPECT_FALSE(Exists("art/s/w.yaml.trace"));
 }
 
 TEST_F(Cli, ColourOnlyWhenAskedOrOnATerminal)

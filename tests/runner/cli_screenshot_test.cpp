@@ -38,11 +38,17 @@ TEST_F(Cli, ScreenshotsAreSavedComparedAndShownWhenTheyDiffer)
     EXPECT_FALSE(Exists("shots/new/welcome.actual.png")) << "a stale actual image is removed";
 
     Write("shots/new/welcome.png", "not an image");
-    const Result unreadable = Run("same.yaml");
+    const Result unreadable = Run("--junit r.xml same.yaml");
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_EQ(unreadable.out,
         "same.yaml:4: take-screenshot failed at t=0.000s\n"
-        "cannot read shots/new/welcome.png as a PNG image\nFAIL same\n0 passed, 0 failed, 1 error\n");
+        "cannot read shots/new/welcome.png as a PNG image\nERROR same\n0 passed, 0 failed, 1 error\n");
+    /* the report's message keeps the reason, its line break as &#10; */
+    EXPECT_NE(Slurp(m_dir + "/r.xml")
+                  .find("<error message=\"same.yaml:4: take-screenshot failed at t=0.000s&#10;"
+                        "cannot read shots/new/welcome.png as a PNG image\">"),
+        std::string::npos)
+        << Slurp(m_dir + "/r.xml");
 }
 
 TEST_F(Cli, ActualImagesGoUnderTheArtifactsFolder)
@@ -56,7 +62,7 @@ TEST_F(Cli, ActualImagesGoUnderTheArtifactsFolder)
     EXPECT_EQ(differs.status, 1);
     /* s/deep/../g/w.actual.png, mirrored without its "..", and nothing beside the golden image */
     EXPECT_TRUE(Exists("art/s/g/w.actual.png")) << differs.out;
-    EXPECT_TRUE(Exists("art/s/deep/differs.trace"));
+    EXPECT_TRUE(Exists("art/s/deep/differs.yaml.trace"));
     EXPECT_FALSE(Exists("s/g/w.actual.png"));
 }
 
