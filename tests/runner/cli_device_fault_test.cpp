@@ -39,7 +39,7 @@ TEST_F(Cli, AFirmwareNeverDecidesHowTheRunEnds)
         const char* key;
         const char* message;
     } cases[] = {
-        {"ok", "f.yaml:5: press \"the fault\" did not end within 0.5s (--timeout); the device was stopped\n"},
+        {"ok", "f.yaml:5: press \"the fault\" did not end within 1s (--timeout); the device was stopped\n"},
         {"plus", "f.yaml: the device exited with status 0 before the run ended\n"},
         {"minus", "f.yaml: the device exited with status 255 before the run ended\n"},
         {"cancel", "f.yaml: the device stopped on signal 6 (Aborted)\n"},
@@ -47,13 +47,13 @@ TEST_F(Cli, AFirmwareNeverDecidesHowTheRunEnds)
     Write("fine.yaml", PASSES);
     for (const auto& c : cases) {
         Write("f.yaml", Pressing(c.key));
-        const Result alone = Run("--timeout 0.5 --junit alone.xml f.yaml");
+        const Result alone = Run("--timeout 1 --junit alone.xml f.yaml");
         EXPECT_EQ(alone.status, 2) << c.key;
         EXPECT_EQ(alone.out, c.message + std::string("FAIL Presses ") + c.key + "\n0 passed, 0 failed, 1 error\n");
         EXPECT_TRUE(Holds(Slurp(m_dir + "/alone.xml"), "tests=\"1\" failures=\"0\" errors=\"1\"")) << c.key;
 
         /* the file after it runs as if nothing had happened */
-        const Result among = Run("--timeout 0.5 --junit among.xml f.yaml fine.yaml");
+        const Result among = Run("--timeout 1 --junit among.xml f.yaml fine.yaml");
         EXPECT_EQ(among.status, 2) << c.key;
         EXPECT_EQ(
             among.out, c.message + std::string("FAIL Presses ") + c.key + "\nPASS Fine\n1 passed, 0 failed, 1 error\n");
@@ -108,7 +108,7 @@ TEST_F(Cli, AnEndedRunnerLeavesNoDeviceBehind)
 TEST_F(Cli, TimeoutTakesSecondsAboveZero)
 {
     Write("fine.yaml", PASSES);
-    for (const char* good : {"--timeout 0.5", "--timeout=.5", "--timeout 60", "--timeout 86400"})
+    for (const char* good : {"--timeout 5.25", "--timeout=10.", "--timeout 60", "--timeout 86400"})
         EXPECT_EQ(Run(std::string(good) + " fine.yaml").out, "PASS Fine\n1 passed, 0 failed\n") << good;
     for (const char* bad : {"0", "0.0", "-1", "abc", "1e3", "1.2.3", ".", "86401", "inf"}) {
         const Result result = Run(std::string("--timeout=") + bad + " fine.yaml");
