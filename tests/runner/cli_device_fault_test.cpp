@@ -49,14 +49,14 @@ TEST_F(Cli, AFirmwareNeverDecidesHowTheRunEnds)
         Write("f.yaml", Pressing(c.key));
         const Result alone = Run("--timeout 1 --junit alone.xml f.yaml");
         EXPECT_EQ(alone.status, 2) << c.key;
-        EXPECT_EQ(alone.out, c.message + std::string("FAIL Presses ") + c.key + "\n0 passed, 0 failed, 1 error\n");
+        EXPECT_EQ(alone.out, c.message + std::string("ERROR Presses ") + c.key + "\n0 passed, 0 failed, 1 error\n");
         EXPECT_TRUE(Holds(Slurp(m_dir + "/alone.xml"), "tests=\"1\" failures=\"0\" errors=\"1\"")) << c.key;
 
         /* the file after it runs as if nothing had happened */
         const Result among = Run("--timeout 1 --junit among.xml f.yaml fine.yaml");
         EXPECT_EQ(among.status, 2) << c.key;
         EXPECT_EQ(
-            among.out, c.message + std::string("FAIL Presses ") + c.key + "\nPASS Fine\n1 passed, 0 failed, 1 error\n");
+            among.out, c.message + std::string("ERROR Presses ") + c.key + "\nPASS Fine\n1 passed, 0 failed, 1 error\n");
         const std::string report = Slurp(m_dir + "/among.xml");
         EXPECT_TRUE(Holds(report, "tests=\"2\" failures=\"0\" errors=\"1\"")) << c.key << report;
         EXPECT_TRUE(Holds(report, "<error message=\"" + Attribute(c.message) + "\"")) << c.key << report;
@@ -70,8 +70,8 @@ TEST_F(Cli, AnEndlessMenuSetupIsStoppedInEveryFile)
     const Result result = Shell("\"" ENDLESS_SETUP_RUN "\" --timeout 0.25 --junit j.xml a.yaml b.yaml");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out,
-        "a.yaml: MenuSetup did not end within 0.25s (--timeout); the device was stopped\nFAIL Fine\n"
-        "b.yaml: MenuSetup did not end within 0.25s (--timeout); the device was stopped\nFAIL Fine\n"
+        "a.yaml: MenuSetup did not end within 0.25s (--timeout); the device was stopped\nERROR Fine\n"
+        "b.yaml: MenuSetup did not end within 0.25s (--timeout); the device was stopped\nERROR Fine\n"
         "0 passed, 0 failed, 2 errors\n");
     EXPECT_TRUE(Holds(Slurp(m_dir + "/j.xml"), "tests=\"2\" failures=\"0\" errors=\"2\""));
 
@@ -115,9 +115,9 @@ TEST_F(Cli, TimeoutTakesSecondsAboveZero)
         EXPECT_EQ(result.status, 2) << bad;
         EXPECT_EQ(result.out, "") << bad;
         EXPECT_EQ(result.err,
-            std::string("brellix-run: --timeout takes seconds, more than 0 and at most 86400 (such as 60 or 0.5), "
+            std::string("misbehaving-run: --timeout takes seconds, more than 0 and at most 86400 (such as 60 or 0.5), "
                         "not '")
-                + bad + "'\nTry 'brellix-run --help'.\n")
+                + bad + "'\nTry 'misbehaving-run --help'.\n")
             << bad;
     }
 }
@@ -129,7 +129,7 @@ TEST_F(Cli, SelectingNoScenarioIsAnError)
     const Result result = Run("-k nothing a.yaml b.yaml");
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "0 passed, 0 failed, 2 deselected\n");
-    EXPECT_EQ(result.err, "brellix-run: -k 'nothing' selects no scenario\n");
+    EXPECT_EQ(result.err, "misbehaving-run: -k 'nothing' selects no scenario\n");
 }
 
 } // namespace
