@@ -89,8 +89,10 @@ function(brellix_add_firmware name)
         message(FATAL_ERROR "brellix_add_firmware(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
     # A keyword with nothing after it, or with "" (which cmake_parse_arguments
-    # takes for no keyword at all), is a mistake, not a default.
+    # takes for no keyword at all), is a mistake, not a default. SCENARIOS
+    # and BOARDS may be empty lists: a caller's ${scenarios} may hold none.
     set(missing ${ARG_KEYWORDS_MISSING_VALUES})
+    list(REMOVE_ITEM missing SCENARIOS BOARDS)
     set(i 1)
     while(i LESS ARGC)
         math(EXPR next "${i} + 1")
