@@ -2,10 +2,11 @@
 #   make run    build and open the simulator window
 #   make test   build everything and run every test
 #   make web    build the simulator as one web page, build/dev/web/brellix.html
+#   make deb    build the Debian package in build/deb and print its path
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: run test web check bench build clean
+.PHONY: run test web check bench build deb clean
 
 run:
 	scripts/install-deps.sh run
@@ -31,8 +32,18 @@ check:
 	ctest --preset $(PRESET)
 
 build:
+	scripts/install-deps.sh run
 	cmake --preset $(PRESET)
 	cmake --build --preset $(PRESET)
+
+# A release build of what the package installs, without the test suites;
+# each commit's package has a newer version than the last.
+deb:
+	scripts/install-deps.sh deb
+	cmake -S . -B build/deb -DCMAKE_BUILD_TYPE=Release -DBRELLIX_BUILD_TESTS=OFF
+	rm -f build/deb/brellix_*.deb
+	cmake --build build/deb -j$$(nproc) --target package
+	@ls build/deb/brellix_*.deb
 
 clean:
 	rm -rf build

@@ -18,33 +18,48 @@
 # Relative paths are taken from the calling CMakeLists.txt's folder.
 include_guard(GLOBAL)
 include(ExternalProject)
-# The function runs in its caller's scope, wherever this file was included.
-set_property(GLOBAL PROPERTY BRELLIX_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
-set_property(GLOBAL PROPERTY BRELLIX_VERSION ${BRELLIX_VERSION})
 
+# Every cache entry of brellix_add_firmware, in one place: what to build, and
+# the tools each part needs. A part whose tools are missing is left out, and
+# the configure step says which Debian packages bring them.
 option(BRELLIX_BUILD_BOARDS "Build and test the board images of firmwares that name BOARDS" ON)
+option(BRELLIX_BUILD_WEB "Build a web page of every firmware" ON)
 find_program(BRELLIX_ARM_GXX arm-none-eabi-g++)
 find_program(BRELLIX_ARM_NM arm-none-eabi-nm)
 find_program(BRELLIX_QEMU_ARM qemu-system-arm)
-if(NOT BRELLIX_ARM_GXX OR NOT BRELLIX_ARM_NM OR NOT BRELLIX_QEMU_ARM)
-    message(STATUS "Brellix Cortex-M board images skipped: they need gcc-arm-none-eabi and qemu-system-arm")
-endif()
 find_program(BRELLIX_AVR_GXX avr-g++)
 find_program(BRELLIX_AVR_NM avr-nm)
 find_path(BRELLIX_AVR_LIBC avr/io.h PATHS /usr/lib/avr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 find_path(BRELLIX_SIMAVR_INCLUDE sim_avr.h PATH_SUFFIXES simavr)
 find_library(BRELLIX_SIMAVR_LIBRARY simavr)
+find_program(BRELLIX_WASM_CXX NAMES clang++-14 clang++)
+find_program(BRELLIX_WASM_LD NAMES wasm-ld-14 wasm-ld)
+
+if(NOT BRELLIX_ARM_GXX OR NOT BRELLIX_ARM_NM OR NOT BRELLIX_QEMU_ARM)
+    message(STATUS "Brellix Cortex-M board images skipped: they need gcc-arm-none-eabi and qemu-system-arm")
+endif()
 if(NOT BRELLIX_AVR_GXX OR NOT BRELLIX_AVR_NM OR NOT BRELLIX_AVR_LIBC OR NOT BRELLIX_SIMAVR_INCLUDE
    OR NOT BRELLIX_SIMAVR_LIBRARY)
     message(STATUS "Brellix AVR board images skipped: they need gcc-avr, avr-libc and libsimavr-dev")
 endif()
 
+# Once, wherever this file was included; the functions run in their callers'
+# scopes, so brellix_context hands them what the helpers set.
+include(${CMAKE_CURRENT_LIST_DIR}/BrellixDevice.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/BrellixWeb.cmake)
+set_property(GLOBAL PROPERTY _BRELLIX_CONTEXT BRELLIX_VERSION BRELLIX_ROOT BRELLIX_SOURCE_ROOT
+    BRELLIX_ENGINE_SOURCES BRELLIX_FIRMWARE_OPTIONS BRELLIX_WEB_ENABLED)
+get_property(_brellix_context GLOBAL PROPERTY _BRELLIX_CONTEXT)
+foreach(var IN LISTS _brellix_context)
+    set_property(GLOBAL PROPERTY _${var} "${${var}}")
+endforeach()
+
 # Sets, in the caller's scope, what brellix_add_firmware and the tests use.
 macro(brellix_context)
-    get_property(_brellix_cmake_dir GLOBAL PROPERTY BRELLIX_CMAKE_DIR)
-    get_property(BRELLIX_VERSION GLOBAL PROPERTY BRELLIX_VERSION)
-    include(${_brellix_cmake_dir}/BrellixDevice.cmake)
-    include(${_brellix_cmake_dir}/BrellixWeb.cmake)
+    get_property(_brellix_context GLOBAL PROPERTY _BRELLIX_CONTEXT)
+    foreach(_brellix_var IN LISTS _brellix_context)
+        get_property(${_brellix_var} GLOBAL PROPERTY _${_brellix_var})
+    endforeach()
     # The boards: QEMU machine -> Cortex-M core, and AVR chips that simavr
     # runs. Another Cortex-M board is a linker script target/<board>.ld and
     # a line here; another AVR chip, a name avr-gcc and simavr both know.
@@ -73,12 +88,29 @@ function(brellix_add_firmware name)
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "brellix_add_firmware(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
+    # A keyword with nothing after it, or with "" (which cmake_parse_arguments
+    # takes for no keyword at all), is a mistake, not a default. SCENARIOS
+    # and BOARDS may be empty lists: a caller's ${scenarios} may hold none.
+    set(missing ${ARG_KEYWORDS_MISSING_VALUES})
+    list(REMOVE_ITEM missing SCENARIOS BOARDS)
+    set(i 1)
+    while(i LESS ARGC)
+        math(EXPR next "${i} + 1")
+        if(next LESS ARGC AND ARGV${i} MATCHES "^(CAPTION|POOL_SIZE)$" AND "${ARGV${next}}" STREQUAL "")
+            list(APPEND missing ${ARGV${i}})
+        endif()
+        set(i ${next})
+    endwhile()
+    if(missing)
+        list(JOIN missing ", " missing)
+        message(FATAL_ERROR "brellix_add_firmware(${name}): no value after ${missing}")
+    endif()
     if(NOT ARG_SOURCES)
         message(FATAL_ERROR "brellix_add_firmware(${name}): SOURCES names no file; a firmware defines MenuSetup()")
     endif()
-    if(DEFINED ARG_POOL_SIZE AND NOT ARG_POOL_SIZE MATCHES "^[0-9]+$" OR ARG_POOL_SIZE GREATER 255
-       OR ARG_POOL_SIZE STREQUAL "0")
-        message(FATAL_ERROR "brellix_add_firmware(${name}): POOL_SIZE must be 1-255, not '${ARG_POOL_SIZE}'")
+    # Decimal only: a leading 0 would reach the compiler as octal.
+    if(DEFINED ARG_POOL_SIZE AND (NOT ARG_POOL_SIZE MATCHES "^[1-9][0-9]?[0-9]?$" OR ARG_POOL_SIZE GREATER 255))
+        message(FATAL_ERROR "brellix_add_firmware(${name}): POOL_SIZE must be a decimal number 1-255, not '${ARG_POOL_SIZE}'")
     endif()
     foreach(board IN LISTS ARG_BOARDS)
         if(NOT board IN_LIST BRELLIX_KNOWN_BOARDS)
@@ -88,6 +120,7 @@ function(brellix_add_firmware name)
     if(NOT DEFINED ARG_CAPTION)
         set(ARG_CAPTION ${name})
     endif()
+    brellix_caption_literal(${name} "${ARG_CAPTION}" caption_literal)
     foreach(list IN ITEMS ARG_SOURCES ARG_SCENARIOS)
         set(absolute)
         foreach(file IN LISTS ${list})
@@ -101,9 +134,12 @@ function(brellix_add_firmware name)
 
     if(TARGET Brellix::window)
         add_executable(${name} ${BRELLIX_ROOT}/host/main.cpp)
-        string(REPLACE "\\" "\\\\" caption "${ARG_CAPTION}")
-        string(REPLACE "\"" "\\\"" caption "${caption}")
-        target_compile_definitions(${name} PRIVATE "BRELLIX_CAPTION=\"${caption}\"")
+        # The caption by header, not by -D: no shell, make or compiler
+        # command line sees it.
+        set(caption_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}-caption)
+        brellix_write_if_changed(${caption_dir}/brellix_caption.h
+            "// The caption of the ${name} window, written by brellix_add_firmware.\n#define BRELLIX_CAPTION \"${caption_literal}\"\n")
+        target_include_directories(${name} PRIVATE ${caption_dir})
         target_link_libraries(${name} PRIVATE ${name}_firmware Brellix::window)
     endif()
 
@@ -221,6 +257,37 @@ function(brellix_add_firmware name)
         COMMENT "Footprint of ${name} on each board, and the stack each board image used"
         VERBATIM)
     add_dependencies(${name}-footprint ${name}-boards)
+endfunction()
+
+# brellix_caption_literal(<firmware> <caption> <var>): the caption's bytes as
+# the inside of a C string literal, every byte but letters, digits and spaces
+# as a three-digit octal escape, so no byte can end the literal or join the
+# next escape. Control characters have no place in a window's title.
+function(brellix_caption_literal firmware caption var)
+    string(HEX "${caption}" hex)
+    string(LENGTH "${hex}" length)
+    set(literal "")
+    set(pos 0)
+    while(pos LESS length)
+        string(SUBSTRING "${hex}" ${pos} 2 byte_hex)
+        math(EXPR byte "0x${byte_hex}")
+        if(byte LESS 32 OR byte EQUAL 127)
+            message(FATAL_ERROR "brellix_add_firmware(${firmware}): CAPTION holds a control character (0x${byte_hex}); "
+                "a window's caption is one line of text")
+        endif()
+        if((byte GREATER_EQUAL 48 AND byte LESS_EQUAL 57) OR (byte GREATER_EQUAL 65 AND byte LESS_EQUAL 90)
+           OR (byte GREATER_EQUAL 97 AND byte LESS_EQUAL 122) OR byte EQUAL 32)
+            string(ASCII ${byte} char)
+            string(APPEND literal "${char}")
+        else()
+            math(EXPR high "${byte} >> 6")
+            math(EXPR middle "(${byte} >> 3) & 7")
+            math(EXPR low "${byte} & 7")
+            string(APPEND literal "\\${high}${middle}${low}")
+        endif()
+        math(EXPR pos "${pos} + 2")
+    endwhile()
+    set(${var} "${literal}" PARENT_SCOPE)
 endfunction()
 
 # brellix_simavr(<var>): the program that runs AVR images (target/simavr/),

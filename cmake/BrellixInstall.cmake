@@ -1,9 +1,12 @@
 # What `cmake --install` puts under the prefix, and the .deb made of it:
-#   bin/                    brellix, brellix-run (and its screenshot module)
+#   bin/                    brellix, brellix-run
+#   lib/brellix/            the runners' screenshot module (a private plugin)
 #   share/applications, share/icons/hicolor   the desktop entry and icons
 #   include/brellix/        the engine's headers: lcd/..., menu/...
 #   lib/                    the hosts' static libraries (window, runner)
 #   lib/cmake/Brellix/      the CMake package: find_package(Brellix 1 CONFIG)
+#   share/doc/brellix/      the licence (Debian's machine-readable copyright)
+#                           and the package's changelog
 #   share/brellix/          brellix_add_firmware and what it compiles for a
 #                           firmware: the engine, the programs' main()s,
 #                           board support and the footprint image, as sources
@@ -37,10 +40,20 @@ if(BRELLIX_BUILD_HOST)
     set_target_properties(brellix_lcdarea PROPERTIES EXPORT_NAME lcdarea)
     set_target_properties(brellix_window PROPERTIES EXPORT_NAME window)
     set_target_properties(brellix_screenshot PROPERTIES EXPORT_NAME screenshot)
-    # Beside brellix-run, where runners look for it.
-    install(TARGETS brellix_screenshot EXPORT BrellixTargets LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # Where an installed runner looks for it, relative to itself.
+    install(TARGETS brellix_screenshot EXPORT BrellixTargets LIBRARY DESTINATION ${BRELLIX_INSTALL_MODULEDIR})
 endif()
 install(TARGETS ${_brellix_libs} EXPORT BrellixTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# A stripped install (cpack, cmake --install --strip) strips programs and
+# modules but leaves archives whole: the build's debug information, some
+# 10 MB, would ship in them.
+foreach(lib IN LISTS _brellix_libs)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${lib}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+endforeach()
 install(TARGETS brellix-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(_brellix_config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Brellix)
@@ -52,12 +65,48 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/BrellixConfigVersio
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/BrellixConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/BrellixConfigVersion.cmake
     DESTINATION ${_brellix_config_dir})
 
+# The package's own documents. The changelog's one entry is this build;
+# its date is that of the commit built, so the same sources give the same
+# file, gzip -9n leaving out the name and time. The package is the first
+# Debian revision of its version: packaging, not the programs, is what a
+# revision counts.
+set(BRELLIX_DEB_REVISION 1)
+set(BRELLIX_MAINTAINER "Brellix developers <brellix-devel@lists.brellix.org>" CACHE STRING
+    "Maintainer of the .deb, as \"name <address>\": whoever answers for the package built")
+set(BRELLIX_CHANGE "release ${PROJECT_VERSION}")
+string(TIMESTAMP BRELLIX_CHANGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+if(Git_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 "--format=%aD|%h" WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        RESULT_VARIABLE status OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(status EQUAL 0 AND commit MATCHES "^(.+)\\|([0-9a-f]+)$")
+        set(BRELLIX_CHANGE_DATE ${CMAKE_MATCH_1})
+        string(APPEND BRELLIX_CHANGE ", commit ${CMAKE_MATCH_2}")
+    endif()
+endif()
+configure_file(cmake/debian/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian @ONLY)
+execute_process(COMMAND gzip -9n -c ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian
+    OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
+set(_brellix_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/brellix)
+install(FILES cmake/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian.gz
+    DESTINATION ${_brellix_doc_dir})
+
 # cmake --build <build> --target package: a .deb of the same install.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brellix)
 set(CPACK_PACKAGE_VENDOR "Brellix")
-set(CPACK_PACKAGE_CONTACT "Brellix developers <brellix@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Character-LCD front panel simulator, and a CMake package to simulate your own menu firmware")
+set(CPACK_PACKAGE_VERSION ${BRELLIX_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${BRELLIX_DEB_REVISION})
+set(CPACK_PACKAGE_CONTACT "${BRELLIX_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BRELLIX_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Character-LCD front panel simulator and CMake package for menu firmware")
+set(CPACK_PACKAGE_DESCRIPTION "Brellix runs the menu firmware of a small device, a 16x2 character LCD and
+a five-key pad, on a desktop: in a window, headless against scenario files
+for continuous integration, as one web page, and cross-compiled on
+Cortex-M boards under QEMU and an ATmega328P under simavr.
+.
+The package holds the simulator window and the scenario runner of the
+demonstration menu, and the CMake package (find_package(Brellix)) whose
+brellix_add_firmware builds the same for your own menu's sources.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
@@ -67,5 +116,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-dejavu-core, fonts-wqy-zenhei, cmake (>= 3.25), g++, make | ninja-build, pkg-config, libyaml-dev, qt6-base-dev")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gcc-arm-none-eabi, qemu-system-arm, gcc-avr, avr-libc, libsimavr-dev")
+# A firmware's web page needs clang and wasm-ld (lld); its boards, the rest.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "clang, lld, gcc-arm-none-eabi, qemu-system-arm, gcc-avr, avr-libc, libsimavr-dev")
 include(CPack)

@@ -12,19 +12,17 @@
 # Adds the target <name>-page (part of all) and sets <name>_WASM and
 # <name>_HTML in the caller's scope to the module and the page.
 #
-# Sets BRELLIX_WEB_ENABLED: OFF when clang or wasm-ld is missing, in which
-# case brellix_add_web_page does nothing.
-find_program(BRELLIX_WASM_CXX NAMES clang++-14 clang++)
-find_program(BRELLIX_WASM_LD NAMES wasm-ld-14 wasm-ld)
-option(BRELLIX_BUILD_WEB "Build a web page of every firmware" ON)
+# Sets BRELLIX_WEB_ENABLED: OFF when BRELLIX_BUILD_WEB is OFF or clang or
+# wasm-ld is missing (BrellixFirmware.cmake looks for them), in which case
+# brellix_add_web_page does nothing.
 if(BRELLIX_BUILD_WEB AND BRELLIX_WASM_CXX AND BRELLIX_WASM_LD)
     set(BRELLIX_WEB_ENABLED ON)
 else()
     set(BRELLIX_WEB_ENABLED OFF)
-    message(STATUS "Web page skipped: it needs clang and lld (scripts/install-deps.sh run installs them)")
+    if(BRELLIX_BUILD_WEB)
+        message(STATUS "Brellix web pages skipped: they need clang and wasm-ld (Debian packages clang and lld)")
+    endif()
 endif()
-set(_brellix_web_dir ${CMAKE_CURRENT_LIST_DIR}/../web)
-cmake_path(ABSOLUTE_PATH _brellix_web_dir NORMALIZE)
 
 function(brellix_add_web_page name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "CAPTION;FIRMWARE;OUTPUT_DIRECTORY" "SOURCES")
@@ -38,13 +36,15 @@ function(brellix_add_web_page name)
         return()
     endif()
 
+    set(web_dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../web)
+    cmake_path(ABSOLUTE_PATH web_dir NORMALIZE)
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-wasm)
     set(options "$<TARGET_PROPERTY:${arg_FIRMWARE},COMPILE_OPTIONS>")
     set(includes "$<TARGET_PROPERTY:${arg_FIRMWARE},INCLUDE_DIRECTORIES>")
     set(definitions "$<TARGET_PROPERTY:${arg_FIRMWARE},COMPILE_DEFINITIONS>")
     file(MAKE_DIRECTORY ${work} ${arg_OUTPUT_DIRECTORY}) # wasm-ld does not create the folder of its output
     set(objects)
-    foreach(source IN LISTS arg_SOURCES ITEMS ${_brellix_web_dir}/web_panel.cpp ${_brellix_web_dir}/../runner/power_on.cpp)
+    foreach(source IN LISTS arg_SOURCES ITEMS ${web_dir}/web_panel.cpp ${web_dir}/../runner/power_on.cpp)
         cmake_path(ABSOLUTE_PATH source NORMALIZE)
         cmake_path(GET source STEM stem)
         # Numbered, so two sources of the same name in different folders
@@ -77,18 +77,33 @@ function(brellix_add_web_page name)
         VERBATIM
     )
 
+    # The caption goes by file: no command line or shell may take it apart.
+    set(caption_file ${work}/caption.txt)
+    brellix_write_if_changed(${caption_file} "${arg_CAPTION}")
     set(page ${arg_OUTPUT_DIRECTORY}/${name}.html)
-    set(icon ${_brellix_web_dir}/../host/res/brellix-16.png)
-    set(parts ${_brellix_web_dir}/page.html.in ${_brellix_web_dir}/page.js ${_brellix_web_dir}/page.css ${icon})
+    set(icon ${web_dir}/../host/res/brellix-16.png)
+    set(parts ${web_dir}/page.html.in ${web_dir}/page.js ${web_dir}/page.css ${icon})
     add_custom_command(
         OUTPUT ${page}
-        COMMAND ${CMAKE_COMMAND} -DMODULE=${module} -DWEB_DIR=${_brellix_web_dir} -DCAPTION=${arg_CAPTION}
-                -DICON=${icon} -DOUTPUT=${page} -P ${_brellix_web_dir}/make_page.cmake
-        DEPENDS ${module} ${parts} ${_brellix_web_dir}/make_page.cmake
+        COMMAND ${CMAKE_COMMAND} -DMODULE=${module} -DWEB_DIR=${web_dir} -DCAPTION_FILE=${caption_file}
+                -DICON=${icon} -DOUTPUT=${page} -P ${web_dir}/make_page.cmake
+        DEPENDS ${module} ${parts} ${caption_file} ${web_dir}/make_page.cmake
         COMMENT "Writing ${name}.html"
         VERBATIM
     )
     add_custom_target(${name}-page ALL DEPENDS ${page})
     set(${name}_WASM ${module} PARENT_SCOPE)
     set(${name}_HTML ${page} PARENT_SCOPE)
+endfunction()
+
+# brellix_write_if_changed(<file> <text>): <text> into <file>, byte for byte;
+# an unchanged file keeps its time, so nothing made from it is made again.
+function(brellix_write_if_changed file text)
+    if(EXISTS ${file})
+        file(READ ${file} old)
+        if("${old}" STREQUAL "${text}")
+            return()
+        endif()
+    endif()
+    file(WRITE ${file} "${text}")
 endfunction()

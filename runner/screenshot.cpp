@@ -29,11 +29,24 @@ const Module& LoadedModule()
     module.tried = true;
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::string path = ScreenshotModulePath(error ? std::string() : self.string());
-    if (path.empty()) {
+    const std::vector<std::string> paths = ScreenshotModulePaths(error ? std::string() : self.string());
+    if (paths.empty()) {
         module.failure = "cannot load the screenshot module: the folder of "
             + std::string(program_invocation_short_name) + " is unknown ("
             + (error ? error.message() : std::string("no path")) + ")";
+        return module;
+    }
+    std::string path;
+    for (const std::string& candidate : paths) {
+        std::error_code unreadable; /* a folder that cannot be searched holds no module for us */
+        if (std::filesystem::exists(candidate, unreadable)) {
+            path = candidate;
+            break;
+        }
+    }
+    if (path.empty()) {
+        module.failure
+            = "cannot load the screenshot module: neither " + paths.front() + " nor " + paths.back() + " exists";
         return module;
     }
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -59,12 +72,14 @@ void KeepPng(void* context, const char* png, size_t size)
 
 } // namespace
 
-std::string ScreenshotModulePath(const std::string& executable)
+std::vector<std::string> ScreenshotModulePaths(const std::string& executable)
 {
     const std::filesystem::path self(executable);
     if (!self.is_absolute() || !self.has_parent_path())
         return {};
-    return (self.parent_path() / "brellix_screenshot.so").string();
+    const std::filesystem::path folder = self.parent_path();
+    return {(folder / "brellix_screenshot.so").string(),
+        (folder / BRELLIX_MODULE_DIR / "brellix_screenshot.so").lexically_normal().string()};
 }
 
 int SaveScreenshot(const uint8_t* cells, const std::string& path, std::string& error)

@@ -1,17 +1,21 @@
 // Screenshots of the panel area, drawn by the window's own code. Qt is
 // loaded on the first screenshot only (brellix_screenshot.so, beside the
-// executable), so scenarios without one start like a plain program.
+// executable or in the install's lib/brellix/), so scenarios without one
+// start like a plain program.
 #ifndef BRELLIX_RUNNER_SCREENSHOT_H
 #define BRELLIX_RUNNER_SCREENSHOT_H
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "screenshot_module.h"
 
-/** Where the module is looked for: beside the executable at the absolute
-    path executable; empty when that is unknown (never the current folder). */
-std::string ScreenshotModulePath(const std::string& executable);
+/** Where the module is looked for, in order, for the executable at the
+    absolute path executable: beside it (a build tree, a firmware's runner),
+    then the install's private library folder relative to it; none when that
+    path is unknown (never the current folder). */
+std::vector<std::string> ScreenshotModulePaths(const std::string& executable);
 
 /** Draw the panel from its 32 cells and save it as a PNG at path, creating
     missing folders and replacing any file there atomically. SHOT_DONE or

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Brellix needs, only those that are missing.
-# Usage: scripts/install-deps.sh run|test
+# Usage: scripts/install-deps.sh run|deb|test
 #   run   what building and running the simulator and its web page needs
+#   deb   that, plus what making the Debian package needs
 #   test  that, plus the cross toolchain, emulator, browser and analysis tools
 set -euo pipefail
 
@@ -11,9 +12,13 @@ run_packages=(
     qt6-base-dev fonts-wqy-zenhei fonts-dejavu-core
     clang lld
 )
-test_packages=(
+deb_packages=(
     "${run_packages[@]}"
-    valgrind python3 time dpkg-dev
+    dpkg-dev git
+)
+test_packages=(
+    "${deb_packages[@]}"
+    lintian valgrind python3 time
     gcc-arm-none-eabi qemu-system-arm
     gcc-avr avr-libc libsimavr-dev
     libclang-rt-14-dev clang-format clang-tidy
@@ -22,9 +27,10 @@ test_packages=(
 
 case "${1:-}" in
 run) wanted=("${run_packages[@]}") ;;
+deb) wanted=("${deb_packages[@]}") ;;
 test) wanted=("${test_packages[@]}") ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|deb|test" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,8 @@
-# cmake -DMODULE=x.wasm -DWEB_DIR=web -DICON=icon.png -DCAPTION=text -DOUTPUT=x.html -P make_page.cmake
+# cmake -DMODULE=x.wasm -DWEB_DIR=web -DICON=icon.png -DCAPTION_FILE=caption.txt -DOUTPUT=x.html
+#       -P make_page.cmake
 # Writes the page: page.html.in with the module and the icon inlined as
-# base64, the script and the style inlined as they are, the caption
-# escaped for HTML. Written to a temporary file first, so a failed run never
+# base64, the script and the style inlined as they are, the caption (the
+# whole of CAPTION_FILE, UTF-8, as it came) escaped for HTML. Written to a temporary file first, so a failed run never
 # leaves half a page behind.
 cmake_minimum_required(VERSION 3.25)
 
@@ -38,7 +39,7 @@ function(base64_of_file file out_var)
     set(${out_var} "${encoded}" PARENT_SCOPE)
 endfunction()
 
-foreach(var MODULE WEB_DIR ICON CAPTION OUTPUT)
+foreach(var MODULE WEB_DIR ICON CAPTION_FILE OUTPUT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "make_page.cmake: -D${var}=... is missing")
     endif()
@@ -51,7 +52,7 @@ file(READ ${WEB_DIR}/page.js script)
 file(READ ${WEB_DIR}/page.css style)
 
 # Text, never markup; an escaped "@" cannot form a placeholder either.
-set(caption "${CAPTION}")
+file(READ ${CAPTION_FILE} caption)
 string(REPLACE "&" "&amp;" caption "${caption}")
 string(REPLACE "<" "&lt;" caption "${caption}")
 string(REPLACE ">" "&gt;" caption "${caption}")

@@ -143,7 +143,7 @@ private slots:
     void lookAndLayout()
     {
         QCOMPARE(QApplication::applicationName(), QStringLiteral("Brellix"));
-        QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.0.0.1"));
+        QCOMPARE(QApplication::applicationVersion(), QStringLiteral(BRELLIX_VERSION));
         QCOMPARE(QApplication::style()->name(), QStringLiteral("windows"));
         QCOMPARE(m_dlg->palette().color(QPalette::Button), kFace);
         QCOMPARE(m_dlg->windowTitle(), QStringLiteral("Velquor"));

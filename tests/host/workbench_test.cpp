@@ -225,7 +225,7 @@ private slots:
         file.close();
         QTest::newRow("help") << QStringList{"--help"} << 0 << "--play <FILE>"
                               << "";
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "brellix 1.0.0.1\n"
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "brellix " BRELLIX_VERSION "\n"
                                  << "";
         QTest::newRow("unknown option") << QStringList{"--colour"} << 2 << ""
                                         << "brellix: Unknown option 'colour'.\nTry 'brellix --help'.\n";

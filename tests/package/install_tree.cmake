@@ -1,7 +1,10 @@
-# cmake -DBUILD_DIR=... -DWORK=... -DBINDIR=bin -DDATADIR=share -DLIBDIR=lib -P install_tree.cmake
+# cmake -DBUILD_DIR=... -DWORK=... -DBINDIR=bin -DDATADIR=share -DLIBDIR=lib [-DMODULEDIR=lib/brellix]
+#       -P install_tree.cmake
 # Installs the build into WORK/installed, checks what a user relies on is
 # there, then moves the tree to WORK/moved: the package must work from
-# wherever it is copied, so the outside builds use only the moved tree.
+# wherever it is copied, so the outside builds use only the moved tree, and
+# the moved brellix-run finds its screenshot module (MODULEDIR, when the
+# window was built) from its own folder.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK}/installed ${WORK}/moved)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/installed
@@ -33,3 +36,16 @@ foreach(config IN LISTS configs)
     endforeach()
 endforeach()
 file(RENAME ${WORK}/installed ${WORK}/moved)
+
+if(DEFINED MODULEDIR)
+    if(NOT EXISTS ${WORK}/moved/${MODULEDIR}/brellix_screenshot.so OR EXISTS ${WORK}/moved/${BINDIR}/brellix_screenshot.so)
+        message(FATAL_ERROR "the screenshot module is not in ${MODULEDIR} alone")
+    endif()
+    file(WRITE ${WORK}/shot/shot.yaml "name: shot\nversion: 1\nsteps:\n  - take-screenshot: {save-to: shot.png}\n")
+    file(REMOVE ${WORK}/shot/shot.png)
+    execute_process(COMMAND ${WORK}/moved/${BINDIR}/brellix-run ${WORK}/shot/shot.yaml
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status EQUAL 0 OR NOT EXISTS ${WORK}/shot/shot.png)
+        message(FATAL_ERROR "the installed brellix-run took no screenshot (${status}):\n${out}")
+    endif()
+endif()

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "cli_fixture.h"
 #include "screenshot.h"
@@ -95,11 +96,12 @@ bool IsLink(const std::string& path)
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-TEST(ScreenshotModulePath, OnlyBesideAnExecutableWhosePathIsKnown)
+TEST(ScreenshotModulePaths, BesideThenTheInstallsLibFolderOfAnExecutableWhosePathIsKnown)
 {
-    EXPECT_EQ(ScreenshotModulePath("/opt/b/bin/brellix-run"), "/opt/b/bin/brellix_screenshot.so");
-    EXPECT_EQ(ScreenshotModulePath(""), "") << "never the current folder";
-    EXPECT_EQ(ScreenshotModulePath("brellix-run"), "");
+    EXPECT_EQ(ScreenshotModulePaths("/opt/b/bin/brellix-run"),
+        std::vector<std::string>({"/opt/b/bin/brellix_screenshot.so", "/opt/b/lib/brellix/brellix_screenshot.so"}));
+    EXPECT_TRUE(ScreenshotModulePaths("").empty()) << "never the current folder";
+    EXPECT_TRUE(ScreenshotModulePaths("brellix-run").empty());
 }
 
 TEST_F(Cli, LinksAreReplacedNeverWrittenThroughOrRemoved)
