@@ -111,8 +111,10 @@ CMyBrellixDlg::~CMyBrellixDlg()
 void CMyBrellixDlg::OnInitDialog()
 {
     setWindowIcon(m_hIcon);
+    const QString program = QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1);
+    WarnFirmwareMistakes(qPrintable(program), stderr);
     DevicePowerOn(this); /* drawn while hidden: the first paint shows it */
-    WarnPoolShortfall(qPrintable(QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1)), stderr);
+    WarnPoolShortfall(qPrintable(program), stderr);
     setBlinkInterval(300);
 }
 

@@ -108,6 +108,7 @@ public:
         : m_scenario(scenario)
         , m_options(options)
     {
+        WarnFirmwareMistakes(program_invocation_short_name, stderr);
         DevicePowerOn(&m_panel); /* m_drawCell stays null: store only */
         std::fflush(stdout);     /* keep stdout and stderr in the order they happened */
         WarnPoolShortfall(program_invocation_short_name, stderr);
