@@ -210,6 +210,7 @@ function(brellix_add_firmware name)
         if(ARG_SCENARIOS)
             list(GET ARG_SCENARIOS 0 first)
             cmake_path(GET first STEM stem)
+                    "-DREBUILD=cmake --build ${CMAKE_BINARY_DIR} --target ${name}-boards"
             list(APPEND footprint_commands
                 COMMAND ${BRELLIX_ROOT}/bench/footprint/footprint.sh stack ${board} ${run_image} ${dir}/${stem}.elf)
         endif()
