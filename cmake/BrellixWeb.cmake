@@ -77,14 +77,23 @@ function(brellix_add_web_page name)
         VERBATIM
     )
 
+    # The firmware's own key labels (brellix_add_firmware KEYS), if any.
+    set(keys)
+    set(keys_file)
+    if(TARGET ${name}_keys)
+        set(keys_file ${work}/keys.json)
+        get_target_property(json ${name}_keys BRELLIX_KEYS_JSON)
+        file(GENERATE OUTPUT ${keys_file} CONTENT "${json}")
+        set(keys -DKEYS_FILE=${keys_file})
+    endif()
     set(page ${arg_OUTPUT_DIRECTORY}/${name}.html)
     set(icon ${_brellix_web_dir}/../host/res/brellix-16.png)
     set(parts ${_brellix_web_dir}/page.html.in ${_brellix_web_dir}/page.js ${_brellix_web_dir}/page.css ${icon})
     add_custom_command(
         OUTPUT ${page}
         COMMAND ${CMAKE_COMMAND} -DMODULE=${module} -DWEB_DIR=${_brellix_web_dir} -DCAPTION=${arg_CAPTION}
-                -DICON=${icon} -DOUTPUT=${page} -P ${_brellix_web_dir}/make_page.cmake
-        DEPENDS ${module} ${parts} ${_brellix_web_dir}/make_page.cmake
+                -DICON=${icon} -DOUTPUT=${page} ${keys} -P ${_brellix_web_dir}/make_page.cmake
+        DEPENDS ${module} ${parts} ${_brellix_web_dir}/make_page.cmake ${keys_file}
         COMMENT "Writing ${name}.html"
         VERBATIM
     )
