@@ -21,15 +21,15 @@ static LcdPanel s_panel = {{}, CountCell};
 
 int main()
 {
-    MenuEngineReset();          /* the power-on state, should this host start twice */
-    s_panel.FillLcdText(' ');   /* the module's blank display */
-    g_pLcdDlg = &s_panel;       /* where the text primitives write */
-    MenuSetup();                /* the firmware prepares its nodes and enters its start screen */
+    MenuEngineReset();        /* the power-on state, should this host start twice */
+    s_panel.FillLcdText(' '); /* the module's blank display */
+    g_pLcdDlg = &s_panel;     /* where the text primitives write */
+    MenuSetup();              /* the firmware prepares its nodes and enters its start screen */
 
     const uint8_t keys[] = {KEY_OK, KEY_PLUS, KEY_PLUS};
     for (uint8_t key : keys)
         MenuDispatch(MENU_EVENT_KEY, &key);
-    const uint8_t on = 1;       /* blink ticks alternate 0 (off) and 1 (on), every 300 ms */
+    const uint8_t on = 1; /* blink ticks alternate 0 (off) and 1 (on), every 300 ms */
     MenuDispatch(MENU_EVENT_BLINK, &on);
 
     for (uint8_t row = 0; row < LCD_ROWS; ++row)

@@ -11,8 +11,8 @@ enum : uint8_t { ITEM_COUNT = 2, SET_POINT_MAX = 30, SET_POINT_MIN = 5 };
 /* The list's titles, kept in flash on an AVR (a plain table elsewhere). */
 static const char kItems[ITEM_COUNT][11] LCD_FLASH = {"Set point", "Off at"};
 
-static uint8_t s_setPoint = 20;          /* degrees C */
-static uint8_t s_offAt[2] = {22, 30};    /* hour, minute */
+static uint8_t s_setPoint = 20;       /* degrees C */
+static uint8_t s_offAt[2] = {22, 30}; /* hour, minute */
 
 static MenuNode s_listNode;
 static MenuNode s_setPointNode;
