@@ -32,8 +32,8 @@ int main()
     const uint8_t on = 1; /* blink ticks alternate 0 (off) and 1 (on), every 300 ms */
     MenuDispatch(MENU_EVENT_BLINK, &on);
 
-    for (uint8_t row = 0; row < LCD_ROWS; ++row)
-        printf("|%.16s|\n", reinterpret_cast<const char*>(&s_panel.m_lcdText[row * LCD_COLS]));
+    const char* text = reinterpret_cast<const char*>(s_panel.m_lcdText); /* row 0, then row 1 */
+    printf("|%.16s|\n|%.16s|\n", text, text + LCD_COLS);
     printf("%u cells drawn\n", s_drawn);
     return 0;
 }
