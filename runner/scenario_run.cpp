@@ -155,8 +155,7 @@ public:
 
     bool Tick(uint8_t phase) override
     {
-        constexpr uint64_t interval = VirtualClock::BLINK_INTERVAL_MS;
-        m_now = (m_now / interval + 1) * interval; /* where the clock puts every tick */
+        ++m_ticks; /* the time is worked out only for a panel a wait keeps */
         MenuDispatch(MENU_EVENT_BLINK, &phase);
         return true;
     }
@@ -171,7 +170,8 @@ public:
 
     bool StepDone(const Step& step, uint64_t now) override
     {
-        m_now = now;
+        m_stepEnd = now;
+        m_ticks = 0;
         if (m_options.trace)
             TraceStep(step, now);
         const bool goOn = Check(step, now);
@@ -192,7 +192,8 @@ private:
             m_seenMore = true;
             return;
         }
-        m_seen[m_seenCount].at = m_now;
+        constexpr uint64_t interval = VirtualClock::BLINK_INTERVAL_MS; /* ticks fall on its multiples */
+        m_seen[m_seenCount].at = m_ticks == 0 ? m_stepEnd : (m_stepEnd / interval + m_ticks) * interval;
         std::memcpy(m_seen[m_seenCount].cells, cells, LCD_CELLS);
         ++m_seenCount;
     }
@@ -260,7 +261,8 @@ private:
     const RunOptions& m_options;
     LcdPanel m_panel{};
     RunResult m_result;
-    uint64_t m_now = 0; /* the virtual clock, as the ticks and steps tell it */
+    uint64_t m_stepEnd = 0; /* virtual time at the end of the last step */
+    uint64_t m_ticks = 0;   /* ticks since then */
     SeenPanel m_seen[SEEN_PANELS_MAX];
     size_t m_seenCount = 0;
     bool m_seenMore = false;
