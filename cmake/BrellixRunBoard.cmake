@@ -1,5 +1,5 @@
 # cmake -DQEMU=... | -DSIMAVR=... -DMACHINE=... -DIMAGE=... -DRUN=brellix-run
-#       -DSCENARIO=... -DWORK_DIR=... -P BrellixRunBoard.cmake
+#       -DSCENARIO=... -DWORK_DIR=... [-DREBUILD="cmake --build ..."] -P BrellixRunBoard.cmake
 # Runs a board image under QEMU (Cortex-M) or brellix-simavr (AVR) and holds
 # its output to what brellix-run --replay prints for the same scenario on the
 # host: the same bytes, a complete run ("end" last), and a clean end (a
@@ -18,6 +18,22 @@ foreach(var MACHINE IMAGE RUN SCENARIO WORK_DIR)
         message(FATAL_ERROR "BrellixRunBoard.cmake needs -D${var}=...")
     endif()
 endforeach()
+# An image replays the scenario it was built from: one built before the
+# scenario last changed would fail on every panel since. Its digest lies
+# beside it (<stem>.sha256).
+string(REGEX REPLACE "\\.elf$" ".sha256" digest_file "${IMAGE}")
+file(SHA256 ${SCENARIO} digest)
+set(built "")
+if(EXISTS ${digest_file})
+    file(STRINGS ${digest_file} built LIMIT_COUNT 1)
+endif()
+if(NOT EXISTS ${IMAGE} OR NOT built STREQUAL digest)
+    if(NOT REBUILD)
+        set(REBUILD "cmake --build <build dir>")
+    endif()
+    message("${SCENARIO}: board image out of date: rebuild (${REBUILD})") # one line, never reflowed
+    message(FATAL_ERROR "${IMAGE} was not built from the scenario as it is now")
+endif()
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(host_out ${WORK_DIR}/host.txt)
 set(board_out ${WORK_DIR}/board.txt)

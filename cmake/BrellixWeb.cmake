@@ -80,14 +80,23 @@ function(brellix_add_web_page name)
     # The caption goes by file: no command line or shell may take it apart.
     set(caption_file ${work}/caption.txt)
     brellix_write_if_changed(${caption_file} "${arg_CAPTION}")
+    # The firmware's own key labels (brellix_add_firmware KEYS), if any.
+    set(keys)
+    set(keys_file)
+    if(TARGET ${name}_keys)
+        set(keys_file ${work}/keys.json)
+        get_target_property(json ${name}_keys BRELLIX_KEYS_JSON)
+        file(GENERATE OUTPUT ${keys_file} CONTENT "${json}")
+        set(keys -DKEYS_FILE=${keys_file})
+    endif()
     set(page ${arg_OUTPUT_DIRECTORY}/${name}.html)
     set(icon ${web_dir}/../host/res/brellix-16.png)
     set(parts ${web_dir}/page.html.in ${web_dir}/page.js ${web_dir}/page.css ${icon})
     add_custom_command(
         OUTPUT ${page}
         COMMAND ${CMAKE_COMMAND} -DMODULE=${module} -DWEB_DIR=${web_dir} -DCAPTION_FILE=${caption_file}
-                -DICON=${icon} -DOUTPUT=${page} -P ${web_dir}/make_page.cmake
-        DEPENDS ${module} ${parts} ${caption_file} ${web_dir}/make_page.cmake
+                -DICON=${icon} -DOUTPUT=${page} ${keys} -P ${web_dir}/make_page.cmake
+        DEPENDS ${module} ${parts} ${caption_file} ${web_dir}/make_page.cmake ${keys_file}
         COMMENT "Writing ${name}.html"
         VERBATIM
     )

@@ -7,6 +7,7 @@
 #include "brellix_icon.h"
 #include "center_window.h"
 #include "dialog_units.h"
+#include "key_labels.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     TextLine(QStringLiteral("Velquor 2.0 版"), DluRect(40, 10, 119, 8), this);
     TextLine(QStringLiteral("16×2 字符液晶面板与五键键盘的模拟器"), DluRect(40, 25, 150, 8), this);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* ok = new QPushButton(QString::fromUtf8(g_keyLabels[KEY_LABEL_OK]), this);
     ok->setObjectName(QStringLiteral("aboutOk"));
     ok->setGeometry(DluRect(178, 7, 50, 14));
     ok->setDefault(true);

@@ -1,4 +1,5 @@
-// The About box: icon, product line, a line about the program, and "确定".
+// The About box: icon, product line, a line about the program, and the OK
+// key's label ("确定" unless the firmware gave its own) on its button.
 #ifndef BRELLIX_ABOUT_DLG_H
 #define BRELLIX_ABOUT_DLG_H
 

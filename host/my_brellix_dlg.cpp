@@ -17,6 +17,7 @@
 #include "cell_text.h"
 #include "center_window.h"
 #include "dialog_units.h"
+#include "key_labels.h"
 #include "lcd_area.h"
 #include "menu/menu_node.h"
 #include "pool_warning.h"
@@ -28,7 +29,7 @@ namespace {
 
 struct KeyButton {
     const char* objectName;
-    const char* text;
+    uint8_t label; /* in g_keyLabels */
     QRect rect;
     uint8_t code;
     const char* name; /* as scenarios spell it */
@@ -39,11 +40,11 @@ struct KeyButton {
    Space, Escape and the arrows to the dialog; the letters are the initials
    of the English names that tooltips show. */
 const KeyButton kKeyButtons[] = {
-    {"keyPlus", "+", DluRect(16, 90, 28, 19), KEY_PLUS, "plus", Qt::Key_Plus},
-    {"keyMinus", "-", DluRect(16, 128, 28, 19), KEY_MINUS, "minus", Qt::Key_Minus},
-    {"keySwitch", "切换", DluRect(62, 109, 28, 19), KEY_SWITCH, "switch", Qt::Key_S},
-    {"keyOk", "确定", DluRect(101, 109, 28, 19), KEY_OK, "ok", Qt::Key_O},
-    {"keyCancel", "取消", DluRect(140, 109, 28, 19), KEY_CANCEL, "cancel", Qt::Key_C},
+    {"keyPlus", KEY_LABEL_PLUS, DluRect(16, 90, 28, 19), KEY_PLUS, "plus", Qt::Key_Plus},
+    {"keyMinus", KEY_LABEL_MINUS, DluRect(16, 128, 28, 19), KEY_MINUS, "minus", Qt::Key_Minus},
+    {"keySwitch", KEY_LABEL_SWITCH, DluRect(62, 109, 28, 19), KEY_SWITCH, "switch", Qt::Key_S},
+    {"keyOk", KEY_LABEL_OK, DluRect(101, 109, 28, 19), KEY_OK, "ok", Qt::Key_O},
+    {"keyCancel", KEY_LABEL_CANCEL, DluRect(140, 109, 28, 19), KEY_CANCEL, "cancel", Qt::Key_C},
 };
 
 } // namespace
@@ -63,7 +64,7 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
 
     QPushButton* first = nullptr;
     for (const KeyButton& key : kKeyButtons) {
-        auto* button = new QPushButton(QString::fromUtf8(key.text), this);
+        auto* button = new QPushButton(QString::fromUtf8(g_keyLabels[key.label]), this);
         button->setObjectName(QLatin1String(key.objectName));
         button->setGeometry(key.rect);
         const QString hint
@@ -111,8 +112,10 @@ CMyBrellixDlg::~CMyBrellixDlg()
 void CMyBrellixDlg::OnInitDialog()
 {
     setWindowIcon(m_hIcon);
+    const QString program = QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1);
+    WarnFirmwareMistakes(qPrintable(program), stderr);
     DevicePowerOn(this); /* drawn while hidden: the first paint shows it */
-    WarnPoolShortfall(qPrintable(QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1)), stderr);
+    WarnPoolShortfall(qPrintable(program), stderr);
     setBlinkInterval(300);
 }
 

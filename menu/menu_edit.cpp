@@ -7,6 +7,10 @@ MenuNode g_errorNode;
 
 static void RaiseError(uint8_t code)
 {
+#if BRELLIX_POOL_AUDIT
+    if (!MenuNodePrepared(&g_errorNode))
+        MenuReportMistake(MENU_MISTAKE_NO_ERROR_NODE, g_currentNode);
+#endif
     if (g_errorNode.scratch == nullptr)
         return; /* never prepared, or the pool could not serve it */
     g_errorNode.scratch[0] = code;

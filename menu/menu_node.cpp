@@ -7,6 +7,27 @@ uint8_t* g_scratchNext = g_scratchPool;
 #if BRELLIX_POOL_AUDIT
 MenuPoolShortfall g_poolShortfall;
 static uint8_t s_nodesPrepared; /* MenuNodeInit calls since power-on */
+static uint16_t s_run = 1;      /* this power-on, never 0: nodes never prepared hold 0 */
+MenuMistakeFn g_menuMistakeFn = nullptr;
+
+bool MenuNodePrepared(const MenuNode* node)
+{
+    return node->auditRun == s_run;
+}
+
+void MenuReportMistake(uint8_t mistake, const MenuNode* node)
+{
+    if (g_menuMistakeFn == nullptr)
+        return;
+    const uint8_t order = g_currentNode != nullptr && MenuNodePrepared(g_currentNode) ? g_currentNode->auditOrder : 0;
+    g_menuMistakeFn(mistake, node, order);
+}
+
+static void AuditEntered(const MenuNode* node)
+{
+    if (!MenuNodePrepared(node))
+        MenuReportMistake(MENU_MISTAKE_UNPREPARED_NODE, node);
+}
 #endif
 
 void MenuNodeInit(MenuNode* node, MenuEventFn onEvent, MenuNode* parent, uint8_t scratchLen)
@@ -20,6 +41,8 @@ void MenuNodeInit(MenuNode* node, MenuEventFn onEvent, MenuNode* parent, uint8_t
     const uint8_t left = static_cast<uint8_t>(g_scratchPool + MENU_SCRATCH_POOL_SIZE - g_scratchNext);
 #if BRELLIX_POOL_AUDIT
     ++s_nodesPrepared;
+    node->auditRun = s_run;
+    node->auditOrder = s_nodesPrepared;
     if (scratchLen > left && g_poolShortfall.order == 0)
         g_poolShortfall = MenuPoolShortfall{s_nodesPrepared, scratchLen, left, MENU_SCRATCH_POOL_SIZE};
 #endif
@@ -46,6 +69,9 @@ void MenuNodeSetViews(MenuNode* node, MenuViewFn onShow, MenuViewFn onLeave, Men
 
 void MenuEnter(MenuNode* node)
 {
+#if BRELLIX_POOL_AUDIT
+    AuditEntered(node);
+#endif
     if (g_currentNode != nullptr && g_currentNode->onLeave != nullptr)
         g_currentNode->onLeave(g_currentNode);
     g_currentNode = node;
@@ -61,6 +87,9 @@ void MenuBack()
 
 void MenuPush(MenuNode* node)
 {
+#if BRELLIX_POOL_AUDIT
+    AuditEntered(node);
+#endif
     node->parent = g_currentNode;
     g_currentNode = node;
     if (node->onShow != nullptr)
@@ -96,5 +125,6 @@ void MenuEngineReset()
 #if BRELLIX_POOL_AUDIT
     g_poolShortfall = MenuPoolShortfall{};
     s_nodesPrepared = 0;
+    s_run = static_cast<uint16_t>(s_run == 0xFFFF ? 1 : s_run + 1); /* nodes prepared before are not now */
 #endif
 }

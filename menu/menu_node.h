@@ -21,6 +21,13 @@ enum MenuKey : uint8_t {
     KEY_SWITCH = 5,
 };
 
+/* Host builds (BRELLIX_POOL_AUDIT=1) audit the firmware's set-up: they
+   remember the first request the pool refused and report mistakes the device
+   would hide, so the host can say so; device builds carry none of it. */
+#ifndef BRELLIX_POOL_AUDIT
+#define BRELLIX_POOL_AUDIT 0
+#endif
+
 /* A firmware may choose another pool size at build time (1-255 bytes). */
 #ifndef BRELLIX_SCRATCH_POOL_SIZE
 #define BRELLIX_SCRATCH_POOL_SIZE 16
@@ -39,6 +46,10 @@ struct MenuNode {
     MenuViewFn onLeave;  /* when MenuEnter replaces this node */
     MenuViewFn onReturn; /* instead of onShow when MenuReturn comes back */
     MenuEventFn onEvent; /* every event while current */
+#if BRELLIX_POOL_AUDIT
+    uint16_t auditRun;  /* the power-on that last prepared it; 0 = never */
+    uint8_t auditOrder; /* its MenuNodeInit's place in set-up order */
+#endif
 };
 
 /** The firmware's one entry point, defined by the firmware: prepare every
@@ -70,11 +81,6 @@ void MenuDispatch(uint8_t kind, const uint8_t* data);
     zeroed. For hosts that run the firmware more than once per process. */
 void MenuEngineReset();
 
-/* Host builds (BRELLIX_POOL_AUDIT=1) remember the first request the pool
-   refused, so the host can say so; device builds carry none of it. */
-#ifndef BRELLIX_POOL_AUDIT
-#define BRELLIX_POOL_AUDIT 0
-#endif
 #if BRELLIX_POOL_AUDIT
 struct MenuPoolShortfall {
     uint8_t order; /* which MenuNodeInit since power-on, 1 = first; 0 = none refused */
@@ -83,6 +89,20 @@ struct MenuPoolShortfall {
     uint8_t pool;  /* the pool's size, as this firmware was built */
 };
 extern MenuPoolShortfall g_poolShortfall;
+
+/** Mistakes that pass silently on the device. */
+enum MenuMistake : uint8_t {
+    MENU_MISTAKE_UNPREPARED_NODE = 1, /* node: entered or pushed, no MenuNodeInit since power-on */
+    MENU_MISTAKE_NO_ERROR_NODE = 2,   /* node: whose editor raised an error; g_errorNode never prepared */
+};
+/** Told of each mistake as it happens, with the order of the node current
+    then (0 = none, or not prepared); null: nobody is told. */
+typedef void (*MenuMistakeFn)(uint8_t mistake, const MenuNode* node, uint8_t currentOrder);
+extern MenuMistakeFn g_menuMistakeFn;
+/** Whether node was prepared by MenuNodeInit since the last power-on. */
+bool MenuNodePrepared(const MenuNode* node);
+/** Tell g_menuMistakeFn, if set, of mistake about node. */
+void MenuReportMistake(uint8_t mistake, const MenuNode* node);
 #endif
 
 #endif

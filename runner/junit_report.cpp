@@ -107,9 +107,9 @@ std::string ClassnameOf(const std::string& file)
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot != 0)
         name.erase(dot);
-    size_t from = 0;
-    while (name.compare(from, 2, "./") == 0)
-        from += 2;
+    size_t from = 0; /* no leading dot: "/abs/p2" is "abs.p2", "./p2" is "p2" */
+    while (name.compare(from, 1, "/") == 0 || name.compare(from, 2, "./") == 0)
+        from += name[from] == '/' ? size_t{1} : size_t{2};
     name.erase(0, from);
     for (char& c : name)
         if (c == '/')

@@ -24,6 +24,7 @@
 #include "scenario_paths.h"
 #include "screenshot.h"
 #include "step_walk.h"
+#include "virtual_clock.h"
 
 namespace {
 
@@ -61,6 +62,33 @@ void AppendFramesSideBySide(std::string& text, const uint8_t* expected, const ui
         text += "expected:" + std::string(note) + "\n";
     if (PanelFrameNote(actual, note) != 0)
         text += "actual:" + std::string(note) + "\n";
+}
+
+/* A panel a wait saw, and when it first saw it. */
+struct SeenPanel {
+    uint64_t at;
+    uint8_t cells[LCD_CELLS];
+};
+enum : size_t { SEEN_PANELS_MAX = 3 };
+
+/* What a failed wait saw, framed side by side under their times: the panel
+   at the timeout alone may be a blinking field's off phase. */
+void AppendSeenPanels(std::string& text, const SeenPanel* seen, size_t count, bool more)
+{
+    Appendf(text, "seen while waiting (%s%zu distinct panel%s):\n", more ? "the first " : "", count,
+        more             ? "s of more"
+            : count == 1 ? ""
+                         : "s");
+    for (size_t i = 0; i < count; ++i)
+        Appendf(text, i + 1 < count ? "%-20s" : "%s\n", ("t=" + FormatTime(seen[i].at)).c_str());
+    char frame[PANEL_FRAME_LINE_MAX];
+    for (uint8_t line = 0; line < PANEL_FRAME_LINES; ++line) {
+        for (size_t i = 0; i < count; ++i) {
+            PanelFrameLine(seen[i].cells, line, frame);
+            text += (i == 0 ? "" : "  ") + std::string(frame); /* every frame line is 18 columns */
+        }
+        text += '\n';
+    }
 }
 
 /* Where PanelFramePrint's text goes while a trace is kept in a string. */
@@ -118,6 +146,7 @@ public:
         : m_scenario(scenario)
         , m_options(options)
     {
+        WarnFirmwareMistakes(program_invocation_short_name, stderr);
         DevicePowerOn(&m_panel); /* m_drawCell stays null: store only */
         std::fflush(stdout);     /* keep stdout and stderr in the order they happened */
         WarnPoolShortfall(program_invocation_short_name, stderr);
@@ -136,22 +165,49 @@ public:
 
     bool Tick(uint8_t phase) override
     {
+        ++m_ticks; /* the time is worked out only for a panel a wait keeps */
         MenuDispatch(MENU_EVENT_BLINK, &phase);
         return true;
     }
 
-    bool Matches(const Step& step) override { return PanelMatches(m_scenario, step, m_panel.m_lcdText); }
+    bool Matches(const Step& step) override
+    {
+        if (PanelMatches(m_scenario, step, m_panel.m_lcdText))
+            return true;
+        Remember(m_panel.m_lcdText);
+        return false;
+    }
 
     bool StepDone(const Step& step, uint64_t now) override
     {
+        m_stepEnd = now;
+        m_ticks = 0;
         if (m_options.trace)
             TraceStep(step, now);
         const bool goOn = Check(step, now);
         StopIfStdoutFailed();
+        m_seenCount = 0; /* the next wait sees its own */
+        m_seenMore = false;
         return goOn;
     }
 
 private:
+    /* A panel a wait saw, unless it is one already kept. */
+    void Remember(const uint8_t* cells)
+    {
+        for (size_t i = 0; i < m_seenCount; ++i)
+            if (std::memcmp(m_seen[i].cells, cells, LCD_CELLS) == 0)
+                return;
+        if (m_seenCount == SEEN_PANELS_MAX) {
+            m_seenMore = true;
+            return;
+        }
+        constexpr uint64_t interval = VirtualClock::BLINK_INTERVAL_MS; /* ticks fall on its multiples */
+        m_seen[m_seenCount].at = m_ticks == 0 ? m_stepEnd : (m_stepEnd / interval + m_ticks) * interval;
+        std::memcpy(m_seen[m_seenCount].cells, cells, LCD_CELLS);
+        ++m_seenCount;
+    }
+
     void TraceStep(const Step& step, uint64_t now)
     {
         std::string text = "t=" + FormatTime(now) + " " + DescribeStep(m_scenario, step) + "\n";
@@ -187,6 +243,8 @@ private:
     {
         if (CheckExpectation(m_scenario, step, now, m_panel.m_lcdText, m_result.report))
             return true;
+        if (step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText)
+            AppendSeenPanels(m_result.report, m_seen, m_seenCount, m_seenMore);
         m_result.outcome = RunOutcome::Failed;
         return false;
     }
@@ -213,6 +271,11 @@ private:
     const RunOptions& m_options;
     LcdPanel m_panel{};
     RunResult m_result;
+    uint64_t m_stepEnd = 0; /* virtual time at the end of the last step */
+    uint64_t m_ticks = 0;   /* ticks since then */
+    SeenPanel m_seen[SEEN_PANELS_MAX];
+    size_t m_seenCount = 0;
+    bool m_seenMore = false;
 };
 
 } // namespace

@@ -1,5 +1,5 @@
 # cmake -DMODULE=x.wasm -DWEB_DIR=web -DICON=icon.png -DCAPTION_FILE=caption.txt -DOUTPUT=x.html
-#       -P make_page.cmake
+#       [-DKEYS_FILE=keys.json] -P make_page.cmake
 # Writes the page: page.html.in with the module and the icon inlined as
 # base64, the script and the style inlined as they are, the caption (the
 # whole of CAPTION_FILE, UTF-8, as it came) escaped for HTML. Written to a temporary file first, so a failed run never
@@ -59,9 +59,16 @@ string(REPLACE ">" "&gt;" caption "${caption}")
 string(REPLACE "\"" "&quot;" caption "${caption}")
 string(REPLACE "@" "&#64;" caption "${caption}")
 
+# The keys' labels as a JSON array (KEYS_FILE), the design's by default.
+set(keys "[\"+\", \"-\", \"切换\", \"确定\", \"取消\"]")
+if(DEFINED KEYS_FILE)
+    file(READ ${KEYS_FILE} keys)
+endif()
+
 # The script and the style go in last, so nothing in them is taken for a
 # placeholder.
 string(REPLACE "@CAPTION@" "${caption}" page "${page}")
+string(REPLACE "@KEY_LABELS@" "${keys}" page "${page}")
 string(REPLACE "@ICON_BASE64@" "${icon_base64}" page "${page}")
 string(REPLACE "@MODULE_BASE64@" "${module_base64}" page "${page}")
 string(REPLACE "@STYLE@" "${style}" page "${page}")

@@ -19,13 +19,16 @@
 
     const AREA = dluRect(0, 0, 185, 165); /* the client area, 278 x 248 as in the page's style */
     const FRAME = dluRect(31, 21, 119, 35); /* the static grey frame */
+    /* The labels in the order plus, minus, switch, ok, cancel: the design's,
+       or the firmware's own (brellix_add_firmware KEYS). */
+    const LABELS = JSON.parse(document.getElementById("brellix-keys").textContent);
     /* Template order, which is also the tab order. */
     const KEYS = [
-        { name: "plus", text: "+", rect: dluRect(16, 90, 28, 19), code: 3, shortcut: "+" },
-        { name: "minus", text: "-", rect: dluRect(16, 128, 28, 19), code: 4, shortcut: "-" },
-        { name: "switch", text: "切换", rect: dluRect(62, 109, 28, 19), code: 5, shortcut: "S" },
-        { name: "ok", text: "确定", rect: dluRect(101, 109, 28, 19), code: 1, shortcut: "O" },
-        { name: "cancel", text: "取消", rect: dluRect(140, 109, 28, 19), code: 2, shortcut: "C" },
+        { name: "plus", text: LABELS[0], rect: dluRect(16, 90, 28, 19), code: 3, shortcut: "+" },
+        { name: "minus", text: LABELS[1], rect: dluRect(16, 128, 28, 19), code: 4, shortcut: "-" },
+        { name: "switch", text: LABELS[2], rect: dluRect(62, 109, 28, 19), code: 5, shortcut: "S" },
+        { name: "ok", text: LABELS[3], rect: dluRect(101, 109, 28, 19), code: 1, shortcut: "O" },
+        { name: "cancel", text: LABELS[4], rect: dluRect(140, 109, 28, 19), code: 2, shortcut: "C" },
     ];
     /* Keys that press a button from anywhere in the page, as in the window:
        + and - on the main keyboard and keypad alike, s, o and c unshifted. */

@@ -1,7 +1,8 @@
 // A greenhouse fan controller: a home screen with the fan's mode and the
 // temperature it switches on at, a screen that picks the mode from a list,
 // and a screen that edits the temperature. Both settings are kept when their
-// screen is left; the home screen shows them.
+// screen is left; the home screen shows them. An edit is kept across the
+// error screen too.
 #include "lcd/lcd_text.h"
 #include "menu/menu_edit.h"
 #include "menu/menu_node.h"
@@ -65,12 +66,26 @@ static void ModeEvent(MenuNode* node, uint8_t kind, const uint8_t* data)
         LcdPutString(6, 1, kModes[choice]);
 }
 
-static void TempShow(MenuNode* node)
+static void TempDraw(MenuNode* node)
 {
-    node->scratch[0] = s_temp;
+    (void)node;
     LcdClear();
     LcdPutString(0, 0, "Fan on at:");
     LcdPutChar(8, 1, 'C');
+}
+
+/* Entering loads the stored temperature into the working copy. */
+static void TempShow(MenuNode* node)
+{
+    node->scratch[0] = s_temp;
+    TempDraw(node);
+}
+
+/* Back from the error screen the working copy stays: the edit survives.
+   (Without an onReturn the engine would run TempShow and reload it.) */
+static void TempReturn(MenuNode* node)
+{
+    TempDraw(node);
 }
 
 /* The number blinks; PLUS and MINUS step it within 15-40 C. */
@@ -96,7 +111,7 @@ void MenuSetup()
     MenuNodeInit(&s_modeNode, ModeEvent, &s_homeNode, 1);
     MenuNodeSetViews(&s_modeNode, ModeShow, nullptr, nullptr);
     MenuNodeInit(&s_tempNode, TempEvent, &s_homeNode, 1);
-    MenuNodeSetViews(&s_tempNode, TempShow, nullptr, nullptr);
+    MenuNodeSetViews(&s_tempNode, TempShow, nullptr, TempReturn);
     /* The engine's error screen, pushed when a bound would be crossed. */
     MenuNodeInit(&g_errorNode, ErrorEvent, nullptr, 1);
     MenuNodeSetViews(&g_errorNode, ErrorShow, nullptr, nullptr);

@@ -157,6 +157,26 @@ TEST_F(Cli, WaitsStopAtTheFirstMatchAndTheEventListFollows)
     EXPECT_EQ(late.out.substr(0, late.out.find('\n')),
         "late.yaml:9: wait-text \"never\" failed at t=1.600s after waiting 0.700s");
     EXPECT_NE(late.out.find("actual   \"  \"\n"), std::string::npos);
+    /* the panel at the timeout is the off phase: the report also shows the
+       distinct panels the wait saw, each at the time it first showed */
+    const std::string seen = "seen while waiting (2 distinct panels):\n"
+                             "t=0.900s            t=1.200s\n"
+                             "+----------------+  +----------------+\n"
+                             "|Parameter2:     |  |Parameter2:     |\n"
+                             "|                |  |       20       |\n"
+                             "+----------------+  +----------------+\n";
+    EXPECT_NE(late.out.find(seen), std::string::npos) << late.out;
+
+    /* the JUnit failure carries them too; an absolute path's classname
+       starts with no dot */
+    ASSERT_EQ(Run("--junit r.xml " + m_dir + "/late.yaml").status, 1);
+    Write("check.py", R"(import xml.etree.ElementTree as E
+case = E.parse("r.xml").getroot().find("testsuite/testcase")
+print(case.get("classname")[0] != ".", case.get("classname").endswith(".late"))
+print(case.find("failure").text.endswith(open("seen.txt").read()))
+)");
+    Write("seen.txt", seen);
+    EXPECT_EQ(Shell("/usr/bin/python3 check.py").out, "True True\nTrue\n");
 
     /* keys 1 3 1, two ticks to the match, one tick, the two ticks of the
        700 ms a failed wait takes, then the key after it */

@@ -132,6 +132,8 @@ def check_clicks_and_keys(driver, url, checks):
     top_row = lambda: driver.execute_script("return brellix.text().slice(0, 16)").strip()
     focused = lambda: driver.switch_to.active_element.get_attribute("data-key")
     checks.expect(focused() == "plus", "the focus starts on +")
+    labels = [button[name].text for name in ["plus", "minus", "switch", "ok", "cancel"]]
+    checks.expect(labels == ["+", "-", "切换", "确定", "取消"], f"the keys are labelled {labels}")
     # Where the window's keys are (their dialog units in pixels), each drawn
     # but its last column and row.
     where = {"plus": [24, 135], "minus": [24, 192], "switch": [93, 164], "ok": [152, 164], "cancel": [210, 164]}
