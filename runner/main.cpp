@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -120,8 +119,8 @@ counting its whole timeout.
 Exit status: 0 every scenario passed; 1 an expectation failed; 2 the
 environment or the input: a file could not be read or is not a valid
 scenario, a screenshot could not be taken, a file or the output could not (or
-may not) be written, memory ran out, or the command line is wrong (2 wins over 1 when
-both happen).
+may not) be written, memory ran out, or the command line is wrong (2 wins
+over 1 when both happen).
 )";
 
 void PrintUsage()
