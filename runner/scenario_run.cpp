@@ -321,6 +321,11 @@ void WriteStdout(const char* text, uint32_t len)
 
 bool CheckScreenshotFiles(const Scenario& scenario, ScenarioFault& fault)
 {
+    /* Every golden image first, so that a save-to is checked against all
+       of them whatever else is wrong. */
+    for (const Step& step : scenario.steps)
+        if (step.kind == StepKind::Screenshot && step.compare)
+            NoteInputFile(ScenarioRelativePath(scenario, scenario.Source(step)));
     for (const Step& step : scenario.steps) {
         if (step.kind != StepKind::Screenshot || !step.compare)
             continue;
@@ -336,9 +341,7 @@ bool CheckScreenshotFiles(const Scenario& scenario, ScenarioFault& fault)
             fault = {step.line, step.column, "the golden image " + path + " is not a regular file"};
             return false;
         }
-        NoteInputFile(path);
     }
-    /* Only once every golden image is known: a save-to must not replace one. */
     for (const Step& step : scenario.steps) {
         std::string error;
         if (step.kind == StepKind::Screenshot && !step.compare
