@@ -49,7 +49,7 @@ bool LcdController::IsBlinkBlockPhase(uint64_t nowNs) const
 void LcdController::Glyph(uint8_t code, uint8_t rows[LCD_GLYPH_ROWS]) const
 {
     if (code < 16) {
-        const uint8_t* glyph = &m_cgram[(code & 7) * LCD_GLYPH_ROWS];
+        const uint8_t* glyph = &m_cgram[static_cast<uint8_t>((code & 7) << 3)]; /* 8 rows a character */
         for (uint8_t r = 0; r < LCD_GLYPH_ROWS; ++r)
             rows[r] = glyph[r] & 0x1F;
         return;

@@ -274,12 +274,13 @@ TEST_F(ModuleTest, CursorCellFollowsTheCounterThroughTheWindow)
 TEST_F(ModuleTest, BlinkPhasesAlternateOnTheHostsClock)
 {
     const uint64_t start = 3000000000ULL;
+    const uint64_t phase = LCD_BLINK_PHASE_NS;
     m_lcd.PowerOn(g_lcdRomA00, start);
     EXPECT_TRUE(m_lcd.IsBlinkBlockPhase(start));
-    EXPECT_TRUE(m_lcd.IsBlinkBlockPhase(start + LCD_BLINK_PHASE_NS - 1));
-    EXPECT_FALSE(m_lcd.IsBlinkBlockPhase(start + LCD_BLINK_PHASE_NS));
-    EXPECT_FALSE(m_lcd.IsBlinkBlockPhase(start + 2 * LCD_BLINK_PHASE_NS - 1));
-    EXPECT_TRUE(m_lcd.IsBlinkBlockPhase(start + 2 * LCD_BLINK_PHASE_NS));
+    EXPECT_TRUE(m_lcd.IsBlinkBlockPhase(start + phase - 1));
+    EXPECT_FALSE(m_lcd.IsBlinkBlockPhase(start + phase));
+    EXPECT_FALSE(m_lcd.IsBlinkBlockPhase(start + 2 * phase - 1));
+    EXPECT_TRUE(m_lcd.IsBlinkBlockPhase(start + 2 * phase));
 }
 
 TEST_F(ModuleTest, CellDotsDrawUnderlineBlinkAndDisplayOff)
