@@ -1,39 +1,89 @@
 // Steps to keys and ticks.
 #include "step_walk.h"
 
-#include "virtual_clock.h"
+void StepWalker::Begin(const Step& step, StepSink& sink)
+{
+    const uint64_t now = m_clock.Now();
+    m_key = 0;
+    m_asksAfter = false;
+    m_tick = now / VirtualClock::BLINK_INTERVAL_MS + 1;
+    m_lastTick = m_tick - 1; /* no ticks */
+    m_end = now;
+    switch (step.kind) {
+    case StepKind::Delay:
+        m_end = now + step.amount;
+        m_lastTick = m_end / VirtualClock::BLINK_INTERVAL_MS;
+        break;
+    case StepKind::Tick:
+        m_end = m_clock.TimeAfterTicks(step.amount);
+        m_lastTick = m_end / VirtualClock::BLINK_INTERVAL_MS;
+        break;
+    case StepKind::WaitLcd:
+    case StepKind::WaitText:
+        if (sink.Matches(step))
+            break; /* already there: no tick, the clock stays */
+        m_end = now + step.amount;
+        m_lastTick = m_end / VirtualClock::BLINK_INTERVAL_MS;
+        break;
+    default: /* keys come one by one; checks and screenshots are the sink's business */
+        break;
+    }
+}
+
+WalkEvent StepWalker::Next(StepSink& sink)
+{
+    const auto steps = static_cast<uint32_t>(m_scenario.steps.size());
+    if (m_step == steps)
+        return {WalkEvent::END, 0, steps, m_clock.Now()};
+    const Step& step = m_scenario.steps[m_step];
+    if (!m_begun) {
+        Begin(step, sink);
+        m_begun = true;
+    }
+    if (step.kind == StepKind::Press) {
+        const std::string_view keys = m_scenario.Bytes(step);
+        if (m_key < keys.size())
+            return {WalkEvent::KEY, static_cast<uint8_t>(keys[m_key++]), m_step, m_clock.Now()};
+    }
+    if (m_asksAfter) {
+        m_asksAfter = false;
+        if (sink.Matches(step)) { /* the wait ends at the tick that brought it */
+            m_end = (m_tick - 1) * VirtualClock::BLINK_INTERVAL_MS;
+            m_lastTick = m_tick - 1;
+        }
+    }
+    if (m_tick <= m_lastTick) {
+        m_asksAfter = step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText;
+        const uint64_t tick = m_tick++;
+        return {WalkEvent::TICK, VirtualClock::PhaseOf(tick), m_step, tick * VirtualClock::BLINK_INTERVAL_MS};
+    }
+    m_clock.SkipTo(m_end);
+    m_begun = false;
+    return {WalkEvent::STEP_DONE, 0, m_step++, m_end};
+}
+
+bool StepWalker::Deliver(StepSink& sink, const WalkEvent& event) const
+{
+    switch (event.kind) {
+    case WalkEvent::KEY:
+        return sink.Key(event.code);
+    case WalkEvent::TICK:
+        return sink.Tick(event.code);
+    case WalkEvent::STEP_DONE:
+        return sink.StepDone(m_scenario.steps[event.step], event.at);
+    default:
+        return true;
+    }
+}
 
 size_t WalkSteps(const Scenario& scenario, StepSink& sink)
 {
-    VirtualClock clock;
-    const auto tick = [&sink](uint8_t phase) { return sink.Tick(phase); };
-    for (size_t i = 0; i < scenario.steps.size(); ++i) {
-        const Step& step = scenario.steps[i];
-        bool going = true;
-        switch (step.kind) {
-        case StepKind::Press: {
-            const std::string_view keys = scenario.Bytes(step);
-            for (size_t k = 0; going && k < keys.size(); ++k)
-                going = sink.Key(static_cast<uint8_t>(keys[k]));
-            break;
-        }
-        case StepKind::Delay:
-            going = clock.Advance(step.amount, tick);
-            break;
-        case StepKind::Tick:
-            going = clock.Ticks(step.amount, tick);
-            break;
-        case StepKind::WaitLcd:
-        case StepKind::WaitText:
-            if (!sink.Matches(step))
-                going = clock.AdvanceUntil(step.amount, tick, [&sink, &step] { return sink.Matches(step); })
-                    != VirtualClock::Waited::Stopped;
-            break;
-        default: /* checks and screenshots: the sink's own business */
-            break;
-        }
-        if (!going || !sink.StepDone(step, clock.Now()))
-            return i;
+    StepWalker walker(scenario);
+    for (;;) {
+        const WalkEvent event = walker.Next(sink);
+        if (event.kind == WalkEvent::END)
+            return scenario.steps.size();
+        if (!walker.Deliver(sink, event))
+            return event.step;
     }
-    return scenario.steps.size();
 }

@@ -27,25 +27,6 @@ public:
         return true;
     }
 
-    /** Wait up to ms for done(): every tick in (now, now + ms] is dispatched
-        and done() asked after it; at the first true the clock stands at that
-        tick's time, else at now + ms. onTick(phase) returns false to stop. */
-    enum class Waited { Done, TimedOut, Stopped };
-    template <class OnTick, class Done> Waited AdvanceUntil(uint64_t ms, OnTick onTick, Done done)
-    {
-        const uint64_t last = (m_now + ms) / BLINK_INTERVAL_MS;
-        for (uint64_t k = m_now / BLINK_INTERVAL_MS + 1; k <= last; ++k) {
-            if (!onTick(PhaseOf(k)))
-                return Waited::Stopped;
-            if (done()) {
-                m_now = k * BLINK_INTERVAL_MS;
-                return Waited::Done;
-            }
-        }
-        m_now += ms;
-        return Waited::TimedOut;
-    }
-
     /** Move to the next tick time n times, dispatching each tick. */
     template <class OnTick> bool Ticks(uint64_t n, OnTick onTick)
     {
@@ -73,10 +54,10 @@ public:
     void SkipTo(uint64_t ms) { m_now = ms; }
     uint64_t TimeAfterTicks(uint64_t n) const { return (m_now / BLINK_INTERVAL_MS + n) * BLINK_INTERVAL_MS; }
 
-private:
     /** The k-th tick (k >= 1): the first is off (0), then on, off, ... */
     static uint8_t PhaseOf(uint64_t k) { return static_cast<uint8_t>((k - 1) & 1); }
 
+private:
     uint64_t m_now = 0;
 };
 
