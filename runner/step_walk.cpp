@@ -5,6 +5,7 @@ void StepWalker::Begin(const Step& step, StepSink& sink)
 {
     const uint64_t now = m_clock.Now();
     m_key = 0;
+    m_waits = step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText;
     m_asksAfter = false;
     m_tick = now / VirtualClock::BLINK_INTERVAL_MS + 1;
     m_lastTick = m_tick - 1; /* no ticks */
@@ -30,7 +31,7 @@ void StepWalker::Begin(const Step& step, StepSink& sink)
     }
 }
 
-WalkEvent StepWalker::Next(StepSink& sink)
+WalkEvent StepWalker::NextOther(StepSink& sink)
 {
     const auto steps = static_cast<uint32_t>(m_scenario.steps.size());
     if (m_step == steps)
@@ -52,28 +53,11 @@ WalkEvent StepWalker::Next(StepSink& sink)
             m_lastTick = m_tick - 1;
         }
     }
-    if (m_tick <= m_lastTick) {
-        m_asksAfter = step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText;
-        const uint64_t tick = m_tick++;
-        return {WalkEvent::TICK, VirtualClock::PhaseOf(tick), m_step, tick * VirtualClock::BLINK_INTERVAL_MS};
-    }
+    if (m_tick <= m_lastTick)
+        return NextTick();
     m_clock.SkipTo(m_end);
     m_begun = false;
     return {WalkEvent::STEP_DONE, 0, m_step++, m_end};
-}
-
-bool StepWalker::Deliver(StepSink& sink, const WalkEvent& event) const
-{
-    switch (event.kind) {
-    case WalkEvent::KEY:
-        return sink.Key(event.code);
-    case WalkEvent::TICK:
-        return sink.Tick(event.code);
-    case WalkEvent::STEP_DONE:
-        return sink.StepDone(m_scenario.steps[event.step], event.at);
-    default:
-        return true;
-    }
 }
 
 size_t WalkSteps(const Scenario& scenario, StepSink& sink)

@@ -61,18 +61,39 @@ public:
 
     /** The next event; every event before it must have reached the panel
         (Deliver), since a wait asks sink.Matches here. END repeats. */
-    WalkEvent Next(StepSink& sink);
+    WalkEvent Next(StepSink& sink)
+    {
+        /* inline, for the tick after tick of a long delay */
+        if (m_begun && !m_asksAfter && m_tick <= m_lastTick)
+            return NextTick();
+        return NextOther(sink);
+    }
 
     /** Hand event to sink; false when the sink stops the walk. */
-    bool Deliver(StepSink& sink, const WalkEvent& event) const;
+    bool Deliver(StepSink& sink, const WalkEvent& event) const
+    {
+        if (event.kind == WalkEvent::TICK)
+            return sink.Tick(event.code);
+        if (event.kind == WalkEvent::KEY)
+            return sink.Key(event.code);
+        return event.kind != WalkEvent::STEP_DONE || sink.StepDone(m_scenario.steps[event.step], event.at);
+    }
 
 private:
     void Begin(const Step& step, StepSink& sink);
+    WalkEvent NextOther(StepSink& sink);
+    WalkEvent NextTick()
+    {
+        m_asksAfter = m_waits;
+        const uint64_t tick = m_tick++;
+        return {WalkEvent::TICK, VirtualClock::PhaseOf(tick), m_step, tick * VirtualClock::BLINK_INTERVAL_MS};
+    }
 
     const Scenario& m_scenario;
     VirtualClock m_clock;
     uint32_t m_step = 0;
     bool m_begun = false;     /* m_step's keys and ticks are under way */
+    bool m_waits = false;     /* m_step is a wait */
     bool m_asksAfter = false; /* a wait's tick went out: ask Matches before the next */
     size_t m_key = 0;         /* a press: the next key */
     uint64_t m_tick = 0;      /* the next tick's number (it falls at m_tick * interval) */
