@@ -5,6 +5,7 @@
 #       [SCENARIOS <yaml files...>]    one CTest test each, on the host and per board
 #       [BOARDS <board...>]            mps2-an385, microbit, atmega328p
 #       [CAPTION <window caption>]     default: <name>
+#       [VERSION <version>]            the firmware's, in its About box
 #       [POOL_SIZE <bytes>])           the scratch pool, 1-255 (default 16)
 #
 # Gives <name> (the window, when the window is built), <name>-run (the
@@ -69,7 +70,7 @@ brellix_context()
 
 function(brellix_add_firmware name)
     brellix_context()
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "CAPTION;POOL_SIZE" "SOURCES;SCENARIOS;BOARDS")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "CAPTION;VERSION;POOL_SIZE" "SOURCES;SCENARIOS;BOARDS")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "brellix_add_firmware(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -79,6 +80,9 @@ function(brellix_add_firmware name)
     if(DEFINED ARG_POOL_SIZE AND NOT ARG_POOL_SIZE MATCHES "^[0-9]+$" OR ARG_POOL_SIZE GREATER 255
        OR ARG_POOL_SIZE STREQUAL "0")
         message(FATAL_ERROR "brellix_add_firmware(${name}): POOL_SIZE must be 1-255, not '${ARG_POOL_SIZE}'")
+    endif()
+    if(DEFINED ARG_VERSION AND NOT ARG_VERSION MATCHES "^[0-9A-Za-z][0-9A-Za-z.+~-]*$")
+        message(FATAL_ERROR "brellix_add_firmware(${name}): VERSION must be letters, digits and . + ~ -, not '${ARG_VERSION}'")
     endif()
     foreach(board IN LISTS ARG_BOARDS)
         if(NOT board IN_LIST BRELLIX_KNOWN_BOARDS)
@@ -104,6 +108,7 @@ function(brellix_add_firmware name)
         string(REPLACE "\\" "\\\\" caption "${ARG_CAPTION}")
         string(REPLACE "\"" "\\\"" caption "${caption}")
         target_compile_definitions(${name} PRIVATE "BRELLIX_CAPTION=\"${caption}\"")
+        target_compile_definitions(${name} PRIVATE "BRELLIX_FIRMWARE_VERSION=\"${ARG_VERSION}\"")
         target_link_libraries(${name} PRIVATE ${name}_firmware Brellix::window)
     endif()
 

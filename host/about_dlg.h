@@ -1,4 +1,5 @@
-// The About box: icon, product line, a line about the program, and "确定".
+// The About box: icon, the firmware's product line, a line about the
+// program, Brellix's version, and "确定".
 #ifndef BRELLIX_ABOUT_DLG_H
 #define BRELLIX_ABOUT_DLG_H
 

@@ -1,5 +1,6 @@
 // The simulator window of a 16x2 character LCD with a five-key pad, for the
-// firmware linked in; BRELLIX_CAPTION is its caption (brellix_add_firmware).
+// firmware linked in; BRELLIX_CAPTION is its caption and
+// BRELLIX_FIRMWARE_VERSION its version (brellix_add_firmware).
 #include "display_guard.h"
 #include "my_brellix_app.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     ArmDisplayGuard(argv[0]);
     CMyBrellixApp theApp(argc, argv);
     CMyBrellixApp::setApplicationDisplayName(QStringLiteral(BRELLIX_CAPTION)); /* the window's caption */
+    CMyBrellixApp::SetFirmwareVersion(QStringLiteral(BRELLIX_FIRMWARE_VERSION));
     DisarmDisplayGuard();
     theApp.SetWorkbench(std::move(options));
     return theApp.InitInstance() ? CMyBrellixApp::exec() : theApp.ExitStatus();
