@@ -118,6 +118,10 @@ function(brellix_add_firmware name)
     # Each scenario file runs in a forked child: symbols bound once, before
     # the first fork, are not looked up again in every child.
     target_link_options(${name}-run PRIVATE -Wl,-z,now)
+    # The C++ runtime linked in: loading the shared one costs more than the
+    # whole run of a short scenario. The screenshot module, opened later,
+    # brings its own; they share only a C interface.
+    target_link_options(${name}-run PRIVATE -static-libstdc++ -static-libgcc)
     # brellix-run loads its screenshot module from beside itself.
     if(TARGET Brellix::screenshot)
         add_custom_command(TARGET ${name}-run POST_BUILD
