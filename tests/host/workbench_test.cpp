@@ -254,7 +254,7 @@ private slots:
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
         /* laid out ahead, the year's ticks alone would take 1.7 GB */
-        QVERIFY2(after.ru_maxrss - before.ru_maxrss < 16 * 1024,
+        QVERIFY2(after.ru_maxrss - before.ru_maxrss < 16L * 1024,
             qPrintable(QStringLiteral("peak grew by %1 KB").arg(after.ru_maxrss - before.ru_maxrss)));
     }
 
