@@ -63,8 +63,9 @@ public:
         (Deliver), since a wait asks sink.Matches here. END repeats. */
     WalkEvent Next(StepSink& sink)
     {
-        /* inline, for the tick after tick of a long delay */
-        if (m_begun && !m_asksAfter && m_tick <= m_lastTick)
+        /* inline, for the tick after tick of a long delay or wait; a
+           match leaves the wait's end to NextOther, which asks again */
+        if (m_begun && m_tick <= m_lastTick && !(m_asksAfter && sink.Matches(m_scenario.steps[m_step])))
             return NextTick();
         return NextOther(sink);
     }
