@@ -7,24 +7,24 @@ void StepWalker::Begin(const Step& step, StepSink& sink)
     m_key = 0;
     m_waits = step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText;
     m_asksAfter = false;
-    m_tick = now / VirtualClock::BLINK_INTERVAL_MS + 1;
+    m_tick = VirtualClock::LastTickBy(now) + 1;
     m_lastTick = m_tick - 1; /* no ticks */
     m_end = now;
     switch (step.kind) {
     case StepKind::Delay:
         m_end = now + step.amount;
-        m_lastTick = m_end / VirtualClock::BLINK_INTERVAL_MS;
+        m_lastTick = VirtualClock::LastTickBy(m_end);
         break;
     case StepKind::Tick:
         m_end = m_clock.TimeAfterTicks(step.amount);
-        m_lastTick = m_end / VirtualClock::BLINK_INTERVAL_MS;
+        m_lastTick = VirtualClock::LastTickBy(m_end);
         break;
     case StepKind::WaitLcd:
     case StepKind::WaitText:
         if (sink.Matches(step))
             break; /* already there: no tick, the clock stays */
         m_end = now + step.amount;
-        m_lastTick = m_end / VirtualClock::BLINK_INTERVAL_MS;
+        m_lastTick = VirtualClock::LastTickBy(m_end);
         break;
     default: /* keys come one by one; checks and screenshots are the sink's business */
         break;
@@ -49,7 +49,7 @@ WalkEvent StepWalker::NextOther(StepSink& sink)
     if (m_asksAfter) {
         m_asksAfter = false;
         if (sink.Matches(step)) { /* the wait ends at the tick that brought it */
-            m_end = (m_tick - 1) * VirtualClock::BLINK_INTERVAL_MS;
+            m_end = VirtualClock::TickTime(m_tick - 1);
             m_lastTick = m_tick - 1;
         }
     }

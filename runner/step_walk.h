@@ -87,7 +87,7 @@ private:
     {
         m_asksAfter = m_waits;
         const uint64_t tick = m_tick++;
-        return {WalkEvent::TICK, VirtualClock::PhaseOf(tick), m_step, tick * VirtualClock::BLINK_INTERVAL_MS};
+        return {WalkEvent::TICK, VirtualClock::PhaseOf(tick), m_step, VirtualClock::TickTime(tick)};
     }
 
     const Scenario& m_scenario;

@@ -1,6 +1,7 @@
 // The runner's virtual clock: whole milliseconds from 0, and the blink ticks
 // that fall on it. The one place that decides when a tick falls and which
-// phase it carries, for running scenarios and for building event lists.
+// phase it carries, for the step walk (running, playing and building event
+// lists) and for the parser's bound on a scenario's time.
 #ifndef BRELLIX_RUNNER_VIRTUAL_CLOCK_H
 #define BRELLIX_RUNNER_VIRTUAL_CLOCK_H
 
@@ -13,13 +14,18 @@ public:
 
     uint64_t Now() const { return m_now; }
 
+    /** Tick k (k >= 1) falls at TickTime(k); the last at or before ms is
+        LastTickBy(ms), 0 for none. */
+    static uint64_t TickTime(uint64_t k) { return k * BLINK_INTERVAL_MS; }
+    static uint64_t LastTickBy(uint64_t ms) { return ms / BLINK_INTERVAL_MS; }
+
     /** Dispatch every tick at a time t with now < t <= now + ms, in order,
         then stand at now + ms. onTick(phase) returns false to stop early
         (the clock then stays where it was). */
     template <class OnTick> bool Advance(uint64_t ms, OnTick onTick)
     {
-        const uint64_t last = (m_now + ms) / BLINK_INTERVAL_MS;
-        for (uint64_t k = m_now / BLINK_INTERVAL_MS + 1; k <= last; ++k) {
+        const uint64_t last = LastTickBy(m_now + ms);
+        for (uint64_t k = LastTickBy(m_now) + 1; k <= last; ++k) {
             if (!onTick(PhaseOf(k)))
                 return false;
         }
@@ -30,12 +36,12 @@ public:
     /** Move to the next tick time n times, dispatching each tick. */
     template <class OnTick> bool Ticks(uint64_t n, OnTick onTick)
     {
-        uint64_t k = m_now / BLINK_INTERVAL_MS;
+        uint64_t k = LastTickBy(m_now);
         for (uint64_t i = 0; i < n; ++i) {
             if (!onTick(PhaseOf(++k)))
                 return false;
         }
-        m_now = k * BLINK_INTERVAL_MS;
+        m_now = TickTime(k);
         return true;
     }
 
