@@ -5,6 +5,7 @@
 #       [SCENARIOS <yaml files...>]    one CTest test each, on the host and per board
 #       [BOARDS <board...>]            mps2-an385, microbit, atmega328p
 #       [CAPTION <window caption>]     default: <name>
+#       [VERSION <version>]            the firmware's, in its About box
 #       [POOL_SIZE <bytes>]            the scratch pool, 1-255 (default 16)
 #       [KEYS <plus> <minus> <switch> <ok> <cancel>])
 #                                      the keys' labels in the window and the
@@ -87,7 +88,7 @@ brellix_context()
 
 function(brellix_add_firmware name)
     brellix_context()
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "CAPTION;POOL_SIZE" "SOURCES;SCENARIOS;BOARDS;KEYS")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "CAPTION;VERSION;POOL_SIZE" "SOURCES;SCENARIOS;BOARDS;KEYS")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "brellix_add_firmware(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -99,7 +100,7 @@ function(brellix_add_firmware name)
     set(i 1)
     while(i LESS ARGC)
         math(EXPR next "${i} + 1")
-        if(next LESS ARGC AND ARGV${i} MATCHES "^(CAPTION|POOL_SIZE)$" AND "${ARGV${next}}" STREQUAL "")
+        if(next LESS ARGC AND ARGV${i} MATCHES "^(CAPTION|VERSION|POOL_SIZE)$" AND "${ARGV${next}}" STREQUAL "")
             list(APPEND missing ${ARGV${i}})
         endif()
         set(i ${next})
@@ -117,6 +118,9 @@ function(brellix_add_firmware name)
     endif()
     if(DEFINED ARG_KEYS OR "KEYS" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
         brellix_key_labels(${name} "${ARG_KEYS}")
+    endif()
+    if(DEFINED ARG_VERSION AND NOT ARG_VERSION MATCHES "^[0-9A-Za-z][0-9A-Za-z.+~-]*$")
+        message(FATAL_ERROR "brellix_add_firmware(${name}): VERSION must be letters, digits and . + ~ -, not '${ARG_VERSION}'")
     endif()
     foreach(board IN LISTS ARG_BOARDS)
         if(NOT board IN_LIST BRELLIX_KNOWN_BOARDS)
@@ -140,11 +144,11 @@ function(brellix_add_firmware name)
 
     if(TARGET Brellix::window)
         add_executable(${name} ${BRELLIX_ROOT}/host/main.cpp)
-        # The caption by header, not by -D: no shell, make or compiler
-        # command line sees it.
+        # The caption and the version by header, not by -D: no shell, make
+        # or compiler command line sees them.
         set(caption_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}-caption)
         brellix_write_if_changed(${caption_dir}/brellix_caption.h
-            "// The caption of the ${name} window, written by brellix_add_firmware.\n#define BRELLIX_CAPTION \"${caption_literal}\"\n")
+            "// The caption and version of the ${name} window, written by brellix_add_firmware.\n#define BRELLIX_CAPTION \"${caption_literal}\"\n#define BRELLIX_FIRMWARE_VERSION \"${ARG_VERSION}\"\n")
         target_include_directories(${name} PRIVATE ${caption_dir})
         target_link_libraries(${name} PRIVATE ${name}_firmware Brellix::window)
     endif()
@@ -159,6 +163,10 @@ function(brellix_add_firmware name)
     # Each scenario file runs in a forked child: symbols bound once, before
     # the first fork, are not looked up again in every child.
     target_link_options(${name}-run PRIVATE -Wl,-z,now)
+    # The C++ runtime linked in: loading the shared one costs more than the
+    # whole run of a short scenario. The screenshot module, opened later,
+    # brings its own; they share only a C interface.
+    target_link_options(${name}-run PRIVATE -static-libstdc++ -static-libgcc)
     # brellix-run loads its screenshot module from beside itself.
     if(TARGET Brellix::screenshot)
         add_custom_command(TARGET ${name}-run POST_BUILD

@@ -1,4 +1,5 @@
-// About box, laid out in dialog units like the main window.
+// About box, laid out in dialog units like the main window. It names the
+// firmware the window runs, never the demonstration, unless it runs that.
 #include "about_dlg.h"
 
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include "center_window.h"
 #include "dialog_units.h"
 #include "key_labels.h"
+#include "my_brellix_app.h"
 
 namespace {
 
@@ -18,6 +20,14 @@ QLabel* TextLine(const QString& text, const QRect& rect, QWidget* parent)
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop); /* where a static text control draws */
     label->setGeometry(rect);
     return label;
+}
+
+/* "Velquor 2.0 版": the caption, then the firmware's version if it has one. */
+QString ProductLine()
+{
+    const QString version = CMyBrellixApp::FirmwareVersion();
+    const QString caption = CMyBrellixApp::FirmwareCaption();
+    return version.isEmpty() ? caption : QStringLiteral("%1 %2 版").arg(caption, version);
 }
 
 } // namespace
@@ -37,8 +47,9 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     icon->setPixmap(BrellixIconPixmap());
     icon->setGeometry(DluToPixelsX(11), DluToPixelsY(17), 32, 32);
 
-    TextLine(QStringLiteral("Velquor 2.0 版"), DluRect(40, 10, 119, 8), this);
+    TextLine(ProductLine(), DluRect(40, 10, 119, 8), this);
     TextLine(QStringLiteral("16×2 字符液晶面板与五键键盘的模拟器"), DluRect(40, 25, 150, 8), this);
+    TextLine(QStringLiteral("Brellix " BRELLIX_VERSION), DluRect(40, 40, 150, 8), this);
 
     auto* ok = new QPushButton(QString::fromUtf8(g_keyLabels[KEY_LABEL_OK]), this);
     ok->setObjectName(QStringLiteral("aboutOk"));

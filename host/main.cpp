@@ -1,6 +1,7 @@
 // The simulator window of a 16x2 character LCD with a five-key pad, for the
-// firmware linked in; BRELLIX_CAPTION, its caption in UTF-8, comes from the
-// header brellix_add_firmware writes for it.
+// firmware linked in; BRELLIX_CAPTION, its caption in UTF-8, and
+// BRELLIX_FIRMWARE_VERSION, its version, come from the header
+// brellix_add_firmware writes for it.
 #include "brellix_caption.h"
 #include "display_guard.h"
 #include "my_brellix_app.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     ArmDisplayGuard(argv[0]);
     CMyBrellixApp theApp(argc, argv);
     CMyBrellixApp::setApplicationDisplayName(QString::fromUtf8(BRELLIX_CAPTION)); /* the window's caption */
+    CMyBrellixApp::SetFirmwareVersion(QStringLiteral(BRELLIX_FIRMWARE_VERSION));
     DisarmDisplayGuard();
     theApp.SetWorkbench(std::move(options));
     return theApp.InitInstance() ? CMyBrellixApp::exec() : theApp.ExitStatus();

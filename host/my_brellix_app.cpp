@@ -41,6 +41,12 @@ CMyBrellixApp::CMyBrellixApp(int& argc, char** argv)
     setFont(DialogFont());
 }
 
+QString& CMyBrellixApp::FirmwareVersionText()
+{
+    static QString version;
+    return version;
+}
+
 bool CMyBrellixApp::InitInstance()
 {
     WarnOfMissingFonts();

@@ -13,6 +13,14 @@ class CMyBrellixApp : public QApplication {
 public:
     CMyBrellixApp(int& argc, char** argv);
 
+    /** The firmware's caption (brellix_add_firmware's CAPTION), as main set
+        it: the window's title and the About box's product line. */
+    static QString FirmwareCaption() { return applicationDisplayName(); }
+    /** The firmware's own version (brellix_add_firmware's VERSION), empty
+        for none; set by main before any window. */
+    static QString FirmwareVersion() { return FirmwareVersionText(); }
+    static void SetFirmwareVersion(const QString& version) { FirmwareVersionText() = version; }
+
     /** What the command line asked for beyond the plain window. */
     void SetWorkbench(WorkbenchOptions options) { m_workbench = std::move(options); }
 
@@ -23,6 +31,8 @@ public:
     int ExitStatus() const { return m_exitStatus; }
 
 private:
+    static QString& FirmwareVersionText();
+
     WorkbenchOptions m_workbench;
     int m_exitStatus = WORKBENCH_OK;
 };

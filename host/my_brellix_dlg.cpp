@@ -20,6 +20,7 @@
 #include "key_labels.h"
 #include "lcd_area.h"
 #include "menu/menu_node.h"
+#include "my_brellix_app.h"
 #include "pool_warning.h"
 #include "power_on.h"
 
@@ -58,7 +59,7 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
 {
     m_drawCell = &CMyBrellixDlg::DrawCell;
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setWindowTitle(QGuiApplication::applicationDisplayName()); /* the firmware's caption */
+    setWindowTitle(CMyBrellixApp::FirmwareCaption());
     setFixedSize(DluToPixelsX(185), DluToPixelsY(165));
     CenterWindow(*this, screen()->availableGeometry());
 

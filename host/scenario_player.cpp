@@ -1,4 +1,4 @@
-// A scenario's timeline on the real clock.
+// A scenario's steps on the real clock.
 #include "scenario_player.h"
 
 #include <algorithm>
@@ -9,45 +9,12 @@
 #include "cell_text.h"
 #include "my_brellix_dlg.h"
 #include "scenario_run.h"
-#include "step_walk.h"
-#include "virtual_clock.h"
 
 namespace {
 
-/* Walks the steps as the runner does and notes when each thing happens. */
-class TimelineSink : public StepSink {
-public:
-    explicit TimelineSink(std::vector<CScenarioPlayer::Entry>& timeline)
-        : m_timeline(timeline)
-    { }
-
-    bool Key(uint8_t code) override
-    {
-        m_timeline.push_back({m_now, 0, CScenarioPlayer::Entry::KEY, code});
-        return true;
-    }
-    bool Tick(uint8_t) override
-    {
-        /* ticks fall one interval apart from power-on, the n-th at n * 300 ms */
-        m_timeline.push_back({++m_ticks * VirtualClock::BLINK_INTERVAL_MS, 0, CScenarioPlayer::Entry::TICK, 0});
-        return true;
-    }
-    /* The timeline is laid out before the panel shows anything, so a wait
-       runs to its timeout and is checked there. */
-    bool Matches(const Step&) override { return false; }
-    bool StepDone(const Step&, uint64_t now) override
-    {
-        m_now = now;
-        m_timeline.push_back({now, m_step++, CScenarioPlayer::Entry::CHECK, 0});
-        return true;
-    }
-
-private:
-    std::vector<CScenarioPlayer::Entry>& m_timeline;
-    uint64_t m_now = 0;
-    uint64_t m_ticks = 0;
-    uint32_t m_step = 0;
-};
+/* Events run back to back before the window gets its event loop back: a
+   fast play of a long scenario still repaints and takes a pause. */
+constexpr int EVENTS_PER_WAKE = 4096;
 
 } // namespace
 
@@ -57,9 +24,9 @@ CScenarioPlayer::CScenarioPlayer(
     , m_scenario(std::move(scenario))
     , m_speed(speed)
     , m_exitAtEnd(exitAtEnd)
+    , m_walker(*m_scenario)
 {
-    TimelineSink sink(m_timeline);
-    WalkSteps(*m_scenario, sink);
+    m_pending = m_walker.Next(*this);
     m_dlg.SetClockExternal(true);
     connect(&dlg, &CMyBrellixDlg::clockPaused, this, &CScenarioPlayer::OnPause);
     connect(&dlg, &CMyBrellixDlg::clockStepped, this, &CScenarioPlayer::StepOneTick);
@@ -68,6 +35,36 @@ CScenarioPlayer::CScenarioPlayer(
     connect(&m_wake, &QTimer::timeout, this, &CScenarioPlayer::RunDue);
     m_clock.start();
     m_wake.start(0);
+}
+
+bool CScenarioPlayer::Key(uint8_t code)
+{
+    m_dlg.OnKey(code);
+    return true;
+}
+
+bool CScenarioPlayer::Tick(uint8_t)
+{
+    m_dlg.OnBlinkTick(); /* the window's phase: it starts where the walk's does */
+    return true;
+}
+
+bool CScenarioPlayer::Matches(const Step& step)
+{
+    return PanelMatches(*m_scenario, step, m_dlg.m_lcdText);
+}
+
+bool CScenarioPlayer::StepDone(const Step& step, uint64_t now)
+{
+    if (step.kind == StepKind::Screenshot && !m_skippedScreenshot) {
+        std::printf("%s:%u: take-screenshot is left to %s-run; the window takes none\n",
+            OneLine(m_scenario->path).c_str(), step.line, program_invocation_short_name);
+        m_skippedScreenshot = true;
+    }
+    if (!CheckExpectation(*m_scenario, step, now, m_dlg.m_lcdText))
+        m_failed = true;
+    std::fflush(stdout);
+    return true; /* a failed check is told and the play goes on, so every failure shows */
 }
 
 double CScenarioPlayer::Now() const
@@ -90,39 +87,37 @@ void CScenarioPlayer::OnPause(bool paused)
 
 void CScenarioPlayer::StepOneTick()
 {
-    const auto tick = std::find_if(m_timeline.begin() + static_cast<std::ptrdiff_t>(m_next), m_timeline.end(),
-        [](const Entry& entry) { return entry.kind == Entry::TICK; });
-    if (!m_paused || tick == m_timeline.end())
+    if (!m_paused || Finished())
         return;
-    m_base = std::max(m_base, static_cast<double>(tick->at));
+    /* what comes before the next tick comes at or before its time; with no
+       tick left, the play runs to its end */
+    while (!Finished() && m_pending.kind != WalkEvent::TICK)
+        RunPending();
+    if (!Finished())
+        m_base = std::max(m_base, static_cast<double>(m_pending.at));
     RunDue();
+}
+
+void CScenarioPlayer::RunPending()
+{
+    m_walker.Deliver(*this, m_pending);
+    m_pending = m_walker.Next(*this);
 }
 
 void CScenarioPlayer::RunDue()
 {
     const double now = Now();
-    for (; m_next < m_timeline.size() && static_cast<double>(m_timeline[m_next].at) <= now; ++m_next) {
-        const Entry& entry = m_timeline[m_next];
-        if (entry.kind == Entry::KEY) {
-            m_dlg.OnKey(entry.code);
-        } else if (entry.kind == Entry::TICK) {
-            m_dlg.OnBlinkTick();
-        } else {
-            const Step& step = m_scenario->steps[entry.step];
-            if (step.kind == StepKind::Screenshot && !m_skippedScreenshot) {
-                std::printf("%s:%u: take-screenshot is left to %s-run; the window takes none\n",
-                    OneLine(m_scenario->path).c_str(), step.line, program_invocation_short_name);
-                m_skippedScreenshot = true;
-            }
-            if (!CheckExpectation(*m_scenario, step, entry.at, m_dlg.m_lcdText))
-                m_failed = true;
-            std::fflush(stdout);
+    for (int run = 0; !Finished() && static_cast<double>(m_pending.at) <= now; ++run) {
+        if (run == EVENTS_PER_WAKE && !m_paused) {
+            m_wake.start(0);
+            return;
         }
+        RunPending();
     }
-    if (m_next < m_timeline.size()) {
+    if (!Finished()) {
         if (m_paused)
             return;
-        const double wait = std::ceil((static_cast<double>(m_timeline[m_next].at) - now) / m_speed);
+        const double wait = std::ceil((static_cast<double>(m_pending.at) - now) / m_speed);
         m_wake.start(static_cast<int>(std::clamp(wait, 0.0, 3600000.0))); /* a long wait wakes hourly */
         return;
     }

@@ -1,9 +1,11 @@
-// Plays a scenario in the window on the real clock: the runner walks its
-// steps on its virtual clock into a timeline of key presses, ticks and
-// checks, and the player carries them out at their times divided by the
-// speed. The window's own clock stands still meanwhile, so every tick comes
-// from the scenario, with the runner's phases; pausing the window's clock
-// pauses the scenario's, and a single tick runs it on to its next tick.
+// Plays a scenario in the window on the real clock: the runner's step walk
+// gives one key press, tick or check at a time, with its virtual time, and
+// the player carries it out at that time divided by the speed before asking
+// for the next. So a wait sees the window's panel as it changes and ends
+// where brellix-run's does, and nothing is laid out ahead, however long the
+// scenario. The window's own clock stands still meanwhile, so every tick
+// comes from the scenario, with the runner's phases; pausing the window's
+// clock pauses the scenario's, and a single tick runs it on to its next tick.
 #ifndef BRELLIX_SCENARIO_PLAYER_H
 #define BRELLIX_SCENARIO_PLAYER_H
 
@@ -11,15 +13,14 @@
 #include <QObject>
 #include <QTimer>
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "scenario.h"
+#include "step_walk.h"
 
 class CMyBrellixDlg;
 
-class CScenarioPlayer : public QObject {
+class CScenarioPlayer : public QObject, private StepSink {
     Q_OBJECT
 
 public:
@@ -27,33 +28,33 @@ public:
     CScenarioPlayer(CMyBrellixDlg& dlg, std::shared_ptr<const Scenario> scenario, double speed, bool exitAtEnd);
 
     const std::string& Path() const { return m_scenario->path; }
-    bool Finished() const { return m_next == m_timeline.size(); }
+    bool Finished() const { return m_pending.kind == WalkEvent::END; }
     /** brellix-run's exit status for what has run: 0 every expectation held,
         1 one failed. */
     int ExitStatus() const { return m_failed ? 1 : 0; }
-
-    /** One thing to do at a virtual time (ms). */
-    struct Entry {
-        enum Kind : uint8_t { KEY, TICK, CHECK };
-        uint64_t at;
-        uint32_t step; /* CHECK: index into the scenario's steps */
-        Kind kind;
-        uint8_t code; /* KEY: the key code */
-    };
+    /** What is due next, at its virtual time (ms): all the player holds of
+        the scenario's future. */
+    const WalkEvent& Pending() const { return m_pending; }
 
 private:
+    bool Key(uint8_t code) override;
+    bool Tick(uint8_t phase) override;
+    bool Matches(const Step& step) override;
+    bool StepDone(const Step& step, uint64_t now) override;
+
     /** Virtual time now (ms): it stands while paused. */
     double Now() const;
     void RunDue();
     void OnPause(bool paused);
     void StepOneTick();
+    void RunPending();
 
     CMyBrellixDlg& m_dlg;
     std::shared_ptr<const Scenario> m_scenario;
     double m_speed;
     bool m_exitAtEnd;
-    std::vector<Entry> m_timeline;
-    size_t m_next = 0;
+    StepWalker m_walker;
+    WalkEvent m_pending{};
     bool m_failed = false;
     bool m_skippedScreenshot = false;
     bool m_paused = false;

@@ -1,6 +1,7 @@
 // The runner's virtual clock: whole milliseconds from 0, and the blink ticks
 // that fall on it. The one place that decides when a tick falls and which
-// phase it carries, for running scenarios and for building event lists.
+// phase it carries, for the step walk (running, playing and building event
+// lists) and for the parser's bound on a scenario's time.
 #ifndef BRELLIX_RUNNER_VIRTUAL_CLOCK_H
 #define BRELLIX_RUNNER_VIRTUAL_CLOCK_H
 
@@ -13,13 +14,18 @@ public:
 
     uint64_t Now() const { return m_now; }
 
+    /** Tick k (k >= 1) falls at TickTime(k); the last at or before ms is
+        LastTickBy(ms), 0 for none. */
+    static uint64_t TickTime(uint64_t k) { return k * BLINK_INTERVAL_MS; }
+    static uint64_t LastTickBy(uint64_t ms) { return ms / BLINK_INTERVAL_MS; }
+
     /** Dispatch every tick at a time t with now < t <= now + ms, in order,
         then stand at now + ms. onTick(phase) returns false to stop early
         (the clock then stays where it was). */
     template <class OnTick> bool Advance(uint64_t ms, OnTick onTick)
     {
-        const uint64_t last = (m_now + ms) / BLINK_INTERVAL_MS;
-        for (uint64_t k = m_now / BLINK_INTERVAL_MS + 1; k <= last; ++k) {
+        const uint64_t last = LastTickBy(m_now + ms);
+        for (uint64_t k = LastTickBy(m_now) + 1; k <= last; ++k) {
             if (!onTick(PhaseOf(k)))
                 return false;
         }
@@ -27,34 +33,15 @@ public:
         return true;
     }
 
-    /** Wait up to ms for done(): every tick in (now, now + ms] is dispatched
-        and done() asked after it; at the first true the clock stands at that
-        tick's time, else at now + ms. onTick(phase) returns false to stop. */
-    enum class Waited { Done, TimedOut, Stopped };
-    template <class OnTick, class Done> Waited AdvanceUntil(uint64_t ms, OnTick onTick, Done done)
-    {
-        const uint64_t last = (m_now + ms) / BLINK_INTERVAL_MS;
-        for (uint64_t k = m_now / BLINK_INTERVAL_MS + 1; k <= last; ++k) {
-            if (!onTick(PhaseOf(k)))
-                return Waited::Stopped;
-            if (done()) {
-                m_now = k * BLINK_INTERVAL_MS;
-                return Waited::Done;
-            }
-        }
-        m_now += ms;
-        return Waited::TimedOut;
-    }
-
     /** Move to the next tick time n times, dispatching each tick. */
     template <class OnTick> bool Ticks(uint64_t n, OnTick onTick)
     {
-        uint64_t k = m_now / BLINK_INTERVAL_MS;
+        uint64_t k = LastTickBy(m_now);
         for (uint64_t i = 0; i < n; ++i) {
             if (!onTick(PhaseOf(++k)))
                 return false;
         }
-        m_now = k * BLINK_INTERVAL_MS;
+        m_now = TickTime(k);
         return true;
     }
 
@@ -73,10 +60,10 @@ public:
     void SkipTo(uint64_t ms) { m_now = ms; }
     uint64_t TimeAfterTicks(uint64_t n) const { return (m_now / BLINK_INTERVAL_MS + n) * BLINK_INTERVAL_MS; }
 
-private:
     /** The k-th tick (k >= 1): the first is off (0), then on, off, ... */
     static uint8_t PhaseOf(uint64_t k) { return static_cast<uint8_t>((k - 1) & 1); }
 
+private:
     uint64_t m_now = 0;
 };
 

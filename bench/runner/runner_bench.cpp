@@ -1,6 +1,8 @@
 // brellix-run's speed goals, each as a ratio against a baseline measured in
 // the same run, so the figures mean the same on a slow machine:
-//   a 20-step scenario as a whole process   <= 3 x a bare C++ "hello" process
+//   a 25-step scenario as a whole process   <= 1.35 x a bare C "hello" process
+//                                              (in pairs, A B A B ..., the
+//                                              median of the pairs' ratios)
 //   virtual time over real time, delay: 24h >= 1,000,000 (288,000 ticks)
 //   parsing and running 100,000 steps       >= 200,000 steps/s, shown beside
 //                                              libyaml's bare event scan
@@ -9,10 +11,13 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <yaml.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -117,23 +122,6 @@ void OneStepFilesSeparateInvocations(benchmark::State& state)
 }
 BENCHMARK(OneStepFilesSeparateInvocations)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void HelloProcess(benchmark::State& state)
-{
-    const char* const argv[] = {HELLO_PROGRAM, nullptr};
-    SpawnAndWait(state, argv);
-}
-BENCHMARK(HelloProcess)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-void Scenario20StepsProcess(benchmark::State& state)
-{
-    const std::string path = "/tmp/brellix_bench_20_steps.yaml";
-    std::ofstream(path) << MenuSteps(20);
-    const char* const argv[] = {BRELLIX_RUN, path.c_str(), nullptr};
-    SpawnAndWait(state, argv);
-    std::remove(path.c_str());
-}
-BENCHMARK(Scenario20StepsProcess)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
 void Delay24h(benchmark::State& state)
 {
     Scenario scenario;
@@ -179,6 +167,70 @@ void LibyamlEventScan100kSteps(benchmark::State& state)
 }
 BENCHMARK(LibyamlEventScan100kSteps)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+/* Wall and CPU seconds of one process run to its end, stdout on /dev/null;
+   negative if it could not start or failed. */
+struct ProcessCost {
+    double wall = -1;
+    double cpu = -1;
+};
+
+ProcessCost SpawnTimed(const char* const argv[])
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (!started || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    const auto seconds
+        = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+        seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/* a against b, run in turn (a, b, a, b, ...) so that a busy moment on a
+   shared machine falls on both alike: the median of the pairs' ratios of
+   wall time and of CPU time, and the median wall times. Zeros on failure. */
+struct PairedRatio {
+    double wall = 0;
+    double cpu = 0;
+    double aWall = 0;
+    double bWall = 0;
+};
+
+PairedRatio Paired(const char* const a[], const char* const b[], int rounds)
+{
+    SpawnTimed(a); /* warm the caches for both */
+    SpawnTimed(b);
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    std::vector<double> aWall;
+    std::vector<double> bWall;
+    for (int i = 0; i < rounds; ++i) {
+        const ProcessCost x = SpawnTimed(a);
+        const ProcessCost y = SpawnTimed(b);
+        if (x.wall < 0 || y.wall < 0)
+            return {};
+        wall.push_back(x.wall / y.wall);
+        if (y.cpu > 0) /* the kernel counts CPU time in ticks: a quick run may show none */
+            cpu.push_back(x.cpu / y.cpu);
+        aWall.push_back(x.wall);
+        bWall.push_back(y.wall);
+    }
+    return {Median(wall), cpu.empty() ? 0 : Median(cpu), Median(aWall), Median(bWall)};
+}
+
 /* Keeps each benchmark's real seconds per iteration for the ratios. */
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -218,9 +270,18 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     auto& s = reporter.seconds;
     std::printf("\n| brellix-run | goal | measured | |\n|---|---|---:|---|\n");
-    if (s.count("HelloProcess") != 0 && s.count("Scenario20StepsProcess") != 0) {
-        const double ratio = s["Scenario20StepsProcess"] / s["HelloProcess"];
-        PrintGoal("20-step scenario process / C++ hello process", "<= 3", ratio, ratio <= 3);
+    {
+        const std::string path = "/tmp/brellix_bench_25_steps.yaml";
+        std::ofstream(path) << MenuSteps(25);
+        const char* const run[] = {BRELLIX_RUN, path.c_str(), nullptr};
+        const char* const hello[] = {HELLO_PROGRAM, nullptr};
+        const PairedRatio paired = Paired(run, hello, 201);
+        std::remove(path.c_str());
+        PrintGoal("25-step scenario process / C hello process (paired, wall)", "<= 1.35", paired.wall,
+            paired.wall > 0 && paired.wall <= 1.35);
+        PrintGoal("the same in CPU time", "", paired.cpu, true); /* for scale */
+        PrintGoal("the scenario process, median wall ms", "", 1e3 * paired.aWall, true);
+        PrintGoal("the C hello process, median wall ms", "", 1e3 * paired.bWall, true);
     }
     if (s.count("OneStepFilesOneInvocation") != 0 && s.count("OneStepFilesSeparateInvocations") != 0) {
         const double ratio = s["OneStepFilesOneInvocation"] / s["OneStepFilesSeparateInvocations"];

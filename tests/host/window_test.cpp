@@ -456,6 +456,56 @@ private slots:
         QCOMPARE(aboutOpened, way != 0);
     }
 
+    void aboutBoxNamesItsFirmware_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("productLine");
+        QTest::newRow("the demonstration") << "Velquor"
+                                           << "2.0"
+                                           << "Velquor 2.0 版";
+        QTest::newRow("a firmware with a version") << "温室风扇"
+                                                   << "0.3"
+                                                   << "温室风扇 0.3 版";
+        QTest::newRow("a firmware without one") << "Greenhouse fan"
+                                                << ""
+                                                << "Greenhouse fan";
+    }
+    void aboutBoxNamesItsFirmware()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, version);
+        QFETCH(QString, productLine);
+        /* as a firmware's main sets them, and back to the demonstration's after */
+        struct Identity {
+            Identity(const QString& caption, const QString& version)
+            {
+                CMyBrellixApp::setApplicationDisplayName(caption);
+                CMyBrellixApp::SetFirmwareVersion(version);
+            }
+            ~Identity()
+            {
+                CMyBrellixApp::setApplicationDisplayName(QStringLiteral("Velquor"));
+                CMyBrellixApp::SetFirmwareVersion(QStringLiteral("2.0"));
+            }
+            Identity(const Identity&) = delete;
+            Identity& operator=(const Identity&) = delete;
+        } identity(caption, version);
+        m_dlg.reset();
+        m_dlg = std::make_unique<CMyBrellixDlg>();
+        CAboutDlg about(m_dlg.get());
+        QStringList texts{m_dlg->windowTitle(), about.windowTitle()};
+        for (QLabel* label : about.findChildren<QLabel*>())
+            texts << label->text();
+        for (QPushButton* button : m_dlg->findChildren<QPushButton*>())
+            texts << button->toolTip() << button->accessibleName();
+        QCOMPARE(m_dlg->windowTitle(), caption);
+        QVERIFY2(texts.contains(productLine), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(texts.contains(QStringLiteral("Brellix 1.0.0.1")));
+        if (caption != QStringLiteral("Velquor"))
+            QVERIFY2(!texts.join(QLatin1Char('|')).contains(QStringLiteral("Velquor")), qPrintable(texts.join('|')));
+    }
+
     void aboutBoxWhileTicksGoOn()
     {
         QElapsedTimer clock;
@@ -560,7 +610,8 @@ private slots:
 int main(int argc, char* argv[])
 {
     CMyBrellixApp app(argc, argv);
-    CMyBrellixApp::setApplicationDisplayName(QStringLiteral("Velquor")); /* as brellix's main sets it */
+    CMyBrellixApp::setApplicationDisplayName(QStringLiteral("Velquor")); /* as brellix's main sets them */
+    CMyBrellixApp::SetFirmwareVersion(QStringLiteral("2.0"));
     WindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

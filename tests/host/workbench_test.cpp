@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -118,6 +120,13 @@ private:
                              "sleep 0.1; n=$((n+1)); done; kill -TERM $p; wait $p; echo \"status $?\"; ");
     }
 
+    /** brellix-run with args, as CI runs it. */
+    static Run RunHeadless(const QStringList& args)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral(BRELLIX_RUN_BIN), args);
+        return Finish(process);
+    }
     static Run Finish(const std::unique_ptr<QProcess>& process)
     {
         Run run;
@@ -211,6 +220,66 @@ private slots:
         QTRY_VERIFY(player.Finished());
         QCOMPARE(phases, (std::vector<uint8_t>{0, 1, 0, 1}));
         QCOMPARE(player.ExitStatus(), 0);
+    }
+
+    void playedWaitsEndWhereTheRunnersDo_data()
+    {
+        /* Parameter2 blanks its value on off-phase ticks and shows it on
+           the others: a wait for "20" is met at the second tick, 0.600s,
+           long before its timeout, and the tick after it blanks the value
+           again. Played to the timeout instead, the tick after it would
+           show the value. */
+        QTest::addColumn<QString>("after");  /* the steps after the press and the wait */
+        QTest::addColumn<QString>("report"); /* how the output's first line ends */
+        QTest::newRow("a check where the wait ended holds")
+            << "  - tick: 1\n  - expect-text: {row: 1, col: 7, text: \"  \"}\n"
+            << "PASS wait";
+        QTest::newRow("a check fails at the runner's time")
+            << "  - tick: 1\n  - expect-text: {row: 1, col: 7, text: \"20\"}\n"
+            << "play.yaml:7: expect-text failed at t=0.900s";
+        QTest::newRow("a wait that is never met fails at its timeout")
+            << "  - wait-text: {row: 1, col: 7, text: \"21\", timeout: 700ms}\n"
+            << "play.yaml:6: wait-text failed at t=1.300s after waiting 0.700s";
+    }
+    void playedWaitsEndWhereTheRunnersDo()
+    {
+        QFETCH(QString, after);
+        QFETCH(QString, report);
+        const QString path = File(QStringLiteral("play.yaml"));
+        QFile play(path);
+        const QByteArray text = "name: wait\nversion: 1\nsteps:\n  - press: [ok, plus, ok]\n"
+                                "  - wait-lcd: {lcd: [\"Parameter2:\", \"       20\"], timeout: 2700ms}\n"
+            + after.toUtf8();
+        QVERIFY(play.open(QIODevice::WriteOnly) && play.write(text) == text.size());
+        play.close();
+        const Run headless = RunHeadless({path});
+        const Run played = Finish(Start({"--play", path, "--speed", "20", "--exit"}, true));
+        QVERIFY2(headless.out.section(QLatin1Char('\n'), 0, 0).endsWith(report), qPrintable(headless.out));
+        QCOMPARE(played.status, headless.status);
+        /* the same report, line for line, without the runner's closing count */
+        QCOMPARE(played.out, headless.out.section(QLatin1Char('\n'), 0, -3) + QLatin1Char('\n'));
+    }
+
+    void playingAYearHoldsOnlyWhatIsDue()
+    {
+        RestoreDemoSettings();
+        g_blinkPhase = 0;
+        auto scenario = std::make_shared<Scenario>();
+        ScenarioFault fault;
+        QVERIFY(ParseScenario(
+            "name: a year\nversion: 1\nsteps:\n  - delay: 8784h\n  - expect-lcd: [a, b]\n", *scenario, fault));
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        CMyBrellixDlg dlg;
+        CScenarioPlayer player(dlg, scenario, 1e6, false); /* 105 million ticks, 3,333 a millisecond */
+        QTRY_VERIFY(player.Pending().at > 60000);
+        QTest::qWait(300);
+        QVERIFY(!player.Finished());
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        /* laid out ahead, the year's ticks alone would take 1.7 GB */
+        QVERIFY2(after.ru_maxrss - before.ru_maxrss < 16L * 1024,
+            qPrintable(QStringLiteral("peak grew by %1 KB").arg(after.ru_maxrss - before.ru_maxrss)));
     }
 
     void commandLineBeforeAnyWindow_data()
