@@ -45,13 +45,17 @@ bool CScenarioPlayer::Key(uint8_t code)
 
 bool CScenarioPlayer::Tick(uint8_t)
 {
+    m_witness.Ticked();
     m_dlg.OnBlinkTick(); /* the window's phase: it starts where the walk's does */
     return true;
 }
 
 bool CScenarioPlayer::Matches(const Step& step)
 {
-    return PanelMatches(*m_scenario, step, m_dlg.m_lcdText);
+    if (PanelMatches(*m_scenario, step, m_dlg.m_lcdText))
+        return true;
+    m_witness.Saw(m_dlg.m_lcdText);
+    return false;
 }
 
 bool CScenarioPlayer::StepDone(const Step& step, uint64_t now)
@@ -61,8 +65,14 @@ bool CScenarioPlayer::StepDone(const Step& step, uint64_t now)
             OneLine(m_scenario->path).c_str(), step.line, program_invocation_short_name);
         m_skippedScreenshot = true;
     }
-    if (!CheckExpectation(*m_scenario, step, now, m_dlg.m_lcdText))
+    std::string report;
+    if (!CheckExpectation(*m_scenario, step, now, m_dlg.m_lcdText, report)) {
+        if (step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText)
+            m_witness.AppendTo(report);
+        std::fputs(report.c_str(), stdout);
         m_failed = true;
+    }
+    m_witness.StepEnded(now);
     std::fflush(stdout);
     return true; /* a failed check is told and the play goes on, so every failure shows */
 }

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "scenario.h"
+#include "scenario_run.h"
 #include "step_walk.h"
 
 class CMyBrellixDlg;
@@ -54,6 +55,7 @@ private:
     double m_speed;
     bool m_exitAtEnd;
     StepWalker m_walker;
+    WaitWitness m_witness;
     WalkEvent m_pending{};
     bool m_failed = false;
     bool m_skippedScreenshot = false;

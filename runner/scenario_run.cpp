@@ -64,33 +64,6 @@ void AppendFramesSideBySide(std::string& text, const uint8_t* expected, const ui
         text += "actual:" + std::string(note) + "\n";
 }
 
-/* A panel a wait saw, and when it first saw it. */
-struct SeenPanel {
-    uint64_t at;
-    uint8_t cells[LCD_CELLS];
-};
-enum : size_t { SEEN_PANELS_MAX = 3 };
-
-/* What a failed wait saw, framed side by side under their times: the panel
-   at the timeout alone may be a blinking field's off phase. */
-void AppendSeenPanels(std::string& text, const SeenPanel* seen, size_t count, bool more)
-{
-    Appendf(text, "seen while waiting (%s%zu distinct panel%s):\n", more ? "the first " : "", count,
-        more             ? "s of more"
-            : count == 1 ? ""
-                         : "s");
-    for (size_t i = 0; i < count; ++i)
-        Appendf(text, i + 1 < count ? "%-20s" : "%s\n", ("t=" + FormatTime(seen[i].at)).c_str());
-    char frame[PANEL_FRAME_LINE_MAX];
-    for (uint8_t line = 0; line < PANEL_FRAME_LINES; ++line) {
-        for (size_t i = 0; i < count; ++i) {
-            PanelFrameLine(seen[i].cells, line, frame);
-            text += (i == 0 ? "" : "  ") + std::string(frame); /* every frame line is 18 columns */
-        }
-        text += '\n';
-    }
-}
-
 /* Where PanelFramePrint's text goes while a trace is kept in a string. */
 std::string* s_traceText = nullptr;
 
@@ -165,7 +138,7 @@ public:
 
     bool Tick(uint8_t phase) override
     {
-        ++m_ticks; /* the time is worked out only for a panel a wait keeps */
+        m_witness.Ticked();
         MenuDispatch(MENU_EVENT_BLINK, &phase);
         return true;
     }
@@ -174,40 +147,21 @@ public:
     {
         if (PanelMatches(m_scenario, step, m_panel.m_lcdText))
             return true;
-        Remember(m_panel.m_lcdText);
+        m_witness.Saw(m_panel.m_lcdText);
         return false;
     }
 
     bool StepDone(const Step& step, uint64_t now) override
     {
-        m_stepEnd = now;
-        m_ticks = 0;
         if (m_options.trace)
             TraceStep(step, now);
         const bool goOn = Check(step, now);
         StopIfStdoutFailed();
-        m_seenCount = 0; /* the next wait sees its own */
-        m_seenMore = false;
+        m_witness.StepEnded(now);
         return goOn;
     }
 
 private:
-    /* A panel a wait saw, unless it is one already kept. */
-    void Remember(const uint8_t* cells)
-    {
-        for (size_t i = 0; i < m_seenCount; ++i)
-            if (std::memcmp(m_seen[i].cells, cells, LCD_CELLS) == 0)
-                return;
-        if (m_seenCount == SEEN_PANELS_MAX) {
-            m_seenMore = true;
-            return;
-        }
-        constexpr uint64_t interval = VirtualClock::BLINK_INTERVAL_MS; /* ticks fall on its multiples */
-        m_seen[m_seenCount].at = m_ticks == 0 ? m_stepEnd : (m_stepEnd / interval + m_ticks) * interval;
-        std::memcpy(m_seen[m_seenCount].cells, cells, LCD_CELLS);
-        ++m_seenCount;
-    }
-
     void TraceStep(const Step& step, uint64_t now)
     {
         std::string text = "t=" + FormatTime(now) + " " + DescribeStep(m_scenario, step) + "\n";
@@ -244,7 +198,7 @@ private:
         if (CheckExpectation(m_scenario, step, now, m_panel.m_lcdText, m_result.report))
             return true;
         if (step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText)
-            AppendSeenPanels(m_result.report, m_seen, m_seenCount, m_seenMore);
+            m_witness.AppendTo(m_result.report);
         m_result.outcome = RunOutcome::Failed;
         return false;
     }
@@ -271,14 +225,51 @@ private:
     const RunOptions& m_options;
     LcdPanel m_panel{};
     RunResult m_result;
-    uint64_t m_stepEnd = 0; /* virtual time at the end of the last step */
-    uint64_t m_ticks = 0;   /* ticks since then */
-    SeenPanel m_seen[SEEN_PANELS_MAX];
-    size_t m_seenCount = 0;
-    bool m_seenMore = false;
+    WaitWitness m_witness;
 };
 
 } // namespace
+
+void WaitWitness::Saw(const uint8_t* cells)
+{
+    for (size_t i = 0; i < m_count; ++i)
+        if (std::memcmp(m_seen[i].cells, cells, LCD_CELLS) == 0)
+            return;
+    if (m_count == SEEN_MAX) {
+        m_more = true;
+        return;
+    }
+    constexpr uint64_t interval = VirtualClock::BLINK_INTERVAL_MS; /* ticks fall on its multiples */
+    m_seen[m_count].at = m_ticks == 0 ? m_stepEnd : (m_stepEnd / interval + m_ticks) * interval;
+    std::memcpy(m_seen[m_count].cells, cells, LCD_CELLS);
+    ++m_count;
+}
+
+void WaitWitness::StepEnded(uint64_t now)
+{
+    m_stepEnd = now;
+    m_ticks = 0;
+    m_count = 0;
+    m_more = false;
+}
+
+void WaitWitness::AppendTo(std::string& report) const
+{
+    Appendf(report, "seen while waiting (%s%zu distinct panel%s):\n", m_more ? "the first " : "", m_count,
+        m_more             ? "s of more"
+            : m_count == 1 ? ""
+                           : "s");
+    for (size_t i = 0; i < m_count; ++i)
+        Appendf(report, i + 1 < m_count ? "%-20s" : "%s\n", ("t=" + FormatTime(m_seen[i].at)).c_str());
+    char frame[PANEL_FRAME_LINE_MAX];
+    for (uint8_t line = 0; line < PANEL_FRAME_LINES; ++line) {
+        for (size_t i = 0; i < m_count; ++i) {
+            PanelFrameLine(m_seen[i].cells, line, frame);
+            report += (i == 0 ? "" : "  ") + std::string(frame); /* every frame line is 18 columns */
+        }
+        report += '\n';
+    }
+}
 
 RunResult RunScenario(const Scenario& scenario, const RunOptions& options)
 {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "lcd/lcd_panel.h"
 #include "scenario.h"
 
 enum class RunOutcome {
@@ -54,6 +55,34 @@ std::string TraceArtifactPath(const std::string& artifacts, const std::string& s
     other steps hold. */
 bool CheckExpectation(
     const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells, std::string& report);
+
+/** The distinct panels a wait saw, with when it first saw each, for the
+    report of a wait that fails: the panel at the timeout alone may be a
+    blinking field's off phase. A sink tells it of each tick and each step's
+    end, and shows it every panel a wait did not match. */
+class WaitWitness {
+public:
+    void Ticked() { ++m_ticks; }
+    /** A panel the wait did not match, unless one like it is kept. */
+    void Saw(const uint8_t* cells);
+    /** After a step's check: the next wait sees its own panels. */
+    void StepEnded(uint64_t now);
+    /** "seen while waiting (N distinct panels):" and the panels framed side
+        by side under their times. */
+    void AppendTo(std::string& report) const;
+
+private:
+    enum : size_t { SEEN_MAX = 3 };
+    struct Seen {
+        uint64_t at;
+        uint8_t cells[LCD_CELLS];
+    };
+    Seen m_seen[SEEN_MAX] = {};
+    size_t m_count = 0;
+    bool m_more = false;
+    uint64_t m_stepEnd = 0; /* virtual time at the end of the last step */
+    uint64_t m_ticks = 0;   /* ticks since then; a time is worked out only for a panel kept */
+};
 
 /** CheckExpectation, printing the report of a mismatch on stdout. */
 bool CheckExpectation(const Scenario& scenario, const Step& step, uint64_t now, const uint8_t* cells);

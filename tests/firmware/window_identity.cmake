@@ -1,8 +1,8 @@
 # cmake -DWINDOW=<window> -DCAPTION=<text> -DVERSION=<text> -P window_identity.cmake
 # A firmware's window carries its own caption and version, and no text of
 # the demonstration: not in its About box, title or tooltips, nor anywhere
-# else in the program. The window holds its texts as Qt strings, in UTF-16;
-# other text is UTF-8. The words here are ASCII.
+# else in the program. The window holds its texts as Qt strings, in UTF-16,
+# or as UTF-8 (the caption). The words here are ASCII.
 cmake_minimum_required(VERSION 3.25)
 file(READ ${WINDOW} image HEX)
 function(find_text text var)
@@ -15,8 +15,8 @@ function(find_text text var)
 endfunction()
 foreach(text IN ITEMS "${CAPTION}" "${VERSION}")
     find_text("${text}" at)
-    if(at_UTF16 EQUAL -1)
-        message(FATAL_ERROR "${WINDOW} does not carry '${text}' as a Qt string")
+    if(at_UTF8 EQUAL -1 AND at_UTF16 EQUAL -1)
+        message(FATAL_ERROR "${WINDOW} does not carry '${text}'")
     endif()
 endforeach()
 find_text("Velquor" at)

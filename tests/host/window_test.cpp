@@ -501,7 +501,7 @@ private slots:
             texts << button->toolTip() << button->accessibleName();
         QCOMPARE(m_dlg->windowTitle(), caption);
         QVERIFY2(texts.contains(productLine), qPrintable(texts.join(QLatin1Char('|'))));
-        QVERIFY(texts.contains(QStringLiteral("Brellix 1.0.0.1")));
+        QVERIFY(texts.contains(QStringLiteral("Brellix " BRELLIX_VERSION)));
         if (caption != QStringLiteral("Velquor"))
             QVERIFY2(!texts.join(QLatin1Char('|')).contains(QStringLiteral("Velquor")), qPrintable(texts.join('|')));
     }
