@@ -55,8 +55,8 @@ TEST_F(Cli, AFirmwareNeverDecidesHowTheRunEnds)
         /* the file after it runs as if nothing had happened */
         const Result among = Run("--timeout 1 --junit among.xml f.yaml fine.yaml");
         EXPECT_EQ(among.status, 2) << c.key;
-        EXPECT_EQ(
-            among.out, c.message + std::string("ERROR Presses ") + c.key + "\nPASS Fine\n1 passed, 0 failed, 1 error\n");
+        EXPECT_EQ(among.out,
+            c.message + std::string("ERROR Presses ") + c.key + "\nPASS Fine\n1 passed, 0 failed, 1 error\n");
         const std::string report = Slurp(m_dir + "/among.xml");
         EXPECT_TRUE(Holds(report, "tests=\"2\" failures=\"0\" errors=\"1\"")) << c.key << report;
         EXPECT_TRUE(Holds(report, "<error message=\"" + Attribute(c.message) + "\"")) << c.key << report;
