@@ -159,14 +159,15 @@ public:
 
     bool Key(uint8_t code) override
     {
-        MenuDispatch(MENU_EVENT_KEY, &code);
+        DeviceKey(code);
         return true;
     }
 
     bool Tick(uint8_t phase) override
     {
-        ++m_ticks; /* the time is worked out only for a panel a wait keeps */
-        MenuDispatch(MENU_EVENT_BLINK, &phase);
+        (void)phase; /* the walk's ticks run on from power-on, as DeviceTick's */
+        ++m_ticks;   /* the time is worked out only for a panel a wait keeps */
+        DeviceTick();
         return true;
     }
 
