@@ -101,29 +101,6 @@ void AppendTraceText(const char* text, uint32_t len)
 
 } // namespace
 
-const char* CommandOf(StepKind kind)
-{
-    switch (kind) {
-    case StepKind::Press:
-        return "press";
-    case StepKind::Delay:
-        return "delay";
-    case StepKind::Tick:
-        return "tick";
-    case StepKind::ExpectLcd:
-        return "expect-lcd";
-    case StepKind::ExpectText:
-        return "expect-text";
-    case StepKind::WaitLcd:
-        return "wait-lcd";
-    case StepKind::WaitText:
-        return "wait-text";
-    case StepKind::Screenshot:
-        return "take-screenshot";
-    }
-    return "step";
-}
-
 namespace {
 
 /* "FILE:LINE: expect-lcd "its name" failed at t=1.500s", a wait adding how
