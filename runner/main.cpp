@@ -20,6 +20,7 @@
 #include "file_io.h"
 #include "fresh_start.h"
 #include "junit_report.h"
+#include "options.h"
 #include "scenario.h"
 #include "scenario_paths.h"
 #include "scenario_run.h"
@@ -53,15 +54,8 @@ void ReportFault(const std::string& path, const ScenarioFault& fault)
     std::fprintf(stderr, "%s\n", FormatFault(path, fault).c_str());
 }
 
-struct Options {
-    bool trace = false;
-    bool traceFailed = false;
-    bool quiet = false;
-    bool color = false;
-    std::string select;    /* -k */
-    std::string junit;     /* --junit FILE */
-    std::string artifacts; /* --artifacts DIR */
-    double timeout = 60;   /* --timeout SECONDS, for each file */
+struct Options : RunnerOptions {
+    bool colored = false; /* the verdicts in colour: --color, NO_COLOR and the terminal */
 };
 
 struct Counts {
@@ -192,7 +186,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
             TraceFailure(scenario, options, stdinIndex, status);
         std::fputs(result.report.c_str(), stdout);
         if (!passed || !options.quiet)
-            PrintVerdict(result.outcome, scenario.name, options.color);
+            PrintVerdict(result.outcome, scenario.name, options.colored);
         StopIfStdoutFailed();
         Tally(scenario, result, seconds(), counts, junit, status);
     }
@@ -207,17 +201,6 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
         status = EXIT_BAD;
     }
     return status;
-}
-
-/* --timeout's seconds: digits with at most one '.', above 0 and at most a
-   day (beyond it a deadline is no limit, and may overflow a clock). */
-bool ParseSeconds(const std::string& text, double& seconds)
-{
-    if (text.find_first_not_of("0123456789.") != std::string::npos
-        || text.find_first_of("0123456789") == std::string::npos || text.find('.') != text.rfind('.'))
-        return false;
-    seconds = std::strtod(text.c_str(), nullptr);
-    return seconds > 0 && seconds <= 86400;
 }
 
 /* Whether the report may go to path, asked before anything runs: every
@@ -301,72 +284,25 @@ int EventsOfFile(const std::string& path, bool replay, double timeout)
 int Run(int argc, char** argv)
 {
     Options options;
-    std::string color = "auto";
-    std::string timeout;
-    const char* eventMode = nullptr; /* --replay or --emit-events */
-    std::vector<std::string> paths;
-    bool onlyPaths = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        /* The value of an option that takes one: the next argument, or what
-           follows '=' in the same one. */
-        const auto value = [&](const std::string& name, std::string& into) {
-            if (arg.compare(0, name.size() + 1, name + "=") == 0)
-                into = arg.substr(name.size() + 1);
-            else if (arg == name && i + 1 < argc)
-                into = argv[++i];
-            else if (arg == name)
-                into.clear();
-            else
-                return false;
-            if (into.empty())
-                throw std::invalid_argument(name + " needs a value");
-            return true;
-        };
-        if (onlyPaths || arg.size() < 2 || arg[0] != '-') {
-            paths.push_back(arg);
-        } else if (arg == "--") {
-            onlyPaths = true;
-        } else if (arg == "--help" || arg == "-h") {
-            PrintUsage();
-            return EXIT_PASSED;
-        } else if (arg == "--version") {
-            std::printf("%s %s\n", program_invocation_short_name, BRELLIX_VERSION);
-            return EXIT_PASSED;
-        } else if (arg == "--trace") {
-            options.trace = true;
-        } else if (arg == "--trace-failed") {
-            options.traceFailed = true;
-        } else if (arg == "-q" || arg == "--quiet") {
-            options.quiet = true;
-        } else if (value("-k", options.select) || value("--junit", options.junit)
-            || value("--artifacts", options.artifacts) || value("--color", color)) {
-            if (color != "auto" && color != "always" && color != "never")
-                return UsageError("--color takes auto, always or never, not '" + color + "'");
-        } else if (value("--timeout", timeout)) {
-            if (!ParseSeconds(timeout, options.timeout))
-                return UsageError("--timeout takes seconds, more than 0 and at most 86400 (such as 60 or 0.5), not '"
-                    + timeout + "'");
-        } else if (arg == "--replay" || arg == "--emit-events") {
-            if (eventMode != nullptr)
-                return UsageError(std::string(eventMode) + " and " + arg + " do not go together");
-            eventMode = argv[i];
-        } else {
-            return UsageError("unknown option '" + arg + "'");
-        }
-    }
-    if (eventMode != nullptr) {
-        if (paths.size() != 1 || options.trace || options.traceFailed || options.quiet || !options.select.empty()
-            || !options.junit.empty() || !options.artifacts.empty())
-            return UsageError(std::string(eventMode) + " takes exactly one FILE and no other option but --timeout");
-        return EventsOfFile(paths[0], std::strcmp(eventMode, "--replay") == 0, options.timeout);
-    }
-    if (paths.empty())
-        return UsageError("no scenario PATH given");
-    options.color = ColorWanted(color);
-    std::vector<std::string> files;
     std::string error;
-    if (!ExpandPaths(paths, files, error)) {
+    if (!ParseRunnerOptions(argc, argv, options, error))
+        return UsageError(error);
+    switch (options.mode) {
+    case RunnerOptions::Mode::Help:
+        PrintUsage();
+        return EXIT_PASSED;
+    case RunnerOptions::Mode::Version:
+        std::printf("%s %s\n", program_invocation_short_name, BRELLIX_VERSION);
+        return EXIT_PASSED;
+    case RunnerOptions::Mode::Replay:
+    case RunnerOptions::Mode::EmitEvents:
+        return EventsOfFile(options.paths[0], options.mode == RunnerOptions::Mode::Replay, options.timeout);
+    case RunnerOptions::Mode::Run:
+        break;
+    }
+    options.colored = ColorWanted(options.color);
+    std::vector<std::string> files;
+    if (!ExpandPaths(options.paths, files, error)) {
         SayError(error);
         return EXIT_BAD;
     }
