@@ -22,6 +22,7 @@
 # Relative paths are taken from the calling CMakeLists.txt's folder.
 include_guard(GLOBAL)
 include(ExternalProject)
+include(${CMAKE_CURRENT_LIST_DIR}/BrellixBoardCommand.cmake)
 
 # Every cache entry of brellix_add_firmware, in one place: what to build, and
 # the tools each part needs. A part whose tools are missing is left out, and
@@ -218,14 +219,13 @@ function(brellix_add_firmware name)
         if(board IN_LIST BRELLIX_AVR_BOARDS)
             brellix_simavr(simavr)
             set(toolchain -DCMAKE_TOOLCHAIN_FILE=${BRELLIX_ROOT}/cmake/avr.cmake -DBRELLIX_AVR_MCU=${board})
-            set(run_image ${simavr} ${board}) # followed by the image
+            brellix_board_command(run_image ${board} SIMAVR ${simavr}) # followed by the image
             set(run_test -DSIMAVR=${simavr})
             set(runs_on brellix-simavr)
         else()
             set(toolchain -DCMAKE_TOOLCHAIN_FILE=${BRELLIX_ROOT}/cmake/arm-none-eabi.cmake
                 -DBRELLIX_ARM_CPU=${BRELLIX_BOARD_CPU_${board}})
-            set(run_image ${BRELLIX_QEMU_ARM} -M ${board} -nographic -monitor none -serial none
-                -semihosting-config enable=on,target=native -kernel)
+            brellix_board_command(run_image ${board} QEMU ${BRELLIX_QEMU_ARM}) # followed by the image
             set(run_test -DQEMU=${BRELLIX_QEMU_ARM})
             set(runs_on)
         endif()

@@ -5,12 +5,8 @@
 # host: the same bytes, a complete run ("end" last), and a clean end (a
 # semihosting exit; on AVR, sleeping with interrupts off).
 cmake_minimum_required(VERSION 3.25)
-if(DEFINED SIMAVR)
-    set(board_command ${SIMAVR} ${MACHINE} ${IMAGE})
-elseif(DEFINED QEMU)
-    set(board_command ${QEMU} -M ${MACHINE} -nographic -monitor none -serial none
-        -semihosting-config enable=on,target=native -kernel ${IMAGE})
-else()
+include(${CMAKE_CURRENT_LIST_DIR}/BrellixBoardCommand.cmake)
+if(NOT DEFINED SIMAVR AND NOT DEFINED QEMU)
     message(FATAL_ERROR "BrellixRunBoard.cmake needs -DQEMU=... or -DSIMAVR=...")
 endif()
 foreach(var MACHINE IMAGE RUN SCENARIO WORK_DIR)
@@ -18,6 +14,12 @@ foreach(var MACHINE IMAGE RUN SCENARIO WORK_DIR)
         message(FATAL_ERROR "BrellixRunBoard.cmake needs -D${var}=...")
     endif()
 endforeach()
+if(DEFINED SIMAVR)
+    brellix_board_command(board_command ${MACHINE} SIMAVR ${SIMAVR})
+else()
+    brellix_board_command(board_command ${MACHINE} QEMU ${QEMU})
+endif()
+list(APPEND board_command ${IMAGE})
 # An image replays the scenario it was built from: one built before the
 # scenario last changed would fail on every panel since. Its digest lies
 # beside it (<stem>.sha256).

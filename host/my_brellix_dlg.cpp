@@ -24,8 +24,6 @@
 #include "pool_warning.h"
 #include "power_on.h"
 
-uint8_t g_blinkPhase = 0;
-
 namespace {
 
 struct KeyButton {
@@ -195,17 +193,13 @@ bool CMyBrellixDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CMyBrellixDlg::OnKey(uint8_t code)
 {
-    uint8_t event = code; /* the engine gets the address of a byte of its own */
-    MenuDispatch(MENU_EVENT_KEY, &event);
+    DeviceKey(code);
     emit keyPressed(code);
 }
 
 void CMyBrellixDlg::OnBlinkTick()
 {
-    const uint8_t phase = g_blinkPhase;
-    MenuDispatch(MENU_EVENT_BLINK, &g_blinkPhase);
-    g_blinkPhase = g_blinkPhase == 0 ? 1 : 0;
-    emit ticked(phase);
+    emit ticked(DeviceTick());
 }
 
 void CMyBrellixDlg::paintEvent(QPaintEvent* event)

@@ -14,10 +14,7 @@
 #include <optional>
 
 #include "lcd/lcd_panel.h"
-
-/** The phase handed to every blink event: 0 on the first tick after start,
-    then 1, 0, ... whatever screen is current. */
-extern uint8_t g_blinkPhase;
+#include "power_on.h" /* g_blinkPhase: the phase the next blink tick sends */
 
 class QAction;
 
@@ -34,7 +31,7 @@ public:
 
     /** A key press, exactly as a click on its button sends it. */
     void OnKey(uint8_t code);
-    /** One blink tick now: MenuDispatch with g_blinkPhase, then the phase flips. */
+    /** One blink tick now: DeviceTick, and ticked with the phase it sent. */
     void OnBlinkTick();
     /** Stop or restart the blink clock; the phase carries on where it was. */
     void PauseClock(bool paused);

@@ -24,13 +24,13 @@ public:
 
     bool Key(uint8_t code) override
     {
-        MenuDispatch(MENU_EVENT_KEY, &code);
+        DeviceKey(code);
         return Add(code);
     }
     bool Tick(uint8_t phase) override
     {
-        /* the replay keeps the phase itself, from the same start */
-        MenuDispatch(MENU_EVENT_BLINK, &phase);
+        (void)phase; /* the walk's ticks run on from power-on, as DeviceTick's */
+        DeviceTick();
         return Add(REPLAY_TICK);
     }
     bool Matches(const Step& step) override { return PanelMatches(m_scenario, step, m_panel.m_lcdText); }

@@ -38,14 +38,13 @@ void ReplayEvents(LcdPanel* panel, const uint8_t* events, uint32_t count, PanelW
     write("start\n", 6);
     PanelFramePrint(panel->m_lcdText, write);
 
-    uint8_t phase = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t event = LcdFlashByte(&events[i]);
         if (event == REPLAY_TICK)
-            WriteLine(write, "tick", phase);
+            WriteLine(write, "tick", g_blinkPhase); /* the phase DeviceTick sends */
         else
             WriteLine(write, "key", event);
-        ReplayEvent(event, &phase);
+        ReplayEvent(event);
         PanelFramePrint(panel->m_lcdText, write);
     }
     write("end\n", 4);

@@ -10,21 +10,19 @@
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
 #include "panel_frame.h"
+#include "power_on.h"
 
 /** One byte per event: REPLAY_TICK is a blink tick (the phase runs 0, 1, 0,
     ... from the first tick), any other byte is a key code. */
 enum : uint8_t { REPLAY_TICK = 0x80 };
 
-/** Dispatch one event: a key, or a blink tick with *phase, which then flips.
-    Inline: replay loops and benchmarks should measure the firmware, not a call. */
-inline void ReplayEvent(uint8_t event, uint8_t* phase)
+/** Dispatch one event: DeviceTick for REPLAY_TICK, else DeviceKey. */
+inline void ReplayEvent(uint8_t event)
 {
-    if (event == REPLAY_TICK) {
-        MenuDispatch(MENU_EVENT_BLINK, phase);
-        *phase = *phase == 0 ? 1 : 0;
-    } else {
-        MenuDispatch(MENU_EVENT_KEY, &event);
-    }
+    if (event == REPLAY_TICK)
+        DeviceTick();
+    else
+        DeviceKey(event);
 }
 
 /** Start the device afresh on panel (DevicePowerOn), print

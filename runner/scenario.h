@@ -19,6 +19,44 @@ enum class StepKind : uint8_t {
     WaitText,   /* bytes: the awaited cells from (row, col) on; amount: the timeout */
 };
 
+/** Every step command with the name a scenario file writes it by, in the
+    order the grammar lists them. */
+struct StepCommand {
+    StepKind kind;
+    const char* name;
+};
+inline constexpr StepCommand STEP_COMMANDS[] = {
+    {StepKind::Press, "press"},
+    {StepKind::Delay, "delay"},
+    {StepKind::Tick, "tick"},
+    {StepKind::ExpectLcd, "expect-lcd"},
+    {StepKind::ExpectText, "expect-text"},
+    {StepKind::WaitLcd, "wait-lcd"},
+    {StepKind::WaitText, "wait-text"},
+    {StepKind::Screenshot, "take-screenshot"},
+};
+
+/** The step's command as its file writes it, as "expect-lcd". */
+inline const char* CommandOf(StepKind kind)
+{
+    for (const StepCommand& command : STEP_COMMANDS)
+        if (command.kind == kind)
+            return command.name;
+    return "step";
+}
+
+/** The step kind a command name stands for; false for no command. */
+inline bool StepKindOf(std::string_view name, StepKind& kind)
+{
+    for (const StepCommand& command : STEP_COMMANDS) {
+        if (name == command.name) {
+            kind = command.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
 /** Whether the step checks the panel: an expectation or a wait. */
 inline bool ComparesCells(StepKind kind)
 {

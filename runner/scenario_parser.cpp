@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <string_view>
 
@@ -41,7 +42,18 @@ constexpr KeyCode KEY_CODES[] = {
 constexpr char PAST_TIME_BOUND[] = " takes the scenario past 366 days of virtual time, the most a scenario may run";
 static_assert(VirtualClock::SCENARIO_MAX_MS == 366ull * 24 * 3600 * 1000, "the message names the bound");
 
-constexpr char COMMANDS[] = "press, delay, tick, expect-lcd, expect-text, wait-lcd, wait-text or take-screenshot";
+/* "press, delay, ... or take-screenshot", for the errors that list them. */
+std::string CommandList()
+{
+    std::string list;
+    const size_t count = std::size(STEP_COMMANDS);
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            list += i + 1 == count ? " or " : ", ";
+        list += STEP_COMMANDS[i].name;
+    }
+    return list;
+}
 
 /* Leaves the parser at the first fault; caught in ParseScenario. */
 struct FaultThrown {
@@ -378,27 +390,38 @@ private:
             command = word;
             step.line = static_cast<uint32_t>(at.line + 1);
             step.column = static_cast<uint32_t>(at.column + 1);
-            if (word == "press")
+            StepKind kind{};
+            if (!StepKindOf(word, kind))
+                Fail(at, "unknown command " + Quoted(word) + ": use " + CommandList());
+            switch (kind) {
+            case StepKind::Press:
                 ReadPress(step);
-            else if (word == "delay")
+                break;
+            case StepKind::Delay:
                 ReadDelay(step);
-            else if (word == "tick")
+                break;
+            case StepKind::Tick:
                 ReadTick(step);
-            else if (word == "expect-lcd")
+                break;
+            case StepKind::ExpectLcd:
                 ReadExpectLcd(step);
-            else if (word == "expect-text")
+                break;
+            case StepKind::ExpectText:
                 ReadExpectText(step);
-            else if (word == "take-screenshot")
+                break;
+            case StepKind::Screenshot:
                 ReadScreenshot(step);
-            else if (word == "wait-lcd")
+                break;
+            case StepKind::WaitLcd:
                 ReadWaitLcd(step);
-            else if (word == "wait-text")
+                break;
+            case StepKind::WaitText:
                 ReadExpectText(step, true);
-            else
-                Fail(at, "unknown command " + Quoted(word) + ": use " + COMMANDS);
+                break;
+            }
         });
         if (command.empty())
-            Fail(start, std::string("a step needs a command: ") + COMMANDS);
+            Fail(start, "a step needs a command: " + CommandList());
         m_scenario.steps.push_back(step);
     }
 
@@ -448,7 +471,7 @@ private:
     void ReadExpectLcd(Step& step)
     {
         step.kind = StepKind::ExpectLcd;
-        ReadRows(step, "expect-lcd");
+        ReadRows(step, CommandOf(step.kind));
     }
 
     void ReadWaitLcd(Step& step)
@@ -532,7 +555,7 @@ private:
     void ReadExpectText(Step& step, bool wait = false)
     {
         step.kind = wait ? StepKind::WaitText : StepKind::ExpectText;
-        const std::string command = wait ? "wait-text" : "expect-text";
+        const std::string command = CommandOf(step.kind);
         const std::string keys = wait ? "row, col, text and timeout" : "row, col and text";
         const yaml_event_t& map = m_events.Next();
         if (map.type != YAML_MAPPING_START_EVENT)

@@ -74,29 +74,6 @@ void AppendTraceText(const char* text, uint32_t len)
 
 } // namespace
 
-const char* CommandOf(StepKind kind)
-{
-    switch (kind) {
-    case StepKind::Press:
-        return "press";
-    case StepKind::Delay:
-        return "delay";
-    case StepKind::Tick:
-        return "tick";
-    case StepKind::ExpectLcd:
-        return "expect-lcd";
-    case StepKind::ExpectText:
-        return "expect-text";
-    case StepKind::WaitLcd:
-        return "wait-lcd";
-    case StepKind::WaitText:
-        return "wait-text";
-    case StepKind::Screenshot:
-        return "take-screenshot";
-    }
-    return "step";
-}
-
 namespace {
 
 /* "FILE:LINE: expect-lcd "its name" failed at t=1.500s", a wait adding how
@@ -132,14 +109,15 @@ public:
 
     bool Key(uint8_t code) override
     {
-        MenuDispatch(MENU_EVENT_KEY, &code);
+        DeviceKey(code);
         return true;
     }
 
     bool Tick(uint8_t phase) override
     {
+        (void)phase; /* the walk's ticks run on from power-on, as DeviceTick's */
         m_witness.Ticked();
-        MenuDispatch(MENU_EVENT_BLINK, &phase);
+        DeviceTick();
         return true;
     }
 

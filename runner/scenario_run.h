@@ -96,9 +96,6 @@ bool CheckScreenshotFiles(const Scenario& scenario, ScenarioFault& fault);
 /** A screenshot path of the scenario, relative to the scenario's folder. */
 std::string ScenarioRelativePath(const Scenario& scenario, std::string_view path);
 
-/** The step's command as its file writes it, as "expect-lcd". */
-const char* CommandOf(StepKind kind);
-
 /** The step of scenario in the words of its file, as "press: [plus, ok]". */
 std::string DescribeStep(const Scenario& scenario, const Step& step);
 

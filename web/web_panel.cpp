@@ -6,7 +6,6 @@
 
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
-#include "runner/event_replay.h"
 #include "runner/power_on.h"
 
 #define BRELLIX_EXPORT(name) __attribute__((export_name(name)))
@@ -24,7 +23,6 @@ void DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t ch)
 }
 
 LcdPanel g_webPanel = {{}, &DrawCell};
-uint8_t g_blinkPhase = 0;
 
 } // namespace
 
@@ -41,13 +39,13 @@ BRELLIX_EXPORT("powerOn") void WebPowerOn()
 /** One key press, KEY_OK to KEY_SWITCH. */
 BRELLIX_EXPORT("key") void WebKey(uint8_t code)
 {
-    MenuDispatch(MENU_EVENT_KEY, &code);
+    DeviceKey(code);
 }
 
 /** One blink tick with the current phase, which then flips. */
 BRELLIX_EXPORT("tick") void WebTick()
 {
-    ReplayEvent(REPLAY_TICK, &g_blinkPhase);
+    DeviceTick();
 }
 
 /** One cell written as the firmware writes it: folded, stored, drawn. */

@@ -15,10 +15,9 @@ LcdPanel g_panel; /* store only, like the headless runner's */
 
 __attribute__((noinline)) void ReplayMix(const std::vector<uint8_t>& mix, long rounds)
 {
-    uint8_t phase = 0;
     for (long r = 0; r < rounds; ++r) {
         for (uint8_t event : mix)
-            ReplayEvent(event, &phase);
+            ReplayEvent(event);
     }
 }
 

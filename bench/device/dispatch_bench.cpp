@@ -38,10 +38,9 @@ void BM_EventMix(benchmark::State& state)
 {
     const std::vector<uint8_t> mix = RealisticEventMix();
     StartDevice();
-    uint8_t phase = 0;
     for ([[maybe_unused]] auto _ : state) {
         for (uint8_t event : mix)
-            ReplayEvent(event, &phase);
+            ReplayEvent(event);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mix.size()));
     state.counters["events"] = static_cast<double>(mix.size());

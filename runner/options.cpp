@@ -1,0 +1,110 @@
+// Reading the runner's command line.
+#include "options.h"
+
+#include <cstdlib>
+
+namespace {
+
+/* --timeout's seconds: digits with at most one '.', above 0 and at most a
+   day (beyond it a deadline is no limit, and may overflow a clock). */
+bool ParseSeconds(const std::string& text, double& seconds)
+{
+    if (text.find_first_not_of("0123456789.") != std::string::npos
+        || text.find_first_of("0123456789") == std::string::npos || text.find('.') != text.rfind('.'))
+        return false;
+    seconds = std::strtod(text.c_str(), nullptr);
+    return seconds > 0 && seconds <= 86400;
+}
+
+bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& error)
+{
+    std::string timeout;
+    std::string eventMode; /* --replay or --emit-events */
+    bool onlyPaths = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        bool missing = false;
+        /* The value of an option that takes one: the next argument, or what
+           follows '=' in the same one. */
+        const auto value = [&](const std::string& name, std::string& into) {
+            if (arg.compare(0, name.size() + 1, name + "=") == 0)
+                into = arg.substr(name.size() + 1);
+            else if (arg == name && i + 1 < argc)
+                into = argv[++i];
+            else if (arg == name)
+                into.clear();
+            else
+                return false;
+            if (into.empty()) {
+                error = name + " needs a value";
+                missing = true;
+            }
+            return true;
+        };
+        if (onlyPaths || arg.size() < 2 || arg[0] != '-') {
+            options.paths.push_back(arg);
+        } else if (arg == "--") {
+            onlyPaths = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.mode = RunnerOptions::Mode::Help;
+            return true;
+        } else if (arg == "--version") {
+            options.mode = RunnerOptions::Mode::Version;
+            return true;
+        } else if (arg == "--trace") {
+            options.trace = true;
+        } else if (arg == "--trace-failed") {
+            options.traceFailed = true;
+        } else if (arg == "-q" || arg == "--quiet") {
+            options.quiet = true;
+        } else if (value("-k", options.select) || value("--junit", options.junit)
+            || value("--artifacts", options.artifacts) || value("--color", options.color)) {
+            if (missing)
+                return false;
+            if (options.color != "auto" && options.color != "always" && options.color != "never") {
+                error = "--color takes auto, always or never, not '" + options.color + "'";
+                return false;
+            }
+        } else if (value("--timeout", timeout)) {
+            if (missing)
+                return false;
+            if (!ParseSeconds(timeout, options.timeout)) {
+                error = "--timeout takes seconds, more than 0 and at most 86400 (such as 60 or 0.5), not '" + timeout
+                    + "'";
+                return false;
+            }
+        } else if (arg == "--replay" || arg == "--emit-events") {
+            if (!eventMode.empty()) {
+                error = eventMode;
+                error.append(" and ").append(arg).append(" do not go together");
+                return false;
+            }
+            eventMode = arg;
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    if (!eventMode.empty()) {
+        if (options.paths.size() != 1 || options.trace || options.traceFailed || options.quiet
+            || !options.select.empty() || !options.junit.empty() || !options.artifacts.empty()) {
+            error = eventMode + " takes exactly one FILE and no other option but --timeout";
+            return false;
+        }
+        options.mode = eventMode == "--replay" ? RunnerOptions::Mode::Replay : RunnerOptions::Mode::EmitEvents;
+        return true;
+    }
+    if (options.paths.empty()) {
+        error = "no scenario PATH given";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& options, std::string& error)
+{
+    options = RunnerOptions{};
+    return ReadOptions(argc, argv, options, error);
+}

@@ -1,0 +1,29 @@
+// The runner's command line read into options, with no side effects, so it
+// can be checked without starting a process.
+#ifndef BRELLIX_RUNNER_OPTIONS_H
+#define BRELLIX_RUNNER_OPTIONS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RunnerOptions {
+    enum class Mode : uint8_t { Run, Help, Version, Replay, EmitEvents };
+    Mode mode = Mode::Run;
+    bool trace = false;
+    bool traceFailed = false;
+    bool quiet = false;
+    std::string color = "auto"; /* --color: auto, always or never */
+    std::string select;         /* -k */
+    std::string junit;          /* --junit FILE */
+    std::string artifacts;      /* --artifacts DIR */
+    double timeout = 60;        /* --timeout SECONDS, for each file */
+    std::vector<std::string> paths;
+};
+
+/** Read argv[1..argc) into options; false with the one-line error (for
+    "PROG: ERROR / Try 'PROG --help'") when the command line is wrong.
+    --help and --version end the reading where they stand. */
+bool ParseRunnerOptions(int argc, char** argv, RunnerOptions& options, std::string& error);
+
+#endif

@@ -1,0 +1,113 @@
+// The runner's --help text: its modes, options, output and exit statuses.
+#include "usage.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+/* After the usage lines, which name the program. */
+const char USAGE[] = R"(Run scenario files against the firmware with no window: keys are
+pressed and blink ticks fall on a virtual clock (a tick every 300 ms, the
+first with phase 0), and expectations compare the panel's 32 bytes.
+
+A PATH is a scenario file, a folder (every *.yaml and *.yml below it, in
+sorted order) or - (a scenario on standard input, named <stdin>). A PATH
+that does not exist or a folder with no scenario is an error, and nothing
+runs.
+
+Each file runs from a fresh start (the firmware as loaded, a panel of
+spaces, MenuSetup, the clock at 0; each run is a process of its own) and
+prints "PASS name", "FAIL name", or "ERROR name" when it could not run to
+its end. A failed step prints "FILE:LINE: expect-lcd "its name" failed at
+t=1.500s" with what was expected and what was found, and ends that
+scenario; the other files still run. A file that is not a valid scenario
+prints "FILE:LINE:COL: what is wrong" on stderr and nothing of it runs. The
+last line is the count: "N passed, M failed", then ", K errors" for files
+that could not be read, were invalid, could not take a screenshot, or
+whose device crashed, exited or ran past --timeout, and ", D deselected"
+for files that -k left out.
+Screenshot paths are relative to the scenario file; taking a screenshot
+loads Qt (offscreen), nothing else does.
+
+A scenario file (YAML):
+  name: Edit Parameter2       required
+  version: 1                  required
+  author: anyone              optional
+  steps:                      each a map of one command and an optional name
+    - press: ok               or [plus, ok]: ok, cancel, plus, minus, switch
+    - delay: 600ms            every tick in (now, now + 600 ms]; ms, s, min, h
+    - tick: 2                 on to the next tick time, twice
+    - expect-lcd: ["Parameter2:", "       20"]      rows padded to 16
+    - expect-text: {row: 1, col: 7, text: "20"}
+    - wait-lcd: {lcd: ["Parameter2:", "       20"], timeout: 1s}
+    - wait-text: {row: 1, col: 7, text: "20", timeout: 900ms}
+    - take-screenshot: {save-to: out/p2.png}       or {compare-with: ...}
+  A wait checks the panel now and after each tick within its timeout (a
+  delay, more than 0) and passes at the first match, the clock staying
+  there; at the timeout it fails as an expectation does.
+  "\x00"-"\xFF" (and U+0000-U+00FF) in strings are the cell bytes 0-255.
+
+Options:
+  -k TEXT             run only the scenarios whose name or file name holds
+                      TEXT; the others count as deselected
+  -q, --quiet         print only failures, errors and the closing count
+  --trace             after each step print the virtual time, the step and the
+                      panel as a framed 16x2 box (bytes outside 0x20-0x7E show
+                      as a middle dot, named in a note line below the box)
+  --trace-failed      the same, but only for a failed scenario, up to the
+                      failed step, printed before its failure
+  --junit FILE        write a JUnit XML report of the run to FILE (whole, or
+                      not at all)
+  --artifacts DIR     write every .actual.png and each failed scenario's trace
+                      (its path with .trace added; stdin as _stdin.trace,
+                      _stdin-2.trace...) under DIR, created if missing, at
+                      the path the file has from here (.. as _up, a name
+                      starting with _ with one more), instead of beside the
+                      golden image
+  --color=WHEN        PASS and FAIL in colour: auto (on a terminal, unless
+                      NO_COLOR is set), always or never; auto by default
+  --timeout SECONDS   stop a file's device after SECONDS of real time (60 by
+                      default, decimals allowed): the file is an error that
+                      names the step it was in, and the next file runs
+  --replay FILE       turn FILE's steps into an event list (a key code byte per
+                      pressed key, a tick per blink tick that a delay, tick or
+                      wait crosses; checks and screenshots leave nothing) and
+                      replay it as the board images do, printing the panel
+                      after each event
+  --emit-events FILE  print that event list as the body of a C array
+                      initializer: decimal bytes, 16 a line, each line ending in
+                      a comma; 1-5 are key codes (ok, cancel, plus, minus,
+                      switch), 128 is a blink tick; nothing for no events
+  -h, --help          print this help and exit
+  --version           print the version and exit
+  The event list runs the firmware to learn where each wait ends: at its
+  first match, or at its timeout when nothing matches (a failed wait, like a
+  failed check, does not stop the list).
+
+Files read must be regular files of at most 256 MiB; images, traces and
+reports are written whole into a temporary file and renamed over their name,
+which must be missing or a regular file that the run does not read: a
+device, a FIFO, a folder, a scenario or a golden image (however named) is
+refused, a --junit FILE before anything runs, a save-to image before its
+scenario runs. A scenario's virtual time is at most 366 days, a wait
+counting its whole timeout.
+
+Exit status: 0 every scenario passed; 1 an expectation failed; 2 the
+environment or the input: a file could not be read or is not a valid
+scenario, a screenshot could not be taken, a device crashed, exited or ran
+past --timeout, -k selected no scenario, a file or the output could not (or
+may not) be written, memory ran out, or the command line is wrong (2 wins
+over 1 when both happen).
+)";
+
+} // namespace
+
+void PrintUsage()
+{
+    const char* name = program_invocation_short_name;
+    std::printf("Usage: %s [OPTIONS] PATH...\n       %s [--timeout SECONDS] --replay FILE\n"
+                "       %s [--timeout SECONDS] --emit-events FILE\n",
+        name, name, name);
+    std::fputs(USAGE, stdout);
+}

@@ -1,0 +1,84 @@
+// The runner's command line, read without a process: good lines give the
+// options, bad ones the one-line error the runner prints.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "options.h"
+
+namespace {
+
+bool Parse(std::vector<std::string> args, RunnerOptions& options, std::string& error)
+{
+    args.insert(args.begin(), "brellix-run");
+    std::vector<char*> argv;
+    argv.reserve(args.size());
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    return ParseRunnerOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+struct BadLine {
+    std::vector<std::string> args;
+    const char* error;
+};
+
+TEST(RunnerOptions, BadLinesSayWhatIsWrong)
+{
+    const BadLine cases[] = {
+        {{}, "no scenario PATH given"},
+        {{"--bogus", "a.yaml"}, "unknown option '--bogus'"},
+        {{"a.yaml", "-k"}, "-k needs a value"},
+        {{"--junit=", "a.yaml"}, "--junit needs a value"},
+        {{"--color", "sometimes", "a.yaml"}, "--color takes auto, always or never, not 'sometimes'"},
+        {{"--timeout", "0", "a.yaml"},
+            "--timeout takes seconds, more than 0 and at most 86400 (such as 60 or 0.5), not '0'"},
+        {{"--timeout=1.2.3", "a.yaml"},
+            "--timeout takes seconds, more than 0 and at most 86400 (such as 60 or 0.5), not '1.2.3'"},
+        {{"--replay", "--emit-events", "a.yaml"}, "--replay and --emit-events do not go together"},
+        {{"--replay", "a.yaml", "b.yaml"}, "--replay takes exactly one FILE and no other option but --timeout"},
+        {{"--emit-events", "-q", "a.yaml"}, "--emit-events takes exactly one FILE and no other option but --timeout"},
+    };
+    for (const BadLine& bad : cases) {
+        RunnerOptions options;
+        std::string error;
+        EXPECT_FALSE(Parse(bad.args, options, error)) << bad.error;
+        EXPECT_EQ(error, bad.error);
+    }
+}
+
+TEST(RunnerOptions, GoodLinesFillTheOptions)
+{
+    RunnerOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"-q", "--trace-failed", "-k", "menu", "--junit=r.xml", "--artifacts", "out", "--color=never",
+                          "--timeout", "0.5", "a.yaml", "--", "-b.yaml"},
+        options, error))
+        << error;
+    EXPECT_EQ(options.mode, RunnerOptions::Mode::Run);
+    EXPECT_TRUE(options.quiet);
+    EXPECT_TRUE(options.traceFailed);
+    EXPECT_FALSE(options.trace);
+    EXPECT_EQ(options.select, "menu");
+    EXPECT_EQ(options.junit, "r.xml");
+    EXPECT_EQ(options.artifacts, "out");
+    EXPECT_EQ(options.color, "never");
+    EXPECT_DOUBLE_EQ(options.timeout, 0.5);
+    EXPECT_EQ(options.paths, (std::vector<std::string>{"a.yaml", "-b.yaml"}));
+
+    ASSERT_TRUE(Parse({"--timeout=2", "--replay", "a.yaml"}, options, error)) << error;
+    EXPECT_EQ(options.mode, RunnerOptions::Mode::Replay);
+    EXPECT_DOUBLE_EQ(options.timeout, 2);
+    ASSERT_TRUE(Parse({"--emit-events", "-"}, options, error)) << error;
+    EXPECT_EQ(options.mode, RunnerOptions::Mode::EmitEvents);
+    EXPECT_EQ(options.paths, (std::vector<std::string>{"-"}));
+
+    /* --help ends the reading: what follows it is not checked */
+    ASSERT_TRUE(Parse({"--help", "--bogus"}, options, error));
+    EXPECT_EQ(options.mode, RunnerOptions::Mode::Help);
+    ASSERT_TRUE(Parse({"--version"}, options, error));
+    EXPECT_EQ(options.mode, RunnerOptions::Mode::Version);
+}
+
+} // namespace
