@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -318,8 +317,6 @@ int main(int argc, char** argv)
     GuardStandardStreams();
     try {
         return FinishStdout(Run(argc, argv));
-    } catch (const std::invalid_argument& missing) {
-        return FinishStdout(UsageError(missing.what()));
     } catch (const std::bad_alloc&) {
         /* Whatever ran out, say so: an abort would look like a crash. */
         SayError("out of memory");
