@@ -16,6 +16,7 @@
 #include "cell_text.h"
 #include "event_list.h"
 #include "event_replay.h"
+#include "fast_start.h"
 #include "file_io.h"
 #include "fresh_start.h"
 #include "junit_report.h"
@@ -176,9 +177,13 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
             status = EXIT_BAD;
             continue;
         }
-        /* Every file in a child, even one alone: a firmware that crashes,
-           exits or never returns must not end or stall the runner. */
-        const RunResult result = RunScenarioFresh(scenario, runOptions); /* the one place a scenario runs */
+        /* Every file in a child, or one alone under the guard that starts
+           the runner again isolated: a firmware that crashes, exits or never
+           returns must not end or stall the runner. */
+        RunResult result;
+        const bool plain = !options.trace && !options.traceFailed && options.artifacts.empty();
+        if (!MayRunInProcess(files.size(), path, plain) || !RunScenarioInProcess(scenario, runOptions, result))
+            result = RunScenarioFresh(scenario, runOptions);
         const bool passed = result.outcome == RunOutcome::Passed;
         /* A device that ran out of time would only do so again. */
         if (!passed && !result.timedOut && (options.traceFailed || !options.artifacts.empty()))
@@ -315,6 +320,7 @@ int Run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     GuardStandardStreams();
+    PrepareFastStart(argv);
     try {
         return FinishStdout(Run(argc, argv));
     } catch (const std::bad_alloc&) {

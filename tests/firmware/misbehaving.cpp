@@ -1,11 +1,15 @@
 // A firmware that takes the process into its own hands, each key a way: ok
-// never returns, plus exits with status 0, minus with 255, cancel aborts.
+// never returns, plus exits with status 0, minus with 255, cancel aborts,
+// switch ends the process at once (_exit, no exit handlers) with status 0.
 // None of it may decide how the runner ends: each is an error for its file.
 // For the host only: it calls the C library, which no board firmware may.
 #if __has_include(<stdlib.h>)
 #include <stdlib.h>
+#include <unistd.h>
 #else /* its web page, built with no C library: there these keys do nothing */
 static void exit(int)
+{ }
+static void _exit(int)
 { }
 static void abort()
 { }
@@ -38,6 +42,9 @@ static void Event(MenuNode* node, uint8_t kind, const uint8_t* data)
         break;
     case KEY_CANCEL:
         abort();
+        break;
+    case KEY_SWITCH:
+        _exit(0);
         break;
     default:
         break;

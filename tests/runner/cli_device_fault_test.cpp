@@ -43,6 +43,7 @@ TEST_F(Cli, AFirmwareNeverDecidesHowTheRunEnds)
         {"plus", "f.yaml: the device exited with status 0 before the run ended\n"},
         {"minus", "f.yaml: the device exited with status 255 before the run ended\n"},
         {"cancel", "f.yaml: the device stopped on signal 6 (Aborted)\n"},
+        {"switch", "f.yaml: the device exited with status 0 before the run ended\n"},
     };
     Write("fine.yaml", PASSES);
     for (const auto& c : cases) {
