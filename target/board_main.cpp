@@ -2,7 +2,7 @@
 // device side, printing the panel after each event on the host's standard
 // output through semihosting, exactly as brellix-run prints it on the host.
 // Then report the stack's depth on standard error and stop the emulator.
-#include "event_replay.h"
+#include "port/event_replay.h"
 #include "semihosting.h"
 #include "startup.h"
 

@@ -1,6 +1,6 @@
 // A scenario on the device side: keys and ticks go to MenuDispatch exactly
 // as the window sends them, and checks read the panel's stored bytes.
-#include "scenario_run.h"
+#include "scenario/scenario_run.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,18 +13,18 @@
 #include <cstring>
 #include <filesystem>
 
-#include "cell_text.h"
-#include "duration.h"
-#include "file_io.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
-#include "panel_frame.h"
-#include "pool_warning.h"
-#include "power_on.h"
-#include "scenario_paths.h"
-#include "screenshot.h"
-#include "step_walk.h"
-#include "virtual_clock.h"
+#include "port/panel_frame.h"
+#include "port/pool_warning.h"
+#include "port/power_on.h"
+#include "scenario/cell_text.h"
+#include "scenario/duration.h"
+#include "scenario/file_io.h"
+#include "scenario/scenario_paths.h"
+#include "scenario/screenshot.h"
+#include "scenario/step_walk.h"
+#include "scenario/virtual_clock.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The PATH arguments of brellix-run as the scenario files to run: a file as
 // it is, a folder as every *.yaml and *.yml below it, "-" as standard input.
-#ifndef BRELLIX_RUNNER_SCENARIO_PATHS_H
-#define BRELLIX_RUNNER_SCENARIO_PATHS_H
+#ifndef BRELLIX_SCENARIO_SCENARIO_PATHS_H
+#define BRELLIX_SCENARIO_SCENARIO_PATHS_H
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
 // The lazy loader of the screenshot module, and the files of screenshots.
-#include "screenshot.h"
+#include "scenario/screenshot.h"
 
 #include <dlfcn.h>
 
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "file_io.h"
+#include "scenario/file_io.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Reads what the engine's host build remembers of a refused request, and
 // hears of the mistakes it reports as they happen.
-#include "pool_warning.h"
+#include "port/pool_warning.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // Steps to keys and ticks.
-#include "step_walk.h"
+#include "scenario/step_walk.h"
 
 void StepWalker::Begin(const Step& step, StepSink& sink)
 {

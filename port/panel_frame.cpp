@@ -1,5 +1,5 @@
 // Framed panel text.
-#include "panel_frame.h"
+#include "port/panel_frame.h"
 
 #include "lcd/lcd_panel.h"
 

@@ -2,8 +2,8 @@
 // that fall on it. The one place that decides when a tick falls and which
 // phase it carries, for the step walk (running, playing and building event
 // lists) and for the parser's bound on a scenario's time.
-#ifndef BRELLIX_RUNNER_VIRTUAL_CLOCK_H
-#define BRELLIX_RUNNER_VIRTUAL_CLOCK_H
+#ifndef BRELLIX_SCENARIO_VIRTUAL_CLOCK_H
+#define BRELLIX_SCENARIO_VIRTUAL_CLOCK_H
 
 #include <cstdint>
 

@@ -3,14 +3,14 @@
 // expectations and screenshots leave nothing. A wait leaves the ticks the
 // host run crosses: up to its first match, or its whole timeout when it
 // never matches, found by running the firmware while the list is made.
-#ifndef BRELLIX_RUNNER_EVENT_LIST_H
-#define BRELLIX_RUNNER_EVENT_LIST_H
+#ifndef BRELLIX_SCENARIO_EVENT_LIST_H
+#define BRELLIX_SCENARIO_EVENT_LIST_H
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-#include "scenario.h"
+#include "scenario/scenario.h"
 
 /** Most events a list may hold: far beyond any board's flash, and still a
     sane amount of memory here. */

@@ -2,14 +2,14 @@
 // loaded on the first screenshot only (brellix_screenshot.so, beside the
 // executable or in the install's lib/brellix/), so scenarios without one
 // start like a plain program.
-#ifndef BRELLIX_RUNNER_SCREENSHOT_H
-#define BRELLIX_RUNNER_SCREENSHOT_H
+#ifndef BRELLIX_SCENARIO_SCREENSHOT_H
+#define BRELLIX_SCENARIO_SCREENSHOT_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "screenshot_module.h"
+#include "scenario/screenshot_module.h"
 
 /** Where the module is looked for, in order, for the executable at the
     absolute path executable: beside it (a build tree, a firmware's runner),

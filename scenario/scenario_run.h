@@ -1,7 +1,7 @@
 // Runs a scenario on the firmware linked in, the firmware's own code, on a
 // panel that only stores, driven by the virtual clock. Writes to stdout.
-#ifndef BRELLIX_RUNNER_SCENARIO_RUN_H
-#define BRELLIX_RUNNER_SCENARIO_RUN_H
+#ifndef BRELLIX_SCENARIO_SCENARIO_RUN_H
+#define BRELLIX_SCENARIO_SCENARIO_RUN_H
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "lcd/lcd_panel.h"
-#include "scenario.h"
+#include "scenario/scenario.h"
 
 enum class RunOutcome {
     Passed,

@@ -1,7 +1,7 @@
 // Delays as scenario files write them: a number and a unit, "600ms",
 // "1.5s", "24h". The clock counts whole milliseconds.
-#ifndef BRELLIX_RUNNER_DURATION_H
-#define BRELLIX_RUNNER_DURATION_H
+#ifndef BRELLIX_SCENARIO_DURATION_H
+#define BRELLIX_SCENARIO_DURATION_H
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
 // not at all, never over a device, a FIFO, a folder or a file the run reads;
 // a failed write to stdout ends the run with status 2 rather than a false
 // success.
-#ifndef BRELLIX_RUNNER_FILE_IO_H
-#define BRELLIX_RUNNER_FILE_IO_H
+#ifndef BRELLIX_SCENARIO_FILE_IO_H
+#define BRELLIX_SCENARIO_FILE_IO_H
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // Scenario files below folders, found without following links to folders,
 // so a link cycle cannot make the list endless.
-#include "scenario_paths.h"
+#include "scenario/scenario_paths.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "file_io.h"
+#include "scenario/file_io.h"
 
 namespace {
 

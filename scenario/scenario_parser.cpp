@@ -2,7 +2,7 @@
 // tree, so a file of 100,000 steps costs little more than libyaml's own
 // scan. Each check reports the first fault with the position of the key or
 // value that is wrong, and the whole file is read before anything runs.
-#include "scenario.h"
+#include "scenario/scenario.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,13 +16,13 @@
 #include <new>
 #include <string_view>
 
-#include "cell_text.h"
-#include "duration.h"
-#include "file_io.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
-#include "scenario_paths.h"
-#include "virtual_clock.h"
+#include "scenario/cell_text.h"
+#include "scenario/duration.h"
+#include "scenario/file_io.h"
+#include "scenario/scenario_paths.h"
+#include "scenario/virtual_clock.h"
 
 namespace {
 

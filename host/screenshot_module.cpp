@@ -1,7 +1,7 @@
 // brellix_screenshot.so: the panel area drawn by the window's own code
 // (RenderLcdArea) on Qt's offscreen platform, encoded or compared as PNG.
 // brellix-run opens it on its first screenshot; nothing else loads Qt.
-#include "screenshot_module.h"
+#include "scenario/screenshot_module.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cell_text.h"
 #include "lcd_area.h"
+#include "scenario/cell_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A scenario as read from its file: a name and a list of steps, every value
 // already checked, so running it cannot meet a bad value half-way.
-#ifndef BRELLIX_RUNNER_SCENARIO_H
-#define BRELLIX_RUNNER_SCENARIO_H
+#ifndef BRELLIX_SCENARIO_SCENARIO_H
+#define BRELLIX_SCENARIO_SCENARIO_H
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,11 @@
-// The C interface between brellix-run and brellix_screenshot.so, the only
-// part of the runner that links Qt. brellix-run opens the module with
-// dlopen on its first screenshot and finds these two functions by name. The
-// module touches no file: brellix-run reads the golden image and writes
-// what the module encodes, each file whole or not at all.
-#ifndef BRELLIX_RUNNER_SCREENSHOT_MODULE_H
-#define BRELLIX_RUNNER_SCREENSHOT_MODULE_H
+// The C interface between the take-screenshot step (screenshot.cpp) and
+// brellix_screenshot.so (host/screenshot_module.cpp), the only part of a
+// runner that links Qt. The step opens the module with dlopen on its first
+// screenshot and finds these two functions by name. The module touches no
+// file: the step reads the golden image and writes what the module encodes,
+// each file whole or not at all.
+#ifndef BRELLIX_SCENARIO_SCREENSHOT_MODULE_H
+#define BRELLIX_SCENARIO_SCREENSHOT_MODULE_H
 
 #include <stddef.h>
 #include <stdint.h>

@@ -1,5 +1,5 @@
 // Reading and writing files whole, and checked standard output.
-#include "file_io.h"
+#include "scenario/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

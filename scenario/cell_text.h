@@ -1,8 +1,8 @@
 // Panel cells as scenario files write them. A cell holds a byte; a YAML
 // string holds characters, so U+0000-U+00FF stand for the bytes 0-255
 // ("\xE9", "é" and "\u00e9" are all the byte 0xE9).
-#ifndef BRELLIX_RUNNER_CELL_TEXT_H
-#define BRELLIX_RUNNER_CELL_TEXT_H
+#ifndef BRELLIX_SCENARIO_CELL_TEXT_H
+#define BRELLIX_SCENARIO_CELL_TEXT_H
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 // Exact decimal arithmetic: "0.1s" is 100 ms, "0.0005s" is no whole number
 // of milliseconds, and nothing is rounded through a float.
-#include "duration.h"
+#include "scenario/duration.h"
 
-#include "cell_text.h"
+#include "scenario/cell_text.h"
 
 namespace {
 

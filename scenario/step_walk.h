@@ -2,8 +2,8 @@
 // sink. Running a scenario, building its event list and playing it in the
 // window all go through here, so none can disagree on when a tick falls or
 // where a wait ends.
-#ifndef BRELLIX_RUNNER_STEP_WALK_H
-#define BRELLIX_RUNNER_STEP_WALK_H
+#ifndef BRELLIX_SCENARIO_STEP_WALK_H
+#define BRELLIX_SCENARIO_STEP_WALK_H
 
 #include <atomic>
 #include <cstddef>
@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "lcd/lcd_panel.h"
-#include "scenario.h"
-#include "virtual_clock.h"
+#include "scenario/scenario.h"
+#include "scenario/virtual_clock.h"
 
 class StepSink {
 public:

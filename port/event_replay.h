@@ -9,8 +9,8 @@
 
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
-#include "panel_frame.h"
-#include "power_on.h"
+#include "port/panel_frame.h"
+#include "port/power_on.h"
 
 /** One byte per event: REPLAY_TICK is a blink tick (the phase runs 0, 1, 0,
     ... from the first tick), any other byte is a key code. */

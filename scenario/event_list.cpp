@@ -1,9 +1,9 @@
 // Scenario steps to replay events.
-#include "event_list.h"
+#include "scenario/event_list.h"
 
-#include "event_replay.h"
-#include "power_on.h"
-#include "step_walk.h"
+#include "port/event_replay.h"
+#include "port/power_on.h"
+#include "scenario/step_walk.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Power-on: what a device does between reset and its first key.
-#include "power_on.h"
+#include "port/power_on.h"
 
 #include "menu/menu_node.h"
 

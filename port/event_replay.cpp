@@ -1,8 +1,8 @@
 // Event replay with a frame after each event.
-#include "event_replay.h"
+#include "port/event_replay.h"
 
 #include "lcd/lcd_flash.h"
-#include "power_on.h"
+#include "port/power_on.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Cell bytes to and from scenario text.
-#include "cell_text.h"
+#include "scenario/cell_text.h"
 
 #include <cstdio>
 
