@@ -1,15 +1,8 @@
-// Scenario files through libyaml's event API: one pass and no document
+// The scenario grammar: a single pass over libyaml's events and no document
 // tree, so a file of 100,000 steps costs little more than libyaml's own
 // scan. Each check reports the first fault with the position of the key or
 // value that is wrong, and the whole file is read before anything runs.
-#include "scenario/scenario.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <yaml.h>
-
-#include <cerrno>
+#include "scenario/scenario_grammar.h"
 
 #include <algorithm>
 #include <iterator>
@@ -20,9 +13,8 @@
 #include "menu/menu_node.h"
 #include "scenario/cell_text.h"
 #include "scenario/duration.h"
-#include "scenario/file_io.h"
-#include "scenario/scenario_paths.h"
 #include "scenario/virtual_clock.h"
+#include "scenario/yaml_reader.h"
 
 namespace {
 
@@ -55,64 +47,6 @@ std::string CommandList()
     return list;
 }
 
-/* Leaves the parser at the first fault; caught in ParseScenario. */
-struct FaultThrown {
-    ScenarioFault fault;
-};
-
-[[noreturn]] void Fail(const yaml_mark_t& mark, std::string message)
-{
-    throw FaultThrown{
-        {static_cast<uint32_t>(mark.line + 1), static_cast<uint32_t>(mark.column + 1), std::move(message)}};
-}
-
-[[noreturn]] void Fail(const yaml_event_t& event, std::string message)
-{
-    Fail(event.start_mark, std::move(message));
-}
-
-std::string_view Text(const yaml_event_t& event)
-{
-    return {reinterpret_cast<const char*>(event.data.scalar.value), event.data.scalar.length};
-}
-
-bool IsScalar(const yaml_event_t& event)
-{
-    return event.type == YAML_SCALAR_EVENT;
-}
-
-/* A plain scalar that YAML reads as null: `key:` with nothing, `~`, `null`. */
-bool IsNull(const yaml_event_t& event)
-{
-    if (!IsScalar(event) || event.data.scalar.style != YAML_PLAIN_SCALAR_STYLE)
-        return false;
-    const std::string_view text = Text(event);
-    return text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL";
-}
-
-/* An anchor's name, quoted only when it has to be cut. */
-std::string AnchorName(std::string_view name)
-{
-    return name.size() <= 40 ? std::string(name) : Quoted(name);
-}
-
-/* How a faulty value is named in a message. */
-std::string Describe(const yaml_event_t& event)
-{
-    switch (event.type) {
-    case YAML_SEQUENCE_START_EVENT:
-        return "a list";
-    case YAML_MAPPING_START_EVENT:
-        return "a map";
-    case YAML_SCALAR_EVENT:
-        if (IsNull(event))
-            return "an empty value";
-        return Quoted(Text(event));
-    default:
-        return "nothing";
-    }
-}
-
 /* A whole number written in decimal digits; false if it is not one or does
    not fit. */
 bool ReadNumber(std::string_view text, uint64_t& value)
@@ -126,42 +60,6 @@ bool ReadNumber(std::string_view text, uint64_t& value)
             return false;
     }
     return !text.empty();
-}
-
-/* The length of the line break at text[i], 0 for none, as libyaml counts
-   lines: CR LF, CR, LF, NEL (U+0085), LS and PS (U+2028, U+2029). */
-size_t BreakAt(const std::string& text, size_t i)
-{
-    const std::string_view rest = std::string_view(text).substr(i);
-    if (rest.substr(0, 2) == "\r\n")
-        return 2;
-    if (rest[0] == '\r' || rest[0] == '\n')
-        return 1;
-    if (rest.substr(0, 2) == "\xC2\x85")
-        return 2;
-    if (rest.substr(0, 3) == "\xE2\x80\xA8" || rest.substr(0, 3) == "\xE2\x80\xA9")
-        return 3;
-    return 0;
-}
-
-/* The line and column of a byte offset, for faults of libyaml's reader,
-   which gives only the offset. */
-yaml_mark_t MarkAt(const std::string& text, size_t offset)
-{
-    yaml_mark_t mark{};
-    for (size_t i = 0; i < offset && i < text.size();) {
-        const size_t lineBreak = BreakAt(text, i);
-        if (lineBreak != 0) {
-            ++mark.line;
-            mark.column = 0;
-            i += lineBreak;
-            continue;
-        }
-        if ((static_cast<uint8_t>(text[i]) & 0xC0) != 0x80)
-            ++mark.column;
-        ++i;
-    }
-    return mark;
 }
 
 /* No valid scenario in text has more steps than this: each step's command
@@ -188,105 +86,6 @@ template <class List> void ReserveIfGranted(List& list, size_t size)
         list.reserve(size);
     } catch (const std::bad_alloc&) { }
 }
-
-/* libyaml's event stream, one event at a time; the previous event is freed
-   when the next is read. */
-class EventReader {
-public:
-    explicit EventReader(const std::string& text)
-        : m_text(&text)
-    {
-        yaml_parser_initialize(&m_parser);
-        yaml_parser_set_input_string(&m_parser, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    }
-    /** From an open regular file, read a piece at a time: the file is never
-        held whole. path is read again only to place a fault of the reader. */
-    EventReader(int fd, const std::string& path)
-        : m_path(&path)
-        , m_fd(fd)
-    {
-        yaml_parser_initialize(&m_parser);
-        yaml_parser_set_input(&m_parser, ReadPiece, this);
-    }
-    ~EventReader()
-    {
-        Release();
-        yaml_parser_delete(&m_parser);
-    }
-    EventReader(const EventReader&) = delete;
-    EventReader& operator=(const EventReader&) = delete;
-
-    const yaml_event_t& Next()
-    {
-        Release();
-        if (yaml_parser_parse(&m_parser, &m_event) == 0)
-            FailSyntax();
-        m_holding = true;
-        if (m_event.type == YAML_ALIAS_EVENT)
-            Fail(m_event,
-                "aliases (*" + AnchorName(reinterpret_cast<const char*>(m_event.data.alias.anchor))
-                    + ") are not supported in scenarios: write the value out");
-        return m_event;
-    }
-
-private:
-    void Release()
-    {
-        if (m_holding)
-            yaml_event_delete(&m_event);
-        m_holding = false;
-    }
-
-    [[noreturn]] void FailSyntax() const
-    {
-        if (m_parser.error == YAML_MEMORY_ERROR) /* of the run, not of the text: no position */
-            throw FaultThrown{{0, 0, "out of memory"}};
-        const std::string problem = m_parser.problem != nullptr ? m_parser.problem : "unreadable YAML";
-        if (m_readFailure != nullptr)
-            throw FaultThrown{{0, 0, m_readFailure}}; /* no position: the file, not its text */
-        if (m_parser.error == YAML_READER_ERROR) {
-            std::string text;
-            std::string ignored; /* unreadable now: the fault is placed at the start */
-            if (m_text == nullptr)
-                ReadRegularFile(*m_path, text, ignored);
-            Fail(MarkAt(m_text != nullptr ? *m_text : text, m_parser.problem_offset), "YAML syntax error: " + problem);
-        }
-        std::string message = "YAML syntax error: " + problem;
-        if (m_parser.context != nullptr)
-            message += " (" + std::string(m_parser.context) + " at line "
-                + std::to_string(m_parser.context_mark.line + 1) + ")";
-        Fail(m_parser.problem_mark, message);
-    }
-
-    static int ReadPiece(void* data, unsigned char* buffer, size_t size, size_t* got)
-    {
-        auto* self = static_cast<EventReader*>(data);
-        ssize_t n = -1;
-        do
-            n = read(self->m_fd, buffer, size);
-        while (n < 0 && errno == EINTR);
-        if (n < 0) {
-            self->m_readFailure = "cannot read the file";
-            return 0;
-        }
-        self->m_read += static_cast<uint64_t>(n);
-        if (self->m_read > FILE_SIZE_MAX) { /* it grew while being read */
-            self->m_readFailure = "cannot read: it grew past 256 MiB while being read";
-            return 0;
-        }
-        *got = static_cast<size_t>(n);
-        return 1;
-    }
-
-    const std::string* m_text = nullptr;
-    const std::string* m_path = nullptr;
-    int m_fd = -1;
-    uint64_t m_read = 0;
-    const char* m_readFailure = nullptr;
-    yaml_parser_t m_parser;
-    yaml_event_t m_event{};
-    bool m_holding = false;
-};
 
 class ScenarioReader {
 public:
@@ -737,60 +536,14 @@ private:
 
 } // namespace
 
-std::string FormatFault(const std::string& path, const ScenarioFault& fault)
+void ReadScenarioText(const std::string& text, Scenario& scenario)
 {
-    /* Names and values come from the file: none may reach the terminal raw. */
-    if (fault.line == 0)
-        return OneLine(path + ": " + fault.message);
-    return OneLine(path + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.col) + ": " + fault.message);
+    ScenarioReader(text, scenario).Read();
 }
 
-bool ParseScenario(const std::string& text, Scenario& scenario, ScenarioFault& fault)
+void ReadScenarioFile(int fd, const std::string& path, uint64_t size, Scenario& scenario)
 {
-    try {
-        ScenarioReader(text, scenario).Read();
-        return true;
-    } catch (const FaultThrown& thrown) {
-        fault = thrown.fault;
-    } catch (const std::bad_alloc&) {
-        fault = {0, 0, "out of memory"};
-    }
-    return false;
-}
-
-bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fault)
-{
-    scenario.path = path == "-" ? STDIN_NAME : path;
-    std::string text;
-    std::string error;
-    if (path != "-") {
-        /* A regular file of bounded size is parsed as it is read; anything
-           else is left to ReadRegularFile, which says what is wrong. */
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        struct stat info { };
-        if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-            && static_cast<uint64_t>(info.st_size) <= FILE_SIZE_MAX) {
-            NoteInputFile(fd); /* never to be written over */
-            bool parsed = false;
-            try {
-                ScenarioReader(fd, path, static_cast<uint64_t>(info.st_size), scenario).Read();
-                parsed = true;
-            } catch (const FaultThrown& thrown) {
-                fault = thrown.fault;
-            } catch (const std::bad_alloc&) {
-                fault = {0, 0, "out of memory"};
-            }
-            close(fd);
-            return parsed;
-        }
-        if (fd >= 0)
-            close(fd);
-    }
-    if (path == "-" ? !ReadStandardInput(text, error, FILE_SIZE_MAX) : !ReadRegularFile(path, text, error)) {
-        fault = {0, 0, error};
-        return false;
-    }
-    return ParseScenario(text, scenario, fault);
+    ScenarioReader(fd, path, size, scenario).Read();
 }
 
 const char* KeyName(uint8_t code)
