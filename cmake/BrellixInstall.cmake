@@ -10,7 +10,8 @@
 #                           and the package's changelog
 #   share/brellix/          brellix_add_firmware and what it compiles for a
 #                           firmware: the engine, the programs' main()s,
-#                           board support and the footprint image, as sources
+#                           board support and the footprint image, as
+#                           sources, and the build machine's tools/
 # Every path in the package is relative to its own place, so the tree works
 # wherever it is copied.
 include(CMakePackageConfigHelpers)
@@ -33,8 +34,11 @@ install(DIRECTORY target/ DESTINATION ${_brellix_root}/target)
 install(FILES web/web_panel.cpp web/page.html.in web/page.js web/page.css web/make_page.cmake
     DESTINATION ${_brellix_root}/web)
 install(FILES host/res/brellix-16.png DESTINATION ${_brellix_root}/host/res) # the page's icon
-install(DIRECTORY bench/footprint/ DESTINATION ${_brellix_root}/bench/footprint PATTERN "budget*.txt" EXCLUDE
-    PATTERN "footprint.sh" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Programs for the build machine: the AVR images' emulator, built from
+# source by brellix_add_firmware, and the footprint script (not this
+# project's own budgets).
+install(DIRECTORY tools/simavr/ DESTINATION ${_brellix_root}/tools/simavr)
+install(PROGRAMS tools/footprint/footprint.sh DESTINATION ${_brellix_root}/tools/footprint)
 
 set(_brellix_libs brellix_replay brellix_scenario brellix_runner)
 set_target_properties(brellix_replay PROPERTIES EXPORT_NAME replay)

@@ -3,8 +3,8 @@
 // output through semihosting, exactly as brellix-run prints it on the host.
 // Then report the stack's depth on standard error and stop the emulator.
 #include "port/event_replay.h"
-#include "semihosting.h"
-#include "startup.h"
+#include "target/cortex-m/semihosting.h"
+#include "target/cortex-m/startup.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // the stack with a pattern so its depth can be read back later, run the
 // image's program. Any fault stops the emulator with a failure rather than
 // hanging the run.
-#include "startup.h"
+#include "target/cortex-m/startup.h"
 
-#include "semihosting.h"
+#include "target/cortex-m/semihosting.h"
 
 extern "C" {
 /* Defined by the linker script. */

@@ -3,10 +3,10 @@
 // never run: on a real board the keypad and 300 ms timer interrupts would
 // fill in the two input bytes, and the panel's m_drawCell would point at the
 // LCD driver.
-#include "footprint_panel.h"
 #include "menu/menu_node.h"
+#include "target/footprint/footprint_panel.h"
 #if !defined(__AVR__)
-#include "startup.h"
+#include "target/cortex-m/startup.h"
 #endif
 
 namespace {
