@@ -1,10 +1,13 @@
 # The engine's sources and the options every firmware is compiled with, on
 # the host and on a board alike. Included by the host build, the board
 # builds and the installed package; sets BRELLIX_ROOT (the folder holding
-# lcd/, menu/, runner/, target/, cmake/) and BRELLIX_ENGINE_SOURCES.
+# lcd/, menu/, port/, target/, cmake/), BRELLIX_ENGINE_SOURCES and the
+# port's source lists.
 cmake_path(ABSOLUTE_PATH CMAKE_CURRENT_LIST_DIR NORMALIZE OUTPUT_VARIABLE _brellix_cmake_dir)
 cmake_path(GET _brellix_cmake_dir PARENT_PATH BRELLIX_ROOT)
 set(BRELLIX_SOURCE_ROOT ${BRELLIX_ROOT})
+# What every host and board runs a firmware with: BRELLIX_PORT_*_SOURCES.
+include(${BRELLIX_ROOT}/port/sources.cmake)
 
 set(BRELLIX_ENGINE_SOURCES
     ${BRELLIX_ROOT}/lcd/lcd_panel.cpp

@@ -66,7 +66,7 @@ macro(brellix_context)
         get_property(${_brellix_var} GLOBAL PROPERTY _${_brellix_var})
     endforeach()
     # The boards: QEMU machine -> Cortex-M core, and AVR chips that simavr
-    # runs. Another Cortex-M board is a linker script target/<board>.ld and
+    # runs. Another Cortex-M board is a linker script target/cortex-m/<board>.ld and
     # a line here; another AVR chip, a name avr-gcc and simavr both know.
     set(BRELLIX_ARM_BOARDS mps2-an385 microbit)
     set(BRELLIX_AVR_BOARDS atmega328p)
@@ -264,12 +264,12 @@ function(brellix_add_firmware name)
 
         list(APPEND footprint_commands
             COMMAND ${CMAKE_COMMAND} -E echo "${board} (${BRELLIX_BOARD_CPU_${board}}):"
-            COMMAND ${BRELLIX_ROOT}/bench/footprint/footprint.sh table ${dir}/footprint/brellix-footprint.map)
+            COMMAND ${BRELLIX_ROOT}/tools/footprint/footprint.sh table ${dir}/footprint/brellix-footprint.map)
         if(ARG_SCENARIOS)
             list(GET ARG_SCENARIOS 0 first)
             cmake_path(GET first STEM stem)
             list(APPEND footprint_commands
-                COMMAND ${BRELLIX_ROOT}/bench/footprint/footprint.sh stack ${board} ${run_image} ${dir}/${stem}.elf)
+                COMMAND ${BRELLIX_ROOT}/tools/footprint/footprint.sh stack ${board} ${run_image} ${dir}/${stem}.elf)
         endif()
     endforeach()
     add_custom_target(${name}-footprint ${footprint_commands}
@@ -309,13 +309,13 @@ function(brellix_caption_literal firmware caption var)
     set(${var} "${literal}" PARENT_SCOPE)
 endfunction()
 
-# brellix_simavr(<var>): the program that runs AVR images (target/simavr/),
+# brellix_simavr(<var>): the program that runs AVR images (tools/simavr/),
 # built once per build tree as a project of its own; its path into <var>.
 function(brellix_simavr var)
     set(dir ${CMAKE_BINARY_DIR}/brellix-simavr)
     if(NOT TARGET brellix-simavr)
         ExternalProject_Add(brellix-simavr
-            SOURCE_DIR ${BRELLIX_ROOT}/target/simavr
+            SOURCE_DIR ${BRELLIX_ROOT}/tools/simavr
             BINARY_DIR ${dir}
             PREFIX ${dir}-prefix
             CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release

@@ -3,13 +3,15 @@
 #   lib/brellix/            the runners' screenshot module (a private plugin)
 #   share/applications, share/icons/hicolor   the desktop entry and icons
 #   include/brellix/        the engine's headers: lcd/..., menu/...
-#   lib/                    the hosts' static libraries (window, runner)
+#   lib/                    the hosts' static libraries (port, scenario,
+#                           runner, window)
 #   lib/cmake/Brellix/      the CMake package: find_package(Brellix 1 CONFIG)
 #   share/doc/brellix/      the licence (Debian's machine-readable copyright)
 #                           and the package's changelog
 #   share/brellix/          brellix_add_firmware and what it compiles for a
 #                           firmware: the engine, the programs' main()s,
-#                           board support and the footprint image, as sources
+#                           board support and the footprint image, as
+#                           sources, and the build machine's tools/
 # Every path in the package is relative to its own place, so the tree works
 # wherever it is copied.
 include(CMakePackageConfigHelpers)
@@ -21,19 +23,26 @@ foreach(dir lcd menu)
     install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/brellix/${dir} FILES_MATCHING PATTERN "*.h")
     install(DIRECTORY ${dir}/ DESTINATION ${_brellix_root}/${dir} FILES_MATCHING PATTERN "*.h" PATTERN "*.cpp")
 endforeach()
-install(DIRECTORY runner/ DESTINATION ${_brellix_root}/runner FILES_MATCHING PATTERN "*.h"
-    PATTERN "main.cpp" PATTERN "panel_frame.cpp" PATTERN "event_replay.cpp" PATTERN "power_on.cpp")
+# The port's freestanding sources too: a board image and a web page compile them.
+install(DIRECTORY port/ DESTINATION ${_brellix_root}/port FILES_MATCHING PATTERN "*.h" PATTERN "sources.cmake"
+    PATTERN "panel_frame.cpp" PATTERN "event_replay.cpp" PATTERN "power_on.cpp")
+install(DIRECTORY scenario/ DESTINATION ${_brellix_root}/scenario FILES_MATCHING PATTERN "*.h")
+install(DIRECTORY runner/ DESTINATION ${_brellix_root}/runner FILES_MATCHING PATTERN "*.h" PATTERN "main.cpp")
 install(DIRECTORY host/ DESTINATION ${_brellix_root}/host FILES_MATCHING PATTERN "*.h" PATTERN "main.cpp"
     PATTERN "res" EXCLUDE)
 install(DIRECTORY target/ DESTINATION ${_brellix_root}/target)
 install(FILES web/web_panel.cpp web/page.html.in web/page.js web/page.css web/make_page.cmake
     DESTINATION ${_brellix_root}/web)
 install(FILES host/res/brellix-16.png DESTINATION ${_brellix_root}/host/res) # the page's icon
-install(DIRECTORY bench/footprint/ DESTINATION ${_brellix_root}/bench/footprint PATTERN "budget*.txt" EXCLUDE
-    PATTERN "footprint.sh" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Programs for the build machine: the AVR images' emulator, built from
+# source by brellix_add_firmware, and the footprint script (not this
+# project's own budgets).
+install(DIRECTORY tools/simavr/ DESTINATION ${_brellix_root}/tools/simavr)
+install(PROGRAMS tools/footprint/footprint.sh DESTINATION ${_brellix_root}/tools/footprint)
 
-set(_brellix_libs brellix_replay brellix_runner)
+set(_brellix_libs brellix_replay brellix_scenario brellix_runner)
 set_target_properties(brellix_replay PROPERTIES EXPORT_NAME replay)
+set_target_properties(brellix_scenario PROPERTIES EXPORT_NAME scenario)
 set_target_properties(brellix_runner PROPERTIES EXPORT_NAME runner)
 if(BRELLIX_BUILD_HOST)
     list(APPEND _brellix_libs brellix_lcdarea brellix_window)

@@ -44,7 +44,10 @@ function(brellix_add_web_page name)
     set(definitions "$<TARGET_PROPERTY:${arg_FIRMWARE},COMPILE_DEFINITIONS>")
     file(MAKE_DIRECTORY ${work} ${arg_OUTPUT_DIRECTORY}) # wasm-ld does not create the folder of its output
     set(objects)
-    foreach(source IN LISTS arg_SOURCES ITEMS ${web_dir}/web_panel.cpp ${web_dir}/../runner/power_on.cpp)
+    # The hosts' power-on, from the port's own list.
+    include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../port/sources.cmake)
+    set(sources ${arg_SOURCES} ${web_dir}/web_panel.cpp ${BRELLIX_PORT_POWER_ON_SOURCES})
+    foreach(source IN LISTS sources)
         cmake_path(ABSOLUTE_PATH source NORMALIZE)
         cmake_path(GET source STEM stem)
         # Numbered, so two sources of the same name in different folders

@@ -14,15 +14,15 @@
 
 #include "about_dlg.h"
 #include "brellix_icon.h"
-#include "cell_text.h"
 #include "center_window.h"
 #include "dialog_units.h"
 #include "key_labels.h"
 #include "lcd_area.h"
 #include "menu/menu_node.h"
 #include "my_brellix_app.h"
-#include "pool_warning.h"
-#include "power_on.h"
+#include "port/pool_warning.h"
+#include "port/power_on.h"
+#include "scenario/cell_text.h"
 
 namespace {
 

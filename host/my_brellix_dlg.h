@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "lcd/lcd_panel.h"
-#include "power_on.h" /* g_blinkPhase: the phase the next blink tick sends */
+#include "port/power_on.h" /* g_blinkPhase: the phase the next blink tick sends */
 
 class QAction;
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cell_text.h"
 #include "my_brellix_dlg.h"
-#include "scenario_run.h"
+#include "scenario/cell_text.h"
+#include "scenario/scenario_run.h"
 
 namespace {
 

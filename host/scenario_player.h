@@ -15,9 +15,9 @@
 
 #include <memory>
 
-#include "scenario.h"
-#include "scenario_run.h"
-#include "step_walk.h"
+#include "scenario/scenario.h"
+#include "scenario/scenario_run.h"
+#include "scenario/step_walk.h"
 
 class CMyBrellixDlg;
 

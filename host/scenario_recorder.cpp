@@ -6,10 +6,10 @@
 
 #include <cerrno>
 
-#include "cell_text.h"
-#include "file_io.h"
 #include "my_brellix_dlg.h"
-#include "scenario.h"
+#include "scenario/cell_text.h"
+#include "scenario/file_io.h"
+#include "scenario/scenario.h"
 
 namespace {
 

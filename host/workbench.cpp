@@ -12,13 +12,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "cell_text.h"
-#include "file_io.h"
 #include "my_brellix_dlg.h"
 #include "quit_signals.h"
+#include "scenario/cell_text.h"
+#include "scenario/file_io.h"
+#include "scenario/scenario_run.h"
 #include "scenario_player.h"
 #include "scenario_recorder.h"
-#include "scenario_run.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "scenario.h"
+#include "scenario/scenario.h"
 
 class CMyBrellixDlg;
 class CScenarioPlayer;

@@ -3,7 +3,7 @@
 // signals of a crash and for a real-time budget, and a restart by execve,
 // which is safe in a signal handler. A fork per file costs more than the
 // rest of a short run; the restart costs only a run that went wrong.
-#include "fast_start.h"
+#include "runner/fast_start.h"
 
 #include <linux/audit.h>
 #include <linux/filter.h>

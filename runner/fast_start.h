@@ -9,8 +9,8 @@
 #ifndef BRELLIX_RUNNER_FAST_START_H
 #define BRELLIX_RUNNER_FAST_START_H
 
-#include "scenario.h"
-#include "scenario_run.h"
+#include "scenario/scenario.h"
+#include "scenario/scenario_run.h"
 
 /** At the start of main: keeps argv for a restart and, in a runner started
     again in the isolated mode, lets its exits through the filter. */

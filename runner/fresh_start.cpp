@@ -4,7 +4,7 @@
 // pipe and ends it with a trailer: its result, or that its stdout failed.
 // Its exit status is only ever checked to be 0, since a firmware may exit()
 // with any status.
-#include "fresh_start.h"
+#include "runner/fresh_start.h"
 
 #include <poll.h>
 #include <sys/mman.h>
@@ -22,9 +22,9 @@
 #include <cstring>
 #include <new>
 
-#include "cell_text.h"
-#include "file_io.h"
-#include "step_walk.h"
+#include "scenario/cell_text.h"
+#include "scenario/file_io.h"
+#include "scenario/step_walk.h"
 
 namespace {
 

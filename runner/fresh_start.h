@@ -13,8 +13,8 @@
 #include <functional>
 #include <string>
 
-#include "scenario.h"
-#include "scenario_run.h"
+#include "scenario/scenario.h"
+#include "scenario/scenario_run.h"
 
 /** RunScenario in a forked child, with the child's result (and the trace,
     when options.traceText asks for it) handed back through a pipe; what the

@@ -1,13 +1,13 @@
 // XML by hand: the form is small and fixed, and every text is escaped, with
 // what XML 1.0 cannot hold at all (control bytes, broken UTF-8, U+FFFE and
 // U+FFFF) written out as \xNN or \uFFFE first.
-#include "junit_report.h"
+#include "runner/junit_report.h"
 
 #include <cerrno>
 #include <cstdio>
 
-#include "cell_text.h"
-#include "file_io.h"
+#include "scenario/cell_text.h"
+#include "scenario/file_io.h"
 
 namespace {
 

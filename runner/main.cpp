@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "cell_text.h"
-#include "event_list.h"
-#include "event_replay.h"
-#include "fast_start.h"
-#include "file_io.h"
-#include "fresh_start.h"
-#include "junit_report.h"
-#include "options.h"
-#include "scenario.h"
-#include "scenario_paths.h"
-#include "scenario_run.h"
-#include "usage.h"
+#include "port/event_replay.h"
+#include "runner/fast_start.h"
+#include "runner/fresh_start.h"
+#include "runner/junit_report.h"
+#include "runner/options.h"
+#include "runner/usage.h"
+#include "scenario/cell_text.h"
+#include "scenario/event_list.h"
+#include "scenario/file_io.h"
+#include "scenario/scenario.h"
+#include "scenario/scenario_paths.h"
+#include "scenario/scenario_run.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Reading the runner's command line.
-#include "options.h"
+#include "runner/options.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // The runner's --help text: its modes, options, output and exit statuses.
-#include "usage.h"
+#include "runner/usage.h"
 
 #include <cerrno>
 #include <cstdio>

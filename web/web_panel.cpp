@@ -6,7 +6,7 @@
 
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
-#include "runner/power_on.h"
+#include "port/power_on.h"
 
 #define BRELLIX_EXPORT(name) __attribute__((export_name(name)))
 

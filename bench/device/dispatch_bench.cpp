@@ -6,7 +6,7 @@
 #include "event_mix.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
-#include "power_on.h"
+#include "port/power_on.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/event_replay.h"
+#include "port/event_replay.h"
 
 /** A tour that opens every parameter screen, edits, crosses both bounds,
     stores and abandons; about two ticks per key, as a person presses them. */

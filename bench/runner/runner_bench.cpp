@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "scenario.h"
-#include "scenario_run.h"
+#include "scenario/scenario.h"
+#include "scenario/scenario_run.h"
 
 extern char** environ;
 

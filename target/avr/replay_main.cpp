@@ -6,8 +6,8 @@
 // RAM ready.
 #include <avr/io.h>
 
-#include "event_replay.h"
 #include "lcd/lcd_flash.h"
+#include "port/event_replay.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "demo_settings.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
-#include "power_on.h"
+#include "port/power_on.h"
 
 struct DrawnCell {
     uint8_t col, row, ch;

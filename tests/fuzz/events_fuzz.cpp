@@ -11,7 +11,7 @@
 #include "device/demo_settings.h"
 #include "lcd/lcd_panel.h"
 #include "menu/menu_edit.h"
-#include "power_on.h"
+#include "port/power_on.h"
 
 namespace {
 

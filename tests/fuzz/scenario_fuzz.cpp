@@ -17,8 +17,8 @@
 
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
-#include "scenario.h"
-#include "scenario_run.h"
+#include "scenario/scenario.h"
+#include "scenario/scenario_run.h"
 
 namespace {
 

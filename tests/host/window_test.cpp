@@ -31,7 +31,7 @@
 #include "my_brellix_app.h"
 #include "my_brellix_dlg.h"
 #include "quit_signals.h"
-#include "scenario.h"
+#include "scenario/scenario.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include "device/demo_settings.h"
 #include "my_brellix_app.h"
 #include "my_brellix_dlg.h"
-#include "power_on.h"
-#include "scenario.h"
+#include "port/power_on.h"
+#include "scenario/scenario.h"
+#include "scenario/scenario_run.h"
+#include "scenario/step_walk.h"
 #include "scenario_player.h"
 #include "scenario_recorder.h"
-#include "scenario_run.h"
-#include "step_walk.h"
 
 namespace {
 

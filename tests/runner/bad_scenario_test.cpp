@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "scenario.h"
+#include "scenario/scenario.h"
 
 namespace {
 

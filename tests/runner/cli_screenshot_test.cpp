@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
-#include "screenshot.h"
+#include "scenario/screenshot.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "cli_fixture.h"
-#include "scenario_paths.h"
-#include "scenario_run.h"
+#include "scenario/scenario_paths.h"
+#include "scenario/scenario_run.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "event_list.h"
-#include "event_replay.h"
-#include "scenario.h"
-#include "scenario_run.h"
-#include "virtual_clock.h"
+#include "port/event_replay.h"
+#include "scenario/event_list.h"
+#include "scenario/scenario.h"
+#include "scenario/scenario_run.h"
+#include "scenario/virtual_clock.h"
 
 namespace {
 

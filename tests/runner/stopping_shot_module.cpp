@@ -2,7 +2,7 @@
 // firmware would: a runner copied beside it shows how a crash is reported.
 #include <csignal>
 
-#include "screenshot_module.h"
+#include "scenario/screenshot_module.h"
 
 int BrellixShotDraw(const uint8_t*, ShotPngFn, void*, char*, size_t)
 {

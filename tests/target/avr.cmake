@@ -10,8 +10,8 @@ add_test(NAME board.atmega328p.no_heap_check_refuses_heap_use
         -DEXPECT=malloc,free,_sbrk,_Znwj,_ZdlPvj,__cxa_guard_acquire,__cxa_throw,__gxx_personality_sj0,printf,printf_P,__iob,fdevopen
         -P ${CMAKE_CURRENT_SOURCE_DIR}/check_no_heap.cmake)
 add_test(NAME board.atmega328p.footprint_within_budget
-    COMMAND bench/footprint/footprint.sh check ${avr_dir}/footprint/brellix-footprint.map
-        bench/footprint/budget-atmega328p.txt
+    COMMAND tools/footprint/footprint.sh check ${avr_dir}/footprint/brellix-footprint.map
+        tools/footprint/budget-atmega328p.txt
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 set_tests_properties(board.atmega328p.no_heap board.atmega328p.no_heap_check_refuses_heap_use
     board.atmega328p.footprint_within_budget PROPERTIES LABELS board TIMEOUT 120)

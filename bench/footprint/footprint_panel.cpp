@@ -1,5 +1,0 @@
-// The panel the device side draws into: its 32 characters of text belong to
-// the footprint as much as the menu's own data do.
-#include "footprint_panel.h"
-
-LcdPanel g_footprintPanel;

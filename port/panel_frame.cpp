@@ -1,0 +1,74 @@
+// Framed panel text.
+#include "port/panel_frame.h"
+
+#include "lcd/lcd_panel.h"
+
+namespace {
+
+bool IsPlain(uint8_t ch)
+{
+    return ch >= 0x20 && ch <= 0x7E;
+}
+
+char HexDigit(uint8_t nibble)
+{
+    return static_cast<char>(nibble < 10 ? '0' + nibble : 'A' + (nibble - 10));
+}
+
+} // namespace
+
+uint8_t PanelFrameLine(const uint8_t* text, uint8_t line, char* out)
+{
+    uint8_t n = 0;
+    const bool border = line == 0 || line == PANEL_FRAME_LINES - 1;
+    out[n++] = border ? '+' : '|';
+    for (uint8_t col = 0; col < LCD_COLS; ++col) {
+        const uint8_t ch = border ? uint8_t('-') : text[(line - 1) * LCD_COLS + col];
+        if (IsPlain(ch)) {
+            out[n++] = static_cast<char>(ch);
+        } else {
+            out[n++] = static_cast<char>(0xC2); /* U+00B7 MIDDLE DOT */
+            out[n++] = static_cast<char>(0xB7);
+        }
+    }
+    out[n++] = border ? '+' : '|';
+    out[n] = '\0';
+    return n;
+}
+
+uint16_t PanelFrameNote(const uint8_t* text, char* out)
+{
+    uint16_t n = 0;
+    for (uint8_t i = 0; i < LCD_CELLS; ++i) {
+        const uint8_t ch = text[i];
+        if (IsPlain(ch))
+            continue;
+        const uint8_t col = i & (LCD_COLS - 1);
+        out[n++] = ' ';
+        out[n++] = 'r';
+        out[n++] = static_cast<char>('0' + (i >> 4));
+        out[n++] = 'c';
+        out[n++] = static_cast<char>(col >= 10 ? '1' : '0');
+        out[n++] = static_cast<char>('0' + (col >= 10 ? col - 10 : col));
+        out[n++] = '=';
+        out[n++] = HexDigit(static_cast<uint8_t>(ch >> 4));
+        out[n++] = HexDigit(ch & 0x0F);
+    }
+    out[n] = '\0';
+    return n;
+}
+
+void PanelFramePrint(const uint8_t* text, PanelWriteFn write)
+{
+    char buf[PANEL_FRAME_NOTE_MAX + 2];
+    for (uint8_t line = 0; line < PANEL_FRAME_LINES; ++line) {
+        uint8_t len = PanelFrameLine(text, line, buf);
+        buf[len++] = '\n';
+        write(buf, len);
+    }
+    uint16_t noteLen = PanelFrameNote(text, buf);
+    if (noteLen != 0) {
+        buf[noteLen++] = '\n';
+        write(buf, noteLen);
+    }
+}

@@ -1,0 +1,129 @@
+// A scenario as read from its file: a name and a list of steps, every value
+// already checked, so running it cannot meet a bad value half-way.
+#ifndef BRELLIX_SCENARIO_SCENARIO_H
+#define BRELLIX_SCENARIO_SCENARIO_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class StepKind : uint8_t {
+    Press,      /* bytes: the key codes, pressed in order */
+    Delay,      /* amount: milliseconds; source: the text as written */
+    Tick,       /* amount: how many ticks */
+    ExpectLcd,  /* bytes: the 32 expected cells */
+    ExpectText, /* bytes: the expected cells from (row, col) on */
+    Screenshot, /* source: the image path as written; compare or save */
+    WaitLcd,    /* bytes: the 32 awaited cells; amount: the timeout in ms */
+    WaitText,   /* bytes: the awaited cells from (row, col) on; amount: the timeout */
+};
+
+/** Every step command with the name a scenario file writes it by, in the
+    order the grammar lists them. */
+struct StepCommand {
+    StepKind kind;
+    const char* name;
+};
+inline constexpr StepCommand STEP_COMMANDS[] = {
+    {StepKind::Press, "press"},
+    {StepKind::Delay, "delay"},
+    {StepKind::Tick, "tick"},
+    {StepKind::ExpectLcd, "expect-lcd"},
+    {StepKind::ExpectText, "expect-text"},
+    {StepKind::WaitLcd, "wait-lcd"},
+    {StepKind::WaitText, "wait-text"},
+    {StepKind::Screenshot, "take-screenshot"},
+};
+
+/** The step's command as its file writes it, as "expect-lcd". */
+inline const char* CommandOf(StepKind kind)
+{
+    for (const StepCommand& command : STEP_COMMANDS)
+        if (command.kind == kind)
+            return command.name;
+    return "step";
+}
+
+/** The step kind a command name stands for; false for no command. */
+inline bool StepKindOf(std::string_view name, StepKind& kind)
+{
+    for (const StepCommand& command : STEP_COMMANDS) {
+        if (name == command.name) {
+            kind = command.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+/** Whether the step checks the panel: an expectation or a wait. */
+inline bool ComparesCells(StepKind kind)
+{
+    return kind == StepKind::ExpectLcd || kind == StepKind::ExpectText || kind == StepKind::WaitLcd
+        || kind == StepKind::WaitText;
+}
+
+/** A run of Scenario::texts. */
+struct TextSpan {
+    uint32_t at = 0;
+    uint32_t size = 0;
+};
+
+/* A scenario may hold millions of steps, all read before the first runs, so
+   a step keeps its texts in its scenario and is 32 bytes itself. */
+struct Step {
+    StepKind kind = StepKind::Press;
+    uint8_t row = 0;
+    uint8_t col = 0;
+    bool compare = false; /* take-screenshot: compare-with, not save-to */
+    uint32_t line = 0;    /* of the command, 1-based */
+    uint32_t column = 0;
+    uint32_t name = 0; /* 1-based in Scenario::stepNames; 0 for none */
+    TextSpan text;     /* the bytes or the source, by kind */
+    uint64_t amount = 0;
+};
+static_assert(sizeof(Step) == 32, "a step's texts belong in its scenario");
+
+struct Scenario {
+    std::string path; /* as named on the command line */
+    std::string name;
+    std::vector<Step> steps;
+    std::string texts; /* the steps' bytes and sources, end to end */
+    std::vector<std::string> stepNames;
+
+    /** The key codes or expected cells of a step. */
+    std::string_view Bytes(const Step& step) const { return Text(step.text); }
+    /** The text of a delay or the path of a screenshot, as written. */
+    std::string_view Source(const Step& step) const { return Text(step.text); }
+    /** The step's optional name; empty for none. */
+    std::string_view Name(const Step& step) const
+    {
+        return step.name == 0 ? std::string_view() : std::string_view(stepNames[step.name - 1]);
+    }
+
+private:
+    std::string_view Text(TextSpan span) const { return {texts.data() + span.at, span.size}; }
+};
+
+/** Why a file is not a valid scenario, and where (1-based; 0 when the fault
+    has no position, such as a file that cannot be read). */
+struct ScenarioFault {
+    uint32_t line = 0;
+    uint32_t col = 0;
+    std::string message;
+};
+
+/** "FILE:LINE:COL: message", or "FILE: message" without a position. */
+std::string FormatFault(const std::string& path, const ScenarioFault& fault);
+
+/** Parse and check a scenario from its text. On a fault returns false and
+    fills fault; scenario is then unspecified. */
+bool ParseScenario(const std::string& text, Scenario& scenario, ScenarioFault& fault);
+/** Read the file at path and ParseScenario it. */
+bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fault);
+
+/** Key name ("ok", ...) of a key code, or nullptr. */
+const char* KeyName(uint8_t code);
+
+#endif

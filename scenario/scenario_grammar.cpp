@@ -1,0 +1,555 @@
+// The scenario grammar: a single pass over libyaml's events and no document
+// tree, so a file of 100,000 steps costs little more than libyaml's own
+// scan. Each check reports the first fault with the position of the key or
+// value that is wrong, and the whole file is read before anything runs.
+#include "scenario/scenario_grammar.h"
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+#include <string_view>
+
+#include "lcd/lcd_panel.h"
+#include "menu/menu_node.h"
+#include "scenario/cell_text.h"
+#include "scenario/duration.h"
+#include "scenario/virtual_clock.h"
+#include "scenario/yaml_reader.h"
+
+namespace {
+
+struct KeyCode {
+    std::string_view name;
+    uint8_t code;
+};
+constexpr KeyCode KEY_CODES[] = {
+    {"ok", KEY_OK},
+    {"cancel", KEY_CANCEL},
+    {"plus", KEY_PLUS},
+    {"minus", KEY_MINUS},
+    {"switch", KEY_SWITCH},
+};
+
+/* Every accepted scenario must end, and soon enough to wait for. */
+constexpr char PAST_TIME_BOUND[] = " takes the scenario past 366 days of virtual time, the most a scenario may run";
+static_assert(VirtualClock::SCENARIO_MAX_MS == 366ull * 24 * 3600 * 1000, "the message names the bound");
+
+/* "press, delay, ... or take-screenshot", for the errors that list them. */
+std::string CommandList()
+{
+    std::string list;
+    const size_t count = std::size(STEP_COMMANDS);
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            list += i + 1 == count ? " or " : ", ";
+        list += STEP_COMMANDS[i].name;
+    }
+    return list;
+}
+
+/* A whole number written in decimal digits; false if it is not one or does
+   not fit. */
+bool ReadNumber(std::string_view text, uint64_t& value)
+{
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        if (__builtin_mul_overflow(value, 10u, &value)
+            || __builtin_add_overflow(value, static_cast<uint64_t>(c - '0'), &value))
+            return false;
+    }
+    return !text.empty();
+}
+
+/* No valid scenario in text has more steps than this: each step's command
+   is followed by a ':', and a step takes at least 8 bytes ("tick: 1,"). */
+size_t MostSteps(const std::string& text)
+{
+    const auto colons = static_cast<size_t>(std::count(text.begin(), text.end(), ':'));
+    return std::min(colons, text.size() / 8 + 1);
+}
+
+/* Nor more bytes in Scenario::texts: a step's texts are no longer than the
+   file writes them, but for expect-lcd's rows padded to 32 cells in all,
+   which take at least 17 bytes ("expect-lcd: [a,b]"). */
+size_t MostTextBytes(const std::string& text)
+{
+    return 2 * text.size();
+}
+
+/* Room asked for ahead is only a saving: a system that refuses it still
+   parses the file. */
+template <class List> void ReserveIfGranted(List& list, size_t size)
+{
+    try {
+        list.reserve(size);
+    } catch (const std::bad_alloc&) { }
+}
+
+class ScenarioReader {
+public:
+    ScenarioReader(int fd, const std::string& path, uint64_t size, Scenario& scenario)
+        : m_events(fd, path)
+        , m_scenario(scenario)
+    {
+        ReserveIfGranted(m_scenario.steps, static_cast<size_t>(size / 8 + 1));
+        ReserveIfGranted(m_scenario.texts, static_cast<size_t>(2 * size));
+    }
+
+    ScenarioReader(const std::string& text, Scenario& scenario)
+        : m_events(text)
+        , m_scenario(scenario)
+    {
+        /* Room for all of it at once: lists that doubled as they grew would
+           copy themselves and leave their old copies in the heap, a third
+           more at the peak for a million steps. Room left over is never
+           touched, so it costs address space, not memory. */
+        ReserveIfGranted(m_scenario.steps, MostSteps(text));
+        ReserveIfGranted(m_scenario.texts, MostTextBytes(text));
+    }
+
+    void Read()
+    {
+        m_events.Next(); /* stream start */
+        const yaml_event_t& document = m_events.Next();
+        if (document.type == YAML_STREAM_END_EVENT)
+            Fail(document, "the file is empty: a scenario needs name, version and steps");
+        const yaml_event_t& top = m_events.Next();
+        if (top.type != YAML_MAPPING_START_EVENT)
+            Fail(top, "a scenario is a map of name, version, author and steps, not " + Describe(top));
+        ReadTopLevel(top.start_mark);
+        m_events.Next(); /* document end */
+        const yaml_event_t& after = m_events.Next();
+        if (after.type != YAML_STREAM_END_EVENT)
+            Fail(after, "a second YAML document: a scenario file holds one scenario");
+    }
+
+private:
+    void ReadTopLevel(yaml_mark_t start)
+    {
+        bool haveName = false;
+        bool haveVersion = false;
+        bool haveAuthor = false;
+        bool haveSteps = false;
+        ForEachKey([&](const std::string& word, yaml_mark_t at) {
+            if (word == "name") {
+                Once(haveName, at, word);
+                m_scenario.name = ReadString("name");
+            } else if (word == "version") {
+                Once(haveVersion, at, word);
+                const yaml_event_t& value = m_events.Next();
+                uint64_t version = 0;
+                if (!IsScalar(value) || !ReadNumber(Text(value), version) || version != 1)
+                    Fail(value, "version must be 1, not " + Describe(value));
+            } else if (word == "author") {
+                Once(haveAuthor, at, word);
+                ReadString("author");
+            } else if (word == "steps") {
+                Once(haveSteps, at, word);
+                ReadSteps();
+            } else {
+                Fail(at, "unknown key " + Quoted(word) + ": a scenario has name, version, author and steps");
+            }
+        });
+        if (!haveName)
+            Fail(start, "missing key 'name'");
+        if (!haveVersion)
+            Fail(start, "missing key 'version'");
+        if (!haveSteps)
+            Fail(start, "missing key 'steps'");
+    }
+
+    void ReadSteps()
+    {
+        const yaml_event_t& list = m_events.Next();
+        if (list.type != YAML_SEQUENCE_START_EVENT)
+            Fail(list, "steps must be a list, not " + Describe(list));
+        ForEachItem([&](const yaml_event_t& item) {
+            if (item.type != YAML_MAPPING_START_EVENT)
+                Fail(item, "a step is a map with one command, such as 'press: ok', not " + Describe(item));
+            ReadStep(item.start_mark);
+        });
+    }
+
+    void ReadStep(yaml_mark_t start)
+    {
+        Step step{};
+        std::string command;
+        bool haveName = false;
+        ForEachKey([&](const std::string& word, yaml_mark_t at) {
+            if (word == "name") {
+                Once(haveName, at, word);
+                m_scenario.stepNames.push_back(ReadString("a step's name"));
+                step.name = static_cast<uint32_t>(m_scenario.stepNames.size());
+                return;
+            }
+            if (!command.empty())
+                Fail(at, "a step has one command, but this one has '" + command + "' and " + Quoted(word));
+            command = word;
+            step.line = static_cast<uint32_t>(at.line + 1);
+            step.column = static_cast<uint32_t>(at.column + 1);
+            StepKind kind{};
+            if (!StepKindOf(word, kind))
+                Fail(at, "unknown command " + Quoted(word) + ": use " + CommandList());
+            switch (kind) {
+            case StepKind::Press:
+                ReadPress(step);
+                break;
+            case StepKind::Delay:
+                ReadDelay(step);
+                break;
+            case StepKind::Tick:
+                ReadTick(step);
+                break;
+            case StepKind::ExpectLcd:
+                ReadExpectLcd(step);
+                break;
+            case StepKind::ExpectText:
+                ReadExpectText(step);
+                break;
+            case StepKind::Screenshot:
+                ReadScreenshot(step);
+                break;
+            case StepKind::WaitLcd:
+                ReadWaitLcd(step);
+                break;
+            case StepKind::WaitText:
+                ReadExpectText(step, true);
+                break;
+            }
+        });
+        if (command.empty())
+            Fail(start, "a step needs a command: " + CommandList());
+        m_scenario.steps.push_back(step);
+    }
+
+    void ReadPress(Step& step)
+    {
+        step.kind = StepKind::Press;
+        std::string& texts = m_scenario.texts;
+        const size_t at = texts.size();
+        const yaml_event_t& value = m_events.Next();
+        const yaml_mark_t start = value.start_mark;
+        if (value.type != YAML_SEQUENCE_START_EVENT) {
+            texts.push_back(static_cast<char>(KeyCodeOf(value)));
+        } else {
+            ForEachItem([&](const yaml_event_t& item) { texts.push_back(static_cast<char>(KeyCodeOf(item))); });
+            if (texts.size() == at)
+                Fail(start, "press needs at least one key");
+        }
+        step.text = SpanSince(at, start);
+    }
+
+    void ReadDelay(Step& step)
+    {
+        step.kind = StepKind::Delay;
+        const yaml_event_t& value = m_events.Next();
+        if (!IsScalar(value) || IsNull(value))
+            Fail(value, "delay must be a number with a unit (ms, s, min or h), not " + Describe(value));
+        std::string why;
+        if (!ParseDuration("delay", Text(value), step.amount, why))
+            Fail(value, why);
+        if (!m_clock.CanAdvance(step.amount))
+            Fail(value, "delay " + Describe(value) + PAST_TIME_BOUND);
+        m_clock.SkipTo(m_clock.Now() + step.amount);
+        step.text = Keep(Text(value), value.start_mark);
+    }
+
+    void ReadTick(Step& step)
+    {
+        step.kind = StepKind::Tick;
+        const yaml_event_t& value = m_events.Next();
+        if (!IsScalar(value) || !ReadNumber(Text(value), step.amount) || step.amount < 1)
+            Fail(value, "tick needs a count of at least 1, not " + Describe(value));
+        if (!m_clock.CanTick(step.amount))
+            Fail(value, "tick " + Describe(value) + PAST_TIME_BOUND);
+        m_clock.SkipTo(m_clock.TimeAfterTicks(step.amount));
+    }
+
+    void ReadExpectLcd(Step& step)
+    {
+        step.kind = StepKind::ExpectLcd;
+        ReadRows(step, CommandOf(step.kind));
+    }
+
+    void ReadWaitLcd(Step& step)
+    {
+        step.kind = StepKind::WaitLcd;
+        const yaml_event_t& map = m_events.Next();
+        if (map.type != YAML_MAPPING_START_EVENT)
+            Fail(map, "wait-lcd needs a map of lcd and timeout, not " + Describe(map));
+        const yaml_mark_t start = map.start_mark;
+        bool haveLcd = false;
+        bool haveTimeout = false;
+        ForEachKey([&](const std::string& word, yaml_mark_t at) {
+            if (word == "lcd") {
+                Once(haveLcd, at, word);
+                ReadRows(step, "lcd");
+            } else if (word == "timeout") {
+                Once(haveTimeout, at, word);
+                ReadTimeout(step);
+            } else {
+                Fail(at, "unknown key " + Quoted(word) + " in wait-lcd: use lcd and timeout");
+            }
+        });
+        if (!haveLcd)
+            Fail(start, "wait-lcd needs lcd and timeout; 'lcd' is missing");
+        if (!haveTimeout)
+            Fail(start, "wait-lcd needs lcd and timeout; 'timeout' is missing");
+        m_clock.SkipTo(m_clock.Now() + step.amount);
+    }
+
+    /* A wait's timeout, a delay that must be positive; the clock moves past
+       it once the whole step is read. */
+    void ReadTimeout(Step& step)
+    {
+        const yaml_event_t& value = m_events.Next();
+        if (!IsScalar(value) || IsNull(value))
+            Fail(value, "timeout must be a number with a unit (ms, s, min or h), not " + Describe(value));
+        std::string why;
+        if (!ParseDuration("timeout", Text(value), step.amount, why))
+            Fail(value, why);
+        if (step.amount == 0)
+            Fail(value, "timeout must be more than 0, not " + Describe(value));
+        if (!m_clock.CanAdvance(step.amount))
+            Fail(value, "timeout " + Describe(value) + PAST_TIME_BOUND);
+    }
+
+    /* Two rows of cells, each padded to 16, into the step's text. */
+    void ReadRows(Step& step, const char* what)
+    {
+        const yaml_event_t& list = m_events.Next();
+        if (list.type != YAML_SEQUENCE_START_EVENT)
+            Fail(list, what + std::string(" needs a list of two strings, row 0 then row 1, not ") + Describe(list));
+        const yaml_mark_t start = list.start_mark;
+        const size_t at = m_scenario.texts.size();
+        int rows = 0;
+        ForEachItem([&](const yaml_event_t& item) {
+            if (rows == LCD_ROWS)
+                Fail(item, what + std::string(" has more than two rows: the panel has 2"));
+            ReadCells(item, rows == 0 ? "row 0" : "row 1");
+            m_cells.resize(LCD_COLS, ' ');
+            m_scenario.texts += m_cells;
+            ++rows;
+        });
+        if (rows != LCD_ROWS)
+            Fail(start, what + std::string(" needs two strings, row 0 then row 1, but has ") + std::to_string(rows));
+        step.text = SpanSince(at, start);
+    }
+
+    /* "wait-text needs row, col, text and timeout; 'text' is missing" */
+    static std::string Missing(const std::string& command, const std::string& keys, const char* word)
+    {
+        std::string message = command;
+        message += " needs ";
+        message += keys;
+        message += "; '";
+        message += word;
+        message += "' is missing";
+        return message;
+    }
+
+    /* expect-text, or wait-text with its timeout. */
+    void ReadExpectText(Step& step, bool wait = false)
+    {
+        step.kind = wait ? StepKind::WaitText : StepKind::ExpectText;
+        const std::string command = CommandOf(step.kind);
+        const std::string keys = wait ? "row, col, text and timeout" : "row, col and text";
+        const yaml_event_t& map = m_events.Next();
+        if (map.type != YAML_MAPPING_START_EVENT)
+            Fail(map, command + " needs a map of " + keys + ", not " + Describe(map));
+        const yaml_mark_t start = map.start_mark;
+        bool haveRow = false;
+        bool haveCol = false;
+        bool haveText = false;
+        bool haveTimeout = !wait;
+        yaml_mark_t textAt{};
+        ForEachKey([&](const std::string& word, yaml_mark_t at) {
+            if (word == "row") {
+                Once(haveRow, at, word);
+                step.row = ReadSmallNumber(LCD_ROWS - 1, "row must be 0 or 1");
+            } else if (word == "col") {
+                Once(haveCol, at, word);
+                step.col = ReadSmallNumber(LCD_COLS - 1, "col must be 0 to 15");
+            } else if (word == "text") {
+                Once(haveText, at, word);
+                const yaml_event_t& value = m_events.Next();
+                textAt = value.start_mark;
+                ReadCells(value, "text");
+                if (m_cells.empty())
+                    Fail(value, "text is empty: there is nothing to expect");
+            } else if (wait && word == "timeout") {
+                Once(haveTimeout, at, word);
+                ReadTimeout(step);
+            } else {
+                Fail(at, "unknown key " + Quoted(word) + " in " + command + ": use " + keys);
+            }
+        });
+        for (const auto& [have, word] :
+            {std::pair{haveRow, "row"}, {haveCol, "col"}, {haveText, "text"}, {haveTimeout, "timeout"}})
+            if (!have)
+                Fail(start, Missing(command, keys, word));
+        if (step.col + m_cells.size() > LCD_COLS)
+            Fail(textAt,
+                "text " + QuotedCells(m_cells) + " at col " + std::to_string(step.col)
+                    + " runs past column 15 (col + length must be at most 16)");
+        step.text = Keep(m_cells, textAt);
+        if (wait)
+            m_clock.SkipTo(m_clock.Now() + step.amount);
+    }
+
+    void ReadScreenshot(Step& step)
+    {
+        step.kind = StepKind::Screenshot;
+        const yaml_event_t& map = m_events.Next();
+        if (map.type != YAML_MAPPING_START_EVENT)
+            Fail(map, "take-screenshot needs a map with save-to or compare-with, not " + Describe(map));
+        const yaml_mark_t start = map.start_mark;
+        std::string target;
+        ForEachKey([&](const std::string& word, yaml_mark_t at) {
+            if (word != "save-to" && word != "compare-with")
+                Fail(at, "unknown key " + Quoted(word) + " in take-screenshot: use save-to or compare-with");
+            if (word == target)
+                Fail(at, "duplicate key " + Quoted(word));
+            if (!target.empty())
+                Fail(at, "take-screenshot takes one of save-to and compare-with, not both");
+            target = word;
+            step.compare = word == "compare-with";
+            yaml_mark_t pathAt{};
+            const std::string path = ReadString(word, &pathAt);
+            if (path.size() < 5 || path.compare(path.size() - 4, 4, ".png") != 0)
+                Fail(pathAt, word + " must name a .png file, not " + Quoted(path));
+            /* The file system would end the name at the NUL, after the check
+               above: "notes.txt\0.png" would be notes.txt. */
+            if (path.find('\0') != std::string::npos)
+                Fail(pathAt, word + " holds a NUL byte, which no file name can: " + Quoted(path));
+            step.text = Keep(path, pathAt);
+        });
+        if (target.empty())
+            Fail(start, "take-screenshot needs save-to or compare-with");
+    }
+
+    /* Helpers that read the next events. */
+
+    /* The keys of the map whose start was just read, up to its end:
+       onKey(word, where) reads each key's value. */
+    template <class OnKey> void ForEachKey(OnKey onKey)
+    {
+        for (;;) {
+            const yaml_event_t& key = m_events.Next();
+            if (key.type == YAML_MAPPING_END_EVENT)
+                return;
+            onKey(KeyWord(key), key.start_mark);
+        }
+    }
+
+    /* The items of the list whose start was just read: onItem(first event)
+       reads each item. */
+    template <class OnItem> void ForEachItem(OnItem onItem)
+    {
+        for (;;) {
+            const yaml_event_t& item = m_events.Next();
+            if (item.type == YAML_SEQUENCE_END_EVENT)
+                return;
+            onItem(item);
+        }
+    }
+
+    std::string KeyWord(const yaml_event_t& key) const
+    {
+        if (!IsScalar(key))
+            Fail(key, "a key must be a word, not " + Describe(key));
+        return std::string(Text(key));
+    }
+
+    static void Once(bool& seen, yaml_mark_t at, const std::string& word)
+    {
+        if (seen)
+            Fail(at, "duplicate key " + Quoted(word));
+        seen = true;
+    }
+
+    std::string ReadString(const std::string& what, yaml_mark_t* at = nullptr)
+    {
+        const yaml_event_t& value = m_events.Next();
+        if (at != nullptr)
+            *at = value.start_mark;
+        if (!IsScalar(value) || IsNull(value))
+            Fail(value, what + " must be a string, not " + Describe(value));
+        return std::string(Text(value));
+    }
+
+    uint8_t ReadSmallNumber(uint8_t max, const char* rule)
+    {
+        const yaml_event_t& value = m_events.Next();
+        uint64_t number = 0;
+        if (!IsScalar(value) || !ReadNumber(Text(value), number) || number > max)
+            Fail(value, std::string(rule) + ", not " + Describe(value));
+        return static_cast<uint8_t>(number);
+    }
+
+    /* Reads a string of cells into m_cells. */
+    void ReadCells(const yaml_event_t& value, const char* what)
+    {
+        if (!IsScalar(value) || IsNull(value))
+            Fail(value, what + std::string(" must be a string, not ") + Describe(value));
+        std::string why;
+        if (!CellsFromText(Text(value), m_cells, why))
+            Fail(value, why);
+        if (m_cells.size() > LCD_COLS)
+            Fail(value,
+                what + (" " + QuotedCells(m_cells)) + " is " + std::to_string(m_cells.size())
+                    + " characters long; the panel has 16 columns");
+    }
+
+    /* Steps refer to their texts by 32-bit offsets. */
+    TextSpan SpanSince(size_t at, const yaml_mark_t& mark) const
+    {
+        const size_t end = m_scenario.texts.size();
+        if (end > UINT32_MAX)
+            Fail(mark, "the scenario is too large: its steps' texts pass 4 GiB");
+        return {static_cast<uint32_t>(at), static_cast<uint32_t>(end - at)};
+    }
+
+    TextSpan Keep(std::string_view text, const yaml_mark_t& mark)
+    {
+        const size_t at = m_scenario.texts.size();
+        m_scenario.texts += text;
+        return SpanSince(at, mark);
+    }
+
+    static uint8_t KeyCodeOf(const yaml_event_t& value)
+    {
+        if (IsScalar(value))
+            for (const KeyCode& key : KEY_CODES)
+                if (key.name == Text(value))
+                    return key.code;
+        Fail(value, "unknown key " + Describe(value) + ": press takes ok, cancel, plus, minus or switch");
+    }
+
+    EventReader m_events;
+    Scenario& m_scenario;
+    std::string m_cells;  /* the last string of cells read, kept to save an allocation a step */
+    VirtualClock m_clock; /* where each step leaves the clock, to refuse overflow */
+};
+
+} // namespace
+
+void ReadScenarioText(const std::string& text, Scenario& scenario)
+{
+    ScenarioReader(text, scenario).Read();
+}
+
+void ReadScenarioFile(int fd, const std::string& path, uint64_t size, Scenario& scenario)
+{
+    ScenarioReader(fd, path, size, scenario).Read();
+}
+
+const char* KeyName(uint8_t code)
+{
+    for (const KeyCode& key : KEY_CODES)
+        if (key.code == code)
+            return key.name.data();
+    return nullptr;
+}

@@ -1,0 +1,32 @@
+// Screenshots of the panel area, drawn by the window's own code. Qt is
+// loaded on the first screenshot only (brellix_screenshot.so, beside the
+// executable or in the install's lib/brellix/), so scenarios without one
+// start like a plain program.
+#ifndef BRELLIX_SCENARIO_SCREENSHOT_H
+#define BRELLIX_SCENARIO_SCREENSHOT_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scenario/screenshot_module.h"
+
+/** Where the module is looked for, in order, for the executable at the
+    absolute path executable: beside it (a build tree, a firmware's runner),
+    then the install's private library folder relative to it; none when that
+    path is unknown (never the current folder). */
+std::vector<std::string> ScreenshotModulePaths(const std::string& executable);
+
+/** Draw the panel from its 32 cells and save it as a PNG at path, creating
+    missing folders and replacing any file there atomically. SHOT_DONE or
+    SHOT_ERROR with the reason in error. */
+int SaveScreenshot(const uint8_t* cells, const std::string& path, std::string& error);
+/** Draw the panel and compare it with the PNG at golden, which must be a
+    regular file. SHOT_DIFFERS when any pixel differs, saying how in error,
+    after writing the drawing to actualPath; SHOT_DONE when equal (a stale
+    actual image is removed if it is a regular file). SHOT_ERROR when
+    something could not be read or written. */
+int CompareScreenshot(
+    const uint8_t* cells, const std::string& golden, const std::string& actualPath, std::string& error);
+
+#endif
