@@ -9,6 +9,7 @@ set(BRELLIX_SOURCE_ROOT ${BRELLIX_ROOT})
 set(BRELLIX_ENGINE_SOURCES
     ${BRELLIX_ROOT}/lcd/lcd_panel.cpp
     ${BRELLIX_ROOT}/lcd/lcd_text.cpp
+    ${BRELLIX_ROOT}/lcd/lcd_glyph.cpp
     ${BRELLIX_ROOT}/menu/menu_node.cpp
     ${BRELLIX_ROOT}/menu/menu_edit.cpp
 )
