@@ -14,7 +14,8 @@ const LcdLookColors kSchemes[2] = {
 void Fill(uint32_t* pixels, uint32_t stride, uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint32_t color)
 {
     for (uint32_t j = 0; j < h; ++j) {
-        uint32_t* line = pixels + (y + j) * stride + x;
+        const uint32_t offset = (y + j) * stride + x; /* the image is far below 4 Gi pixels */
+        uint32_t* line = pixels + offset;
         for (uint32_t i = 0; i < w; ++i)
             line[i] = color;
     }

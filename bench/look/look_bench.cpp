@@ -42,7 +42,7 @@ BENCHMARK(BM_ClassicCell);
 
 struct ModuleScreen {
     ModulePanel panel;
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(LCD_LOOK_WIDTH * LCD_LOOK_HEIGHT);
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t{LCD_LOOK_WIDTH} * LCD_LOOK_HEIGHT);
 };
 
 /* As a host repaints on the panel's change callback: that cell's dots. */

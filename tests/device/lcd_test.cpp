@@ -128,8 +128,8 @@ TEST_F(LcdTest, DefineCharStoresTheFoldedGlyphAndForwardsIt)
     } cases[] = {{0, 0}, {7, 7}, {9, 1}, {0xFE, 6}};
     for (const auto& c : cases) {
         LcdDefineChar(c.code, rows);
-        EXPECT_EQ(g_panelGlyphs[c.stored * 8], 0x1F) << int{c.code};
-        EXPECT_EQ(g_panelGlyphs[c.stored * 8 + 7], 0x07) << int{c.code};
+        EXPECT_EQ(g_panelGlyphs[size_t{c.stored} * 8], 0x1F) << int{c.code};
+        EXPECT_EQ(g_panelGlyphs[size_t{c.stored} * 8 + 7], 0x07) << int{c.code};
         ASSERT_FALSE(forwarded.empty());
         EXPECT_EQ(forwarded.back().code, c.stored);
         EXPECT_EQ(forwarded.back().row0, 0x1F);

@@ -14,7 +14,7 @@ constexpr uint32_t kStride = LCD_LOOK_WIDTH + 5; /* wider than the image: the st
 
 struct Rendered {
     LcdController lcd{};
-    std::vector<uint32_t> pixels = std::vector<uint32_t>(kStride * LCD_LOOK_HEIGHT, 0x12345678U);
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t{kStride} * LCD_LOOK_HEIGHT, 0x12345678U);
 
     Rendered(LcdRomTable rom, const uint8_t* codes, uint8_t count, LcdScheme scheme)
     {
