@@ -12,6 +12,7 @@ include(${BRELLIX_ROOT}/port/sources.cmake)
 set(BRELLIX_ENGINE_SOURCES
     ${BRELLIX_ROOT}/lcd/lcd_panel.cpp
     ${BRELLIX_ROOT}/lcd/lcd_text.cpp
+    ${BRELLIX_ROOT}/lcd/lcd_glyph.cpp
     ${BRELLIX_ROOT}/menu/menu_node.cpp
     ${BRELLIX_ROOT}/menu/menu_edit.cpp
 )

@@ -20,6 +20,10 @@
     mistake. Never defined, only pointed at. */
 struct LcdFlashText;
 
+/** A glyph's 8 dot rows in flash, for LcdDefineChar: a distinct type, like
+    LcdFlashText. Never defined, only pointed at. */
+struct LcdFlashGlyph;
+
 /** One byte of an LCD_FLASH table. */
 inline uint8_t LcdFlashByte(const uint8_t* p)
 {
@@ -38,6 +42,12 @@ inline const LcdFlashText* LcdFlashTextOf(const char* text)
     return reinterpret_cast<const LcdFlashText*>(text);
 }
 
+/** A row of 8 bytes of an LCD_FLASH table, as a flash glyph. */
+inline const LcdFlashGlyph* LcdFlashGlyphOf(const uint8_t* rows)
+{
+    return reinterpret_cast<const LcdFlashGlyph*>(rows);
+}
+
 /** A string literal kept in flash, for LcdPutString:
     `LcdPutString(5, 0, LCD_TEXT("Menu"));`. Inside functions only: on AVR
     it defines the literal's array where it stands. */
@@ -50,5 +60,14 @@ inline const LcdFlashText* LcdFlashTextOf(const char* text)
 #else
 #define LCD_TEXT(literal) LcdFlashTextOf(literal)
 #endif
+
+/** Eight dot rows kept in flash, for LcdDefineChar:
+    `LcdDefineChar(0, LCD_GLYPH(0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10));`.
+    Inside functions only, as LCD_TEXT. */
+#define LCD_GLYPH(...)                                                                                                 \
+    (__extension__({                                                                                                   \
+        static const uint8_t lcdGlyph_[8] LCD_FLASH = {__VA_ARGS__};                                                   \
+        LcdFlashGlyphOf(lcdGlyph_);                                                                                    \
+    }))
 
 #endif

@@ -44,6 +44,11 @@ struct LcdPanel {
     void FillLcdText(uint8_t ch);
 };
 
+/** Store or show custom character code (0-7) of panel from 8 dot rows of 5
+    bits: called by LcdDefineChar. Not part of the engine: every host and
+    board defines it, so LcdPanel carries no glyph table of its own. */
+void LcdPanelDefineChar(LcdPanel* panel, uint8_t code, const uint8_t rows[8]);
+
 /** The panel that receives every write of the text primitives; null until a
     host sets it, and while it is null the primitives write nothing. */
 extern LcdPanel* g_pLcdDlg;

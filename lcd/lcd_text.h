@@ -24,6 +24,21 @@ inline void LcdPutString(uint8_t col, uint8_t row, const LcdFlashText* text)
 #endif
 /** Write a space into all 32 cells, column by column, row 0 before row 1. */
 void LcdClear();
+/** Define custom character code & 7 (0-7; 8-15 show the same eight, so
+    any code folds to its low three bits) from 8 dot rows, top first, the
+    low five bits of each used, bit 4 the leftmost column. Every cell
+    showing that code changes at once. In a file of its own: a firmware
+    that never calls it links nothing of it. */
+void LcdDefineChar(uint8_t code, const uint8_t rows[8]);
+/** The same for rows kept in flash (LCD_GLYPH, LcdFlashGlyphOf). */
+#if defined(__AVR__)
+void LcdDefineChar(uint8_t code, const LcdFlashGlyph* glyph);
+#else
+inline void LcdDefineChar(uint8_t code, const LcdFlashGlyph* glyph)
+{
+    LcdDefineChar(code, reinterpret_cast<const uint8_t*>(glyph));
+}
+#endif
 /** Write value mod 100 as exactly two decimal digits at col and col + 1. */
 void LcdPutNum2(uint8_t col, uint8_t row, uint8_t value);
 

@@ -13,5 +13,7 @@ set(BRELLIX_PORT_FREESTANDING_SOURCES
     ${_brellix_port_dir}/panel_frame.cpp
 )
 # All of it, for the hosts with a C++ library: the pool warning says on
-# stderr what the device would hide.
-set(BRELLIX_PORT_SOURCES ${BRELLIX_PORT_FREESTANDING_SOURCES} ${_brellix_port_dir}/pool_warning.cpp)
+# stderr what the device would hide; panel_glyphs keeps the custom characters
+# for the desktop hosts (boards and the page define their own).
+set(BRELLIX_PORT_SOURCES ${BRELLIX_PORT_FREESTANDING_SOURCES} ${_brellix_port_dir}/pool_warning.cpp
+    ${_brellix_port_dir}/panel_glyphs.cpp)

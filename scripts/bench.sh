@@ -34,6 +34,20 @@ PY
     instr=$(awk '/Collected :/ {print $NF}' "$tmp/cg.log")
     echo "Instructions per event of the mix (callgrind, repeatable): $((instr / events)) ($instr for $events events)"
     echo
+    echo "## One cell redrawn: module look against classic look"
+    echo
+    "$build/bench/bench_look" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        --benchmark_min_time=0.2 --benchmark_format=json >"$tmp/look.json" 2>/dev/null
+    python3 - "$tmp/look.json" <<'PY'
+import json, sys
+runs = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+classic = runs["BM_ClassicCell"]["cpu_time"]
+module = runs["BM_ModuleCell"]["cpu_time"]
+print(f"| look | median per cell | against classic |\n|---|---|---|")
+print(f"| classic: SetLcdChar, QPainter into a QImage (baseline) | {classic:.0f} ns | 1 |")
+print(f"| module: SetLcdChar through the driver, the cell's dots | {module:.0f} ns | {module / classic:.2f} |")
+PY
+    echo
     echo "## Scenario runner"
     echo
     "$build/bench/runner/runner_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \

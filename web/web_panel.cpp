@@ -24,7 +24,16 @@ void DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t ch)
 
 LcdPanel g_webPanel = {{}, &DrawCell};
 
+/* Custom characters, kept for the page; the classic look draws 0-7 as before. */
+uint8_t g_webGlyphs[64];
+
 } // namespace
+
+void LcdPanelDefineChar(LcdPanel* /*panel*/, uint8_t code, const uint8_t rows[8])
+{
+    for (uint8_t r = 0; r < 8; ++r)
+        g_webGlyphs[((code & 7) << 3) | r] = rows[r];
+}
 
 extern "C" {
 

@@ -19,6 +19,14 @@ static void CountCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t ch)
 
 static LcdPanel s_panel = {{}, CountCell};
 
+/* Every host says what becomes of LcdDefineChar's glyphs; this one prints text only. */
+void LcdPanelDefineChar(LcdPanel* panel, uint8_t code, const uint8_t rows[8])
+{
+    (void)panel;
+    (void)code;
+    (void)rows;
+}
+
 int main()
 {
     MenuEngineReset();        /* the power-on state, should this host start twice */

@@ -31,6 +31,10 @@ void UartWrite(const char* text, uint32_t len)
 
 } // namespace
 
+/* The replay prints text only: custom characters leave it unchanged. */
+void LcdPanelDefineChar(LcdPanel* /*panel*/, uint8_t /*code*/, const uint8_t* /*rows*/)
+{ }
+
 int main()
 {
     /* The fastest rate the UART offers: the emulator passes each byte on as

@@ -65,6 +65,10 @@ __attribute__((noinline)) void ReportStack(uint32_t used)
 
 } // namespace
 
+/* The replay prints text only: custom characters leave it unchanged. */
+void LcdPanelDefineChar(LcdPanel* /*panel*/, uint8_t /*code*/, const uint8_t* /*rows*/)
+{ }
+
 void BoardMain()
 {
     s_stdout = SemihostOpenConsole(false);

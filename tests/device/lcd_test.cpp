@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "lcd/lcd_text.h"
+#include "port/panel_glyphs.h"
 #include "recording_panel.h"
 
 namespace {
@@ -103,6 +106,40 @@ TEST(LcdWithoutPanel, PrimitivesWriteNothing)
     LcdClear();
     LcdPutNum2(0, 0, 12);
     SUCCEED();
+}
+
+/* The desktop hosts' LcdPanelDefineChar (port/panel_glyphs.cpp): codes
+   fold to 0-7, rows lose their top three bits, the text is untouched, and
+   the glyph goes on to the forward a host set. */
+TEST_F(LcdTest, DefineCharStoresTheFoldedGlyphAndForwardsIt)
+{
+    struct Forwarded {
+        uint8_t code;
+        uint8_t row0;
+    };
+    std::vector<Forwarded> forwarded;
+    g_panelGlyphForward = {[](void* ctx, uint8_t code, const uint8_t rows[8]) {
+                               static_cast<std::vector<Forwarded>*>(ctx)->push_back({code, rows[0]});
+                           },
+        &forwarded};
+    const uint8_t rows[8] = {0xFF, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xE7};
+    const struct {
+        uint8_t code, stored;
+    } cases[] = {{0, 0}, {7, 7}, {9, 1}, {0xFE, 6}};
+    for (const auto& c : cases) {
+        LcdDefineChar(c.code, rows);
+        EXPECT_EQ(g_panelGlyphs[size_t{c.stored} * 8], 0x1F) << int{c.code};
+        EXPECT_EQ(g_panelGlyphs[size_t{c.stored} * 8 + 7], 0x07) << int{c.code};
+        ASSERT_FALSE(forwarded.empty());
+        EXPECT_EQ(forwarded.back().code, c.stored);
+        EXPECT_EQ(forwarded.back().row0, 0x1F);
+    }
+    EXPECT_EQ(forwarded.size(), 4U);
+    EXPECT_TRUE(panel.drawn.empty());
+    g_panelGlyphForward = {nullptr, nullptr};
+    g_pLcdDlg = nullptr;
+    LcdDefineChar(3, rows); /* no panel: nothing reaches a host */
+    EXPECT_EQ(g_panelGlyphs[3 * 8 + 1], 0x00);
 }
 
 TEST(LcdPanelWithoutDrawing, StoresOnly)
