@@ -168,6 +168,8 @@ function(brellix_add_firmware name)
     # whole run of a short scenario. The screenshot module, opened later,
     # brings its own; they share only a C interface.
     target_link_options(${name}-run PRIVATE -static-libstdc++ -static-libgcc)
+    # Of that runtime, only what the runner calls: fewer pages to touch at start.
+    target_link_options(${name}-run PRIVATE -Wl,--gc-sections)
     # brellix-run loads its screenshot module from beside itself.
     if(TARGET Brellix::screenshot)
         add_custom_command(TARGET ${name}-run POST_BUILD
