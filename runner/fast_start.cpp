@@ -53,8 +53,9 @@ char** s_argv = nullptr;
 /* environ and ISOLATED_SETTING, made before the run; never destroyed, as a
    firmware's exit() runs the destructors before its exit is trapped. */
 std::vector<char*>& s_isolatedEnv = *new std::vector<char*>;
-volatile sig_atomic_t s_guarding = 0; /* the firmware is running under the guard */
-struct sigaction s_saved[std::size(TROUBLE_SIGNALS)];
+volatile sig_atomic_t s_guarding = 0;                 /* the firmware is running under the guard */
+bool s_guarded = false;                               /* a run was guarded: the filter is in place */
+struct sigaction s_saved[std::size(TROUBLE_SIGNALS)]; /* to undo the handlers if no filter comes */
 
 [[noreturn]] void ExitPassingTheFilter(long status)
 {
@@ -208,8 +209,15 @@ bool RunScenarioInProcess(const Scenario& scenario, const RunOptions& options, R
     SetBudget(std::min(options.timeout, BUDGET_SECONDS));
     result = RunScenario(scenario, options);
     SetBudget(0);
-    s_guarding = 0;
-    for (size_t i = 0; i < std::size(TROUBLE_SIGNALS); ++i)
-        sigaction(TROUBLE_SIGNALS[i], &s_saved[i], nullptr);
+    s_guarding = 0; /* the handlers stay: unguarded, they act as the defaults */
+    s_guarded = true;
     return true;
+}
+
+int EndRun(int status)
+{
+    if (!s_guarded)
+        return status;
+    std::fflush(nullptr);
+    ExitPassingTheFilter(status); /* one trap and handler fewer than exit() */
 }

@@ -25,4 +25,9 @@ bool MayRunInProcess(size_t fileCount, const std::string& path, bool plainRun);
     guard cannot be set up; never returns when the firmware misbehaves. */
 bool RunScenarioInProcess(const Scenario& scenario, const RunOptions& options, RunResult& result);
 
+/** The end of main: after a guarded run, flushes the streams and ends the
+    process at once with status (the runner's work is done; nothing is left
+    for exit handlers); otherwise returns status for main to return. */
+int EndRun(int status);
+
 #endif

@@ -322,7 +322,7 @@ int main(int argc, char** argv)
     GuardStandardStreams();
     PrepareFastStart(argv);
     try {
-        return FinishStdout(Run(argc, argv));
+        return EndRun(FinishStdout(Run(argc, argv)));
     } catch (const std::bad_alloc&) {
         /* Whatever ran out, say so: an abort would look like a crash. */
         SayError("out of memory");
