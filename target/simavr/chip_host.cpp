@@ -130,6 +130,24 @@ int Refuse(const char* program, const char* what, const char* detail)
     return 2;
 }
 
+/* simavr takes almost any file for an ELF; the ELF header says whether it
+   is one, and for AVR (e_machine 83, little-endian). */
+bool IsAvrElf(const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    unsigned char header[20] = {};
+    const size_t got = file != nullptr ? fread(header, 1, sizeof header, file) : 0;
+    if (file != nullptr)
+        fclose(file);
+    return got == sizeof header
+        && memcmp(header,
+               "\x7f"
+               "ELF",
+               4)
+        == 0
+        && header[18] == 83 && header[19] == 0;
+}
+
 bool ReadNumber(const char* text, uint64_t& value)
 {
     if (text == nullptr || *text < '0' || *text > '9')
@@ -189,7 +207,7 @@ extern "C" int ChipHostMain(int argc, char** argv)
     avr_global_logger_set(Quiet);
     elf_firmware_t firmware;
     memset(&firmware, 0, sizeof firmware);
-    if (elf_read_firmware(image, &firmware) != 0)
+    if (!IsAvrElf(image) || elf_read_firmware(image, &firmware) != 0)
         return Refuse(program, "cannot load as an AVR ELF: ", image);
     avr_t* avr = avr_make_mcu_by_name("atmega328p");
     if (avr == nullptr)
