@@ -72,7 +72,7 @@ bool ChipBoard::Attach(avr_t* avr, const char* wiring, uint32_t mhz)
 
 uint64_t ChipBoard::NowNs() const
 {
-    return m_avr->cycle * 1000 / m_mhz;
+    return Cycles() * 1000 / m_mhz;
 }
 
 void ChipBoard::SetKey(ChipKey key, bool down)
@@ -110,6 +110,7 @@ void ChipBoard::UpdateKeys()
 
 void ChipBoard::DriveModule(bool rs, bool rw, bool e, uint8_t data)
 {
+    ++m_busChanges;
     m_moduleOut = m_lcd.DrivePins(rs, rw, e, data, NowNs());
 }
 

@@ -45,12 +45,14 @@ public:
     /** Run until target ns, or until the panel changes when untilChange. */
     void Run(uint64_t ns, bool untilChange)
     {
-        const avr_cycle_count_t target = m_avr->cycle + ns * m_mhz / 1000;
+        const uint64_t target = m_board.Cycles() + ns * m_mhz / 1000;
         char before[32];
         Shown(before);
         avr_flashaddr_t pc = m_avr->pc;
-        while (m_state == STATE_RUNNING && m_avr->cycle < target) {
+        uint32_t changes = m_board.BusChanges();
+        while (m_state == STATE_RUNNING && m_board.Cycles() < target) {
             const int state = avr_run(m_avr);
+            m_board.FollowCycles();
             if (state == cpu_Crashed)
                 m_state = STATE_CRASHED;
             else if (state == cpu_Done)
@@ -58,7 +60,8 @@ public:
             if (m_avr->pc == 0 && pc != 0)
                 CountReset();
             pc = m_avr->pc;
-            if (untilChange) {
+            if (untilChange && changes != m_board.BusChanges()) {
+                changes = m_board.BusChanges();
                 char now[32];
                 Shown(now);
                 if (memcmp(before, now, sizeof now) != 0)

@@ -6,10 +6,11 @@
  * ladder), with -DBACKPACK on a PCF8574 at 0x27 (buttons on PD2-PD6), with
  * -DIGNORE_BUSY (clear display without waiting for it), and with cancel
  * doing harm: -DCRASH writes past the end of RAM, -DSLEEP_OFF sleeps with
- * interrupts off, -DRESET_LOOP jumps to the reset vector on every start. */
+ * interrupts off, -DRESET_LOOP lets the watchdog reset the chip. */
 #include <avr/interrupt.h>
 #include <avr/io.h>
 #include <avr/sleep.h>
+#include <avr/wdt.h>
 #include <stdint.h>
 #include <util/delay.h>
 
@@ -215,9 +216,11 @@ int main(void)
         }
 #endif
 #ifdef RESET_LOOP
-        else if (stable == KEY_CANCEL)
+        else if (stable == KEY_CANCEL) {
+            wdt_enable(WDTO_15MS); /* and again after every start, while cancel is held */
             for (;;)
-                ((void (*)(void))0)(); /* and again after every start, while cancel is held */
+                ;
+        }
 #endif
         Show(count, last);
     }
