@@ -48,6 +48,7 @@ bool ChipSession::Start(const ChipOptions& options)
         args.push_back(options.wiring);
     }
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -177,9 +178,10 @@ bool ChipSession::ReadPanel(ChipPanel& panel)
         return false;
     char display[4] = "";
     char cursor[16] = "";
-    char cells[2 * LCD_CELLS + 1] = "";
+    constexpr size_t HEX_CELLS = size_t{2} * LCD_CELLS;
+    char cells[HEX_CELLS + 1] = "";
     if (std::sscanf(reply.c_str(), "panel %3s %15s %64s", display, cursor, cells) != 3
-        || std::strlen(cells) != 2 * LCD_CELLS) {
+        || std::strlen(cells) != HEX_CELLS) {
         m_failure = "the chip host answered '" + reply + "' to 'panel'";
         Stop();
         return false;
