@@ -31,6 +31,9 @@ install(DIRECTORY runner/ DESTINATION ${_brellix_root}/runner FILES_MATCHING PAT
 install(DIRECTORY host/ DESTINATION ${_brellix_root}/host FILES_MATCHING PATTERN "*.h" PATTERN "main.cpp"
     PATTERN "res" EXCLUDE)
 install(DIRECTORY target/ DESTINATION ${_brellix_root}/target)
+# The module model, which the chip host in tools/simavr/ compiles again.
+install(FILES module/lcd_controller.h module/lcd_controller.cpp module/lcd_bus.cpp module/lcd_view.cpp
+    DESTINATION ${_brellix_root}/module)
 install(FILES web/web_panel.cpp web/page.html.in web/page.js web/page.css web/make_page.cmake
     DESTINATION ${_brellix_root}/web)
 install(FILES host/res/brellix-16.png DESTINATION ${_brellix_root}/host/res) # the page's icon

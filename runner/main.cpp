@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "port/event_replay.h"
+#include "runner/chip_run.h"
 #include "runner/fast_start.h"
 #include "runner/fresh_start.h"
 #include "runner/junit_report.h"
@@ -56,6 +57,7 @@ void ReportFault(const std::string& path, const ScenarioFault& fault)
 
 struct Options : RunnerOptions {
     bool colored = false; /* the verdicts in colour: --color, NO_COLOR and the terminal */
+    std::string chipHost; /* with --avr: the chip host found */
 };
 
 struct Counts {
@@ -147,6 +149,17 @@ void Tally(
     }
 }
 
+ChipOptions ChipRun(const Options& options)
+{
+    ChipOptions chip;
+    chip.host = options.chipHost;
+    chip.elf = options.avr;
+    chip.wiring = options.wiring;
+    chip.mhz = options.mhz;
+    chip.timeout = options.timeout;
+    return chip;
+}
+
 int RunFiles(const std::vector<std::string>& files, const Options& options)
 {
     int status = EXIT_PASSED;
@@ -169,7 +182,8 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
             ++counts.deselected; /* not run: its golden images need not exist either */
             continue;
         }
-        if (!loaded || !CheckScreenshotFiles(scenario, fault)) {
+        const bool chip = !options.avr.empty();
+        if (!loaded || (chip ? !CheckChipSteps(scenario, fault) : !CheckScreenshotFiles(scenario, fault))) {
             ReportFault(scenario.path, fault);
             junit.Add(scenario.path, scenario.path, seconds(), JunitReport::Verdict::Error,
                 FormatFault(scenario.path, fault));
@@ -182,7 +196,9 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
            returns must not end or stall the runner. */
         RunResult result;
         const bool plain = !options.trace && !options.traceFailed && options.artifacts.empty();
-        if (!MayRunInProcess(files.size(), path, plain) || !RunScenarioInProcess(scenario, runOptions, result))
+        if (chip)
+            result = RunChipScenario(scenario, ChipRun(options));
+        else if (!MayRunInProcess(files.size(), path, plain) || !RunScenarioInProcess(scenario, runOptions, result))
             result = RunScenarioFresh(scenario, runOptions);
         const bool passed = result.outcome == RunOutcome::Passed;
         /* A device that ran out of time would only do so again. */
@@ -305,6 +321,10 @@ int Run(int argc, char** argv)
         break;
     }
     options.colored = ColorWanted(options.color);
+    if (!options.avr.empty() && (!CheckAvrElf(options.avr, error) || !FindChipHost(options.chipHost, error))) {
+        SayError(error);
+        return EXIT_BAD;
+    }
     std::vector<std::string> files;
     if (!ExpandPaths(options.paths, files, error)) {
         SayError(error);

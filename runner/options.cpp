@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "chip_options.h"
+
 namespace {
 
 /* --timeout's seconds: digits with at most one '.', above 0 and at most a
@@ -19,6 +21,7 @@ bool ParseSeconds(const std::string& text, double& seconds)
 bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& error)
 {
     std::string timeout;
+    std::string mhz;
     std::string eventMode; /* --replay or --emit-events */
     bool onlyPaths = false;
     for (int i = 1; i < argc; ++i) {
@@ -65,6 +68,9 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
                 error = "--color takes auto, always or never, not '" + options.color + "'";
                 return false;
             }
+        } else if (value("--avr", options.avr) || value("--wiring", options.wiring) || value("--mhz", mhz)) {
+            if (missing)
+                return false;
         } else if (value("--timeout", timeout)) {
             if (missing)
                 return false;
@@ -85,6 +91,8 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
             return false;
         }
     }
+    if (!CheckChipOptions(options, mhz, eventMode, error))
+        return false;
     if (!eventMode.empty()) {
         if (options.paths.size() != 1 || options.trace || options.traceFailed || options.quiet
             || !options.select.empty() || !options.junit.empty() || !options.artifacts.empty()) {

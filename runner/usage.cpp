@@ -36,6 +36,8 @@ A scenario file (YAML):
   author: anyone              optional
   steps:                      each a map of one command and an optional name
     - press: ok               or [plus, ok]: ok, cancel, plus, minus, switch
+                              (or select, left, up, down, right)
+    - hold: {key: ok, for: 2s}  the key once; on a chip, held for 2 s
     - delay: 600ms            every tick in (now, now + 600 ms]; ms, s, min, h
     - tick: 2                 on to the next tick time, twice
     - expect-lcd: ["Parameter2:", "       20"]      rows padded to 16
@@ -79,6 +81,20 @@ Options:
                       initializer: decimal bytes, 16 a line, each line ending in
                       a comma; 1-5 are key codes (ok, cancel, plus, minus,
                       switch), 128 is a blink tick; nothing for no events
+  --avr FILE.elf      run the scenarios on an ATmega328P firmware instead, in
+                      the chip host (brellix-simavr, beside this program or
+                      in its lib/brellix/), on the chip's own time: press
+                      holds each key 100 ms and lets go for 100 ms, hold
+                      holds it for its time, delay and waits run the chip,
+                      checks compare the codes the module shows; tick and
+                      take-screenshot are refused. A crash, a sleep with
+                      interrupts off or a reset loop is an error with the
+                      chip's time; the module dropping accesses while busy,
+                      a warning. Not with --trace, --trace-failed,
+                      --artifacts, --replay or --emit-events
+  --wiring NAME       with --avr: keypad-shield (the default), i2c-0x27 or
+                      i2c-0x3f (docs/chips.md)
+  --mhz N             with --avr: the chip's clock, 1-32 MHz (16 by default)
   -h, --help          print this help and exit
   --version           print the version and exit
   The event list runs the firmware to learn where each wait ends: at its
@@ -107,7 +123,8 @@ void PrintUsage()
 {
     const char* name = program_invocation_short_name;
     std::printf("Usage: %s [OPTIONS] PATH...\n       %s [--timeout SECONDS] --replay FILE\n"
-                "       %s [--timeout SECONDS] --emit-events FILE\n",
-        name, name, name);
+                "       %s [--timeout SECONDS] --emit-events FILE\n"
+                "       %s --avr FILE.elf [--wiring NAME] [--mhz N] [OPTIONS] PATH...\n",
+        name, name, name, name);
     std::fputs(USAGE, stdout);
 }

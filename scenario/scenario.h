@@ -10,6 +10,7 @@
 
 enum class StepKind : uint8_t {
     Press,      /* bytes: the key codes, pressed in order */
+    Hold,       /* bytes: the one key code; amount: how long in ms; source: none */
     Delay,      /* amount: milliseconds; source: the text as written */
     Tick,       /* amount: how many ticks */
     ExpectLcd,  /* bytes: the 32 expected cells */
@@ -27,6 +28,7 @@ struct StepCommand {
 };
 inline constexpr StepCommand STEP_COMMANDS[] = {
     {StepKind::Press, "press"},
+    {StepKind::Hold, "hold"},
     {StepKind::Delay, "delay"},
     {StepKind::Tick, "tick"},
     {StepKind::ExpectLcd, "expect-lcd"},

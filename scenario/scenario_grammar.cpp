@@ -28,6 +28,12 @@ constexpr KeyCode KEY_CODES[] = {
     {"plus", KEY_PLUS},
     {"minus", KEY_MINUS},
     {"switch", KEY_SWITCH},
+    /* the labels of a keypad shield's keys */
+    {"select", KEY_OK},
+    {"left", KEY_CANCEL},
+    {"up", KEY_PLUS},
+    {"down", KEY_MINUS},
+    {"right", KEY_SWITCH},
 };
 
 /* Every accepted scenario must end, and soon enough to wait for. */
@@ -196,6 +202,9 @@ private:
             case StepKind::Press:
                 ReadPress(step);
                 break;
+            case StepKind::Hold:
+                ReadHold(step);
+                break;
             case StepKind::Delay:
                 ReadDelay(step);
                 break;
@@ -239,6 +248,44 @@ private:
                 Fail(start, "press needs at least one key");
         }
         step.text = SpanSince(at, start);
+    }
+
+    /* hold: {key: ok, for: 2s} */
+    void ReadHold(Step& step)
+    {
+        step.kind = StepKind::Hold;
+        const yaml_event_t& map = m_events.Next();
+        if (map.type != YAML_MAPPING_START_EVENT)
+            Fail(map, "hold needs a map of key and for, such as {key: ok, for: 2s}, not " + Describe(map));
+        const yaml_mark_t start = map.start_mark;
+        bool haveKey = false;
+        bool haveFor = false;
+        ForEachKey([&](const std::string& word, yaml_mark_t at) {
+            if (word == "key") {
+                Once(haveKey, at, word);
+                const yaml_event_t& value = m_events.Next();
+                step.text = Keep(std::string(1, static_cast<char>(KeyCodeOf(value, "hold"))), value.start_mark);
+            } else if (word == "for") {
+                Once(haveFor, at, word);
+                const yaml_event_t& value = m_events.Next();
+                std::string why;
+                if (!IsScalar(value) || IsNull(value))
+                    Fail(value, "for must be a number with a unit (ms, s, min or h), not " + Describe(value));
+                if (!ParseDuration("for", Text(value), step.amount, why))
+                    Fail(value, why);
+                if (step.amount == 0)
+                    Fail(value, "for must be more than 0, not " + Describe(value));
+                if (!m_clock.CanAdvance(step.amount))
+                    Fail(value, "hold for " + Describe(value) + PAST_TIME_BOUND);
+            } else {
+                Fail(at, "unknown key " + Quoted(word) + " in hold: use key and for");
+            }
+        });
+        if (!haveKey)
+            Fail(start, Missing("hold", "key and for", "key"));
+        if (!haveFor)
+            Fail(start, Missing("hold", "key and for", "for"));
+        m_clock.SkipTo(m_clock.Now() + step.amount);
     }
 
     void ReadDelay(Step& step)
@@ -519,13 +566,13 @@ private:
         return SpanSince(at, mark);
     }
 
-    static uint8_t KeyCodeOf(const yaml_event_t& value)
+    static uint8_t KeyCodeOf(const yaml_event_t& value, const char* command = "press")
     {
         if (IsScalar(value))
             for (const KeyCode& key : KEY_CODES)
                 if (key.name == Text(value))
                     return key.code;
-        Fail(value, "unknown key " + Describe(value) + ": press takes ok, cancel, plus, minus or switch");
+        Fail(value, "unknown key " + Describe(value) + ": " + command + " takes ok, cancel, plus, minus or switch");
     }
 
     EventReader m_events;

@@ -344,6 +344,10 @@ std::string DescribeStep(const Scenario& scenario, const Step& step)
         if (bytes.size() > 1)
             text += ']';
         break;
+    case StepKind::Hold:
+        text = "hold: {key: " + std::string(KeyName(static_cast<uint8_t>(bytes[0])))
+            + ", for: " + FormatTime(step.amount) + "}";
+        break;
     case StepKind::Delay:
         text = "delay: " + std::string(scenario.Source(step));
         break;

@@ -72,14 +72,13 @@ void KeepPng(void* context, const char* png, size_t size)
 
 } // namespace
 
-std::vector<std::string> ScreenshotModulePaths(const std::string& executable)
+std::vector<std::string> CompanionPaths(const std::string& executable, const std::string& name)
 {
     const std::filesystem::path self(executable);
     if (!self.is_absolute() || !self.has_parent_path())
         return {};
     const std::filesystem::path folder = self.parent_path();
-    return {(folder / "brellix_screenshot.so").string(),
-        (folder / BRELLIX_MODULE_DIR / "brellix_screenshot.so").lexically_normal().string()};
+    return {(folder / name).string(), (folder / BRELLIX_MODULE_DIR / name).lexically_normal().string()};
 }
 
 int SaveScreenshot(const uint8_t* cells, const std::string& path, std::string& error)

@@ -11,11 +11,18 @@
 
 #include "scenario/screenshot_module.h"
 
-/** Where the module is looked for, in order, for the executable at the
-    absolute path executable: beside it (a build tree, a firmware's runner),
-    then the install's private library folder relative to it; none when that
-    path is unknown (never the current folder). */
-std::vector<std::string> ScreenshotModulePaths(const std::string& executable);
+/** Where a file the runner brings along (the screenshot module, the chip
+    host) is looked for, in order, for the executable at the absolute path
+    executable: beside it (a build tree, a firmware's runner), then the
+    install's private library folder relative to it; none when that path is
+    unknown (never the current folder). */
+std::vector<std::string> CompanionPaths(const std::string& executable, const std::string& name);
+
+/** The same for the screenshot module. */
+inline std::vector<std::string> ScreenshotModulePaths(const std::string& executable)
+{
+    return CompanionPaths(executable, "brellix_screenshot.so");
+}
 
 /** Draw the panel from its 32 cells and save it as a PNG at path, creating
     missing folders and replacing any file there atomically. SHOT_DONE or

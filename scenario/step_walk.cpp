@@ -12,6 +12,7 @@ void StepWalker::Begin(const Step& step, StepSink& sink)
     m_end = now;
     switch (step.kind) {
     case StepKind::Delay:
+    case StepKind::Hold: /* an engine firmware takes the key once; the hold is the time after it */
         m_end = now + step.amount;
         m_lastTick = VirtualClock::LastTickBy(m_end);
         break;
@@ -41,7 +42,7 @@ WalkEvent StepWalker::NextOther(StepSink& sink)
         Begin(step, sink);
         m_begun = true;
     }
-    if (step.kind == StepKind::Press) {
+    if (step.kind == StepKind::Press || step.kind == StepKind::Hold) {
         const std::string_view keys = m_scenario.Bytes(step);
         if (m_key < keys.size())
             return {WalkEvent::KEY, static_cast<uint8_t>(keys[m_key++]), m_step, m_clock.Now()};

@@ -41,6 +41,9 @@ void CheckStep(const Scenario& scenario, const Step& step)
         for (char code : bytes)
             Require(code >= KEY_OK && code <= KEY_SWITCH);
         break;
+    case StepKind::Hold:
+        Require(bytes.size() == 1 && bytes[0] >= KEY_OK && bytes[0] <= KEY_SWITCH && step.amount >= 1);
+        break;
     case StepKind::Tick:
         Require(step.amount >= 1);
         break;
@@ -121,9 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const Step& step : scenario.steps) {
         CheckStep(scenario, step);
         const bool waits = step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText;
-        const uint64_t stepTicks = step.kind == StepKind::Tick ? step.amount
-            : step.kind == StepKind::Delay || waits            ? step.amount / 300 + 1
-                                                               : 0;
+        const uint64_t stepTicks = step.kind == StepKind::Tick                     ? step.amount
+            : step.kind == StepKind::Delay || step.kind == StepKind::Hold || waits ? step.amount / 300 + 1
+                                                                                   : 0;
         if (stepTicks > maxTicks - ticks)
             return 0; /* compared before adding: a huge count cannot wrap */
         ticks += stepTicks;

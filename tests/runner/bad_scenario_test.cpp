@@ -40,12 +40,20 @@ const BadScenario BAD_SCENARIOS[] = {
     {"StepNotAMap", HEAD "  - press\n",
         "bad.yaml:4:5: a step is a map with one command, such as 'press: ok', not 'press'"},
     {"UnknownCommand", HEAD "  - click: ok\n",
-        "bad.yaml:4:5: unknown command 'click': use press, delay, tick, expect-lcd, expect-text, wait-lcd, wait-text "
+        "bad.yaml:4:5: unknown command 'click': use press, hold, delay, tick, expect-lcd, expect-text, wait-lcd, "
+        "wait-text "
         "or take-screenshot"},
+    {"HoldNotAMap", HEAD "  - hold: ok\n",
+        "bad.yaml:4:11: hold needs a map of key and for, such as {key: ok, for: 2s}, not 'ok'"},
+    {"HoldWithoutFor", HEAD "  - hold: {key: ok}\n", "bad.yaml:4:11: hold needs key and for; 'for' is missing"},
+    {"HoldUnknownKey", HEAD "  - hold: {key: enter, for: 1s}\n",
+        "bad.yaml:4:17: unknown key 'enter': hold takes ok, cancel, plus, minus or switch"},
+    {"HoldForNothing", HEAD "  - hold: {key: ok, for: 0ms}\n", "bad.yaml:4:26: for must be more than 0, not '0ms'"},
     {"TwoCommands", HEAD "  - press: ok\n    delay: 5ms\n",
         "bad.yaml:5:5: a step has one command, but this one has 'press' and 'delay'"},
     {"NoCommand", HEAD "  - name: only a name\n",
-        "bad.yaml:4:5: a step needs a command: press, delay, tick, expect-lcd, expect-text, wait-lcd, wait-text or "
+        "bad.yaml:4:5: a step needs a command: press, hold, delay, tick, expect-lcd, expect-text, wait-lcd, wait-text "
+        "or "
         "take-screenshot"},
     {"UnknownKeyName", HEAD "  - press: enter\n",
         "bad.yaml:4:12: unknown key 'enter': press takes ok, cancel, plus, minus or switch"},

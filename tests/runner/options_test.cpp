@@ -39,6 +39,14 @@ TEST(RunnerOptions, BadLinesSayWhatIsWrong)
         {{"--replay", "--emit-events", "a.yaml"}, "--replay and --emit-events do not go together"},
         {{"--replay", "a.yaml", "b.yaml"}, "--replay takes exactly one FILE and no other option but --timeout"},
         {{"--emit-events", "-q", "a.yaml"}, "--emit-events takes exactly one FILE and no other option but --timeout"},
+        {{"--wiring", "i2c-0x27", "a.yaml"}, "--wiring goes with --avr FILE.elf"},
+        {{"--mhz=8", "a.yaml"}, "--mhz goes with --avr FILE.elf"},
+        {{"--avr", "f.elf", "--wiring", "spi", "a.yaml"},
+            "--wiring takes keypad-shield, i2c-0x27, i2c-0x3f, not 'spi'"},
+        {{"--avr", "f.elf", "--mhz", "33", "a.yaml"}, "--mhz takes the chip's clock in MHz, 1 to 32, not '33'"},
+        {{"--avr", "f.elf", "--mhz", "1e1", "a.yaml"}, "--mhz takes the chip's clock in MHz, 1 to 32, not '1e1'"},
+        {{"--avr", "f.elf", "--trace", "a.yaml"}, "--avr does not go with --trace (yet)"},
+        {{"--avr", "f.elf", "--replay", "a.yaml"}, "--avr does not go with --replay (yet)"},
     };
     for (const BadLine& bad : cases) {
         RunnerOptions options;
@@ -73,6 +81,12 @@ TEST(RunnerOptions, GoodLinesFillTheOptions)
     ASSERT_TRUE(Parse({"--emit-events", "-"}, options, error)) << error;
     EXPECT_EQ(options.mode, RunnerOptions::Mode::EmitEvents);
     EXPECT_EQ(options.paths, (std::vector<std::string>{"-"}));
+    ASSERT_TRUE(Parse({"--avr=f.elf", "--wiring", "i2c-0x3f", "--mhz", "8", "a.yaml"}, options, error)) << error;
+    EXPECT_EQ(options.avr, "f.elf");
+    EXPECT_EQ(options.wiring, "i2c-0x3f");
+    EXPECT_EQ(options.mhz, 8U);
+    ASSERT_TRUE(Parse({"--avr", "f.elf", "a.yaml"}, options, error)) << error;
+    EXPECT_EQ(options.mhz, 16U); /* the keypad shield's board runs at 16 MHz */
 
     /* --help ends the reading: what follows it is not checked */
     ASSERT_TRUE(Parse({"--help", "--bogus"}, options, error));

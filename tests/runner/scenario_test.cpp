@@ -117,6 +117,8 @@ TEST(ScenarioValues, StepsReadBackInTheWordsOfTheirFile)
         {"  - take-screenshot: {save-to: \"out/\\x01.png\"}\n    name: shot\n",
             "take-screenshot: {save-to: out/\\x01.png}  # shot"},
         {"  - delay: 0ms\n", "delay: 0ms"},
+        {"  - hold: {key: up, for: 2s}\n", "hold: {key: plus, for: 2.000s}"},
+        {"  - press: [select, left, down, right]\n", "press: [ok, cancel, minus, switch]"},
     };
     std::string text;
     for (const auto& step : steps)
@@ -135,11 +137,12 @@ TEST(EventList, KeysAndTheTicksThatDelaysAndTicksCross)
                                      "  - take-screenshot: {save-to: a.png}\n"
                                      "  - delay: 150ms\n" /* tick at 600 */
                                      "  - press: switch\n"
-                                     "  - tick: 2\n");
+                                     "  - tick: 2\n"                       /* ticks at 900 and 1200 */
+                                     "  - hold: {key: ok, for: 600ms}\n"); /* the key once; ticks at 1500, 1800 */
     std::vector<uint8_t> events;
     ScenarioFault fault;
     ASSERT_TRUE(BuildEventList(scenario, events, fault));
-    EXPECT_EQ(events, (std::vector<uint8_t>{1, 3, T, T, 5, T, T}));
+    EXPECT_EQ(events, (std::vector<uint8_t>{1, 3, T, T, 5, T, T, 1, T, T}));
 }
 
 TEST(EventList, ALongerListThanAReplayTakesIsAFaultAtItsStep)

@@ -5,7 +5,10 @@
  * A crash, or no end within the cycle limit, is exit status 1; bad
  * arguments or an image that cannot be loaded, 2. On standard error: the
  * stack high-water mark, read from the stack pointer after every
- * instruction (a stack that reached .data or .bss fails the run too). */
+ * instruction (a stack that reached .data or .bss fails the run too).
+ *
+ * brellix-simavr --chip FILE.elf ...: hosts a chip firmware for the runner
+ * instead (chip_host.cpp). */
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -44,6 +47,8 @@ static void Log(avr_t* avr, const int level, const char* format, va_list args)
         vfprintf(stderr, format, args);
 }
 
+int ChipHostMain(int argc, char** argv);
+
 static uint16_t StackPointer(const avr_t* avr)
 {
     return (uint16_t)(avr->data[R_SPL] | (avr->data[R_SPH] << 8));
@@ -51,6 +56,8 @@ static uint16_t StackPointer(const avr_t* avr)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && strcmp(argv[1], "--chip") == 0)
+        return ChipHostMain(argc, argv);
     if (argc != 3) {
         fprintf(stderr, "usage: %s MCU IMAGE.elf\n", argv[0]);
         return 2;

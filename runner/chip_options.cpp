@@ -1,0 +1,48 @@
+// Checking --avr, --wiring and --mhz.
+#include "runner/chip_options.h"
+
+#include "tools/simavr/chip_protocol.h"
+
+bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std::string& eventMode, std::string& error)
+{
+    if (options.avr.empty()) {
+        if (!options.wiring.empty() || !mhz.empty()) {
+            error = (options.wiring.empty() ? "--mhz" : "--wiring") + std::string(" goes with --avr FILE.elf");
+            return false;
+        }
+        return true;
+    }
+    /* These run the firmware linked in, or read its events. */
+    const char* alone = !eventMode.empty() ? eventMode.c_str()
+        : options.trace                    ? "--trace"
+        : options.traceFailed              ? "--trace-failed"
+        : !options.artifacts.empty()       ? "--artifacts"
+                                           : nullptr;
+    if (alone != nullptr) {
+        error = std::string("--avr does not go with ") + alone + " (yet)";
+        return false;
+    }
+    if (!options.wiring.empty()) {
+        std::string names;
+        bool known = false;
+        for (const char* name : CHIP_WIRINGS) {
+            known = known || options.wiring == name;
+            names += names.empty() ? name : std::string(", ") + name;
+        }
+        if (!known) {
+            error = "--wiring takes " + names + ", not '" + options.wiring + "'";
+            return false;
+        }
+    }
+    options.mhz = CHIP_DEFAULT_MHZ;
+    if (!mhz.empty()) {
+        const bool digits = mhz.size() <= 2 && mhz.find_first_not_of("0123456789") == std::string::npos;
+        const int value = digits ? std::stoi(mhz) : 0;
+        if (value < 1 || value > 32) {
+            error = "--mhz takes the chip's clock in MHz, 1 to 32, not '" + mhz + "'";
+            return false;
+        }
+        options.mhz = static_cast<uint32_t>(value);
+    }
+    return true;
+}

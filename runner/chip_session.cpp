@@ -1,0 +1,196 @@
+// Talking to the chip host over a socket pair: one line out, one line back.
+#include "runner/chip_session.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+ChipSession::~ChipSession()
+{
+    Stop();
+}
+
+void ChipSession::Stop()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) { }
+    }
+    m_pid = -1;
+}
+
+bool ChipSession::Start(const ChipOptions& options)
+{
+    m_deadline = std::chrono::steady_clock::now()
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(options.timeout));
+    int pair[2];
+    /* A socket, not pipes: a host that ended makes a write fail, never a SIGPIPE. */
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        m_failure = std::string("cannot start the chip host: ") + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::string> args = {options.host, "--chip", options.elf, "--mhz", std::to_string(options.mhz)};
+    if (!options.wiring.empty()) {
+        args.emplace_back("--wiring");
+        args.push_back(options.wiring);
+    }
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid == 0) {
+        /* The host ends with the runner, whatever ends the runner. */
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        if (dup2(pair[1], STDIN_FILENO) < 0 || dup2(pair[1], STDOUT_FILENO) < 0)
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pair[1]);
+    m_fd = pair[0];
+    if (m_pid < 0) {
+        m_failure = std::string("cannot start the chip host: ") + std::strerror(errno);
+        return false;
+    }
+    std::string ready;
+    if (!ReadLine(ready))
+        return false;
+    if (ready.compare(0, 6, "ready ") != 0) {
+        m_failure = "the chip host " + options.host + " did not start: " + ready;
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+bool ChipSession::ReadLine(std::string& line)
+{
+    for (;;) {
+        const size_t end = m_buffer.find('\n');
+        if (end != std::string::npos) {
+            line = m_buffer.substr(0, end);
+            m_buffer.erase(0, end + 1);
+            return true;
+        }
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            m_timedOut = true;
+            m_failure = "the chip ran past --timeout";
+            Stop();
+            return false;
+        }
+        pollfd ready = {m_fd, POLLIN, 0};
+        const int polled = poll(&ready, 1, static_cast<int>(std::min<int64_t>(left.count(), INT32_MAX)));
+        if (polled < 0 && errno != EINTR) {
+            m_failure = std::string("cannot read from the chip host: ") + std::strerror(errno);
+            Stop();
+            return false;
+        }
+        if (polled <= 0)
+            continue;
+        char chunk[4096];
+        const ssize_t got = read(m_fd, chunk, sizeof chunk);
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+            m_failure = "the chip host ended unexpectedly";
+            Stop();
+            return false;
+        }
+        if (got > 0)
+            m_buffer.append(chunk, static_cast<size_t>(got));
+    }
+}
+
+bool ChipSession::Ask(const std::string& command, std::string& reply)
+{
+    if (m_fd < 0)
+        return false;
+    const std::string line = command + "\n";
+    if (send(m_fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
+        m_failure = "the chip host ended unexpectedly";
+        Stop();
+        return false;
+    }
+    if (!ReadLine(reply))
+        return false;
+    if (reply.compare(0, 6, "error ") == 0) {
+        m_failure = "the chip host did not take '" + command + "': " + reply.substr(6);
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+bool ChipSession::AskState(const std::string& command)
+{
+    std::string reply;
+    if (!Ask(command, reply))
+        return false;
+    char state[32] = "";
+    unsigned long long ns = 0;
+    unsigned long long dropNs = 0;
+    ChipStatus& s = m_status;
+    if (std::sscanf(reply.c_str(), "state %llu %31s %" SCNu32 " %" SCNu32 " %" SCNu32 " %" SCNu32 " %llu", &ns, state,
+            &s.resets, &s.drops, &s.dropKind, &s.dropCode, &dropNs)
+        != 7) {
+        m_failure = "the chip host answered '" + reply + "' to '" + command + "'";
+        Stop();
+        return false;
+    }
+    s.ns = ns;
+    s.dropNs = dropNs;
+    s.state = state;
+    return true;
+}
+
+bool ChipSession::Run(uint64_t ns, bool untilChange)
+{
+    return AskState((untilChange ? "wait " : "run ") + std::to_string(ns));
+}
+
+bool ChipSession::Key(const char* name, bool down)
+{
+    return AskState(std::string("key ") + name + (down ? " down" : " up"));
+}
+
+bool ChipSession::ReadPanel(ChipPanel& panel)
+{
+    std::string reply;
+    if (!Ask("panel", reply))
+        return false;
+    char display[4] = "";
+    char cursor[16] = "";
+    constexpr size_t HEX_CELLS = size_t{2} * LCD_CELLS;
+    char cells[HEX_CELLS + 1] = "";
+    if (std::sscanf(reply.c_str(), "panel %3s %15s %64s", display, cursor, cells) != 3
+        || std::strlen(cells) != HEX_CELLS) {
+        m_failure = "the chip host answered '" + reply + "' to 'panel'";
+        Stop();
+        return false;
+    }
+    panel.displayOn = std::strcmp(display, "on") == 0;
+    for (size_t i = 0; i < LCD_CELLS; ++i) {
+        unsigned value = 0;
+        std::sscanf(cells + 2 * i, "%2x", &value);
+        panel.cells[i] = static_cast<uint8_t>(value);
+    }
+    return true;
+}

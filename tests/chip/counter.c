@@ -1,0 +1,227 @@
+/* A counter as a user would write it for a 16x2 module, in plain avr-libc
+ * with its own 4-bit driver: row 0 "Count:" then a glyph of its own and the
+ * count, row 1 the last key. plus and minus step the count (held, they
+ * repeat after 500 ms, every 250 ms), ok sets it to 0.
+ * Built three ways by the tests: on a keypad shield (keys on the ADC0
+ * ladder), with -DBACKPACK on a PCF8574 at 0x27 (buttons on PD2-PD6), with
+ * -DIGNORE_BUSY (clear display without waiting for it), and with cancel
+ * doing harm: -DCRASH writes past the end of RAM, -DSLEEP_OFF sleeps with
+ * interrupts off, -DRESET_LOOP lets the watchdog reset the chip. */
+#include <avr/interrupt.h>
+#include <avr/io.h>
+#include <avr/sleep.h>
+#include <avr/wdt.h>
+#include <stdint.h>
+#include <util/delay.h>
+
+enum { KEY_NONE, KEY_PLUS, KEY_MINUS, KEY_SWITCH, KEY_OK, KEY_CANCEL };
+static const char* const KEY_NAMES[] = {"none  ", "plus  ", "minus ", "switch", "ok    ", "cancel"};
+static const uint8_t ARROW[8] = {0x04, 0x0E, 0x15, 0x04, 0x04, 0x04, 0x04, 0x00};
+
+#ifdef BACKPACK
+enum { EXPANDER = 0x27, BL = 0x08, EN = 0x04, RS = 0x01 };
+
+static void TwiWait(void)
+{
+    while (!(TWCR & (1 << TWINT)))
+        ;
+}
+
+static void ExpanderWrite(uint8_t value)
+{
+    TWCR = (1 << TWINT) | (1 << TWSTA) | (1 << TWEN);
+    TwiWait();
+    TWDR = EXPANDER << 1;
+    TWCR = (1 << TWINT) | (1 << TWEN);
+    TwiWait();
+    TWDR = value;
+    TWCR = (1 << TWINT) | (1 << TWEN);
+    TwiWait();
+    TWCR = (1 << TWINT) | (1 << TWSTO) | (1 << TWEN);
+}
+
+static void Nibble(uint8_t nibble, uint8_t rs)
+{
+    const uint8_t bits = (uint8_t)((nibble << 4) | BL | (rs ? RS : 0));
+    ExpanderWrite(bits | EN);
+    ExpanderWrite(bits);
+}
+
+static void BoardInit(void)
+{
+    TWSR = 0;
+    TWBR = 72; /* 100 kHz at 16 MHz */
+    DDRD &= (uint8_t)~0x7C;
+    PORTD |= 0x7C; /* the buttons pull to ground against the pull-ups */
+    ExpanderWrite(BL);
+}
+
+static uint8_t RawKey(void)
+{
+    const uint8_t pins = (uint8_t)(~PIND & 0x7C);
+    for (uint8_t k = 0; k < 5; ++k)
+        if (pins & (1 << (k + 2)))
+            return (uint8_t)(KEY_PLUS + k);
+    return KEY_NONE;
+}
+#else
+static void Nibble(uint8_t nibble, uint8_t rs)
+{
+    if (rs)
+        PORTB |= 1 << PB0;
+    else
+        PORTB &= (uint8_t)~(1 << PB0);
+    PORTD = (uint8_t)((PORTD & 0x0F) | (nibble << 4));
+    PORTB |= 1 << PB1;
+    _delay_us(1);
+    PORTB &= (uint8_t)~(1 << PB1);
+}
+
+static void BoardInit(void)
+{
+    DDRB |= (1 << PB0) | (1 << PB1) | (1 << PB2);
+    PORTB |= 1 << PB2; /* backlight */
+    DDRD |= 0xF0;
+    ADMUX = 1 << REFS0; /* AVcc, channel 0 */
+    ADCSRA = (1 << ADEN) | (1 << ADPS2) | (1 << ADPS1) | (1 << ADPS0);
+}
+
+static uint8_t RawKey(void)
+{
+    ADCSRA |= 1 << ADSC;
+    while (ADCSRA & (1 << ADSC))
+        ;
+    const uint16_t level = ADC;
+    if (level < 50)
+        return KEY_SWITCH; /* right */
+    if (level < 200)
+        return KEY_PLUS; /* up */
+    if (level < 400)
+        return KEY_MINUS; /* down */
+    if (level < 600)
+        return KEY_CANCEL; /* left */
+    if (level < 800)
+        return KEY_OK; /* select */
+    return KEY_NONE;
+}
+#endif
+
+static void LcdByte(uint8_t byte, uint8_t rs)
+{
+    Nibble(byte >> 4, rs);
+    Nibble(byte & 0x0F, rs);
+    _delay_us(50);
+}
+
+static void LcdCommand(uint8_t code)
+{
+    LcdByte(code, 0);
+#ifndef IGNORE_BUSY
+    if (code < 4)
+        _delay_ms(2); /* clear and home take 1.52 ms */
+#endif
+}
+
+static void LcdText(uint8_t address, const char* text)
+{
+    LcdCommand((uint8_t)(0x80 | address));
+    while (*text)
+        LcdByte((uint8_t)*text++, 1);
+}
+
+static void LcdInit(void)
+{
+    _delay_ms(50);
+    Nibble(0x3, 0);
+    _delay_ms(5);
+    Nibble(0x3, 0);
+    _delay_us(150);
+    Nibble(0x3, 0);
+    _delay_us(150);
+    Nibble(0x2, 0);
+    _delay_us(50);
+    LcdCommand(0x28); /* 4 bits, two lines */
+    LcdCommand(0x0C); /* display on, no cursor */
+    LcdCommand(0x06); /* increment */
+    LcdCommand(0x40); /* CGRAM glyph 0 */
+    for (uint8_t r = 0; r < 8; ++r)
+        LcdByte(ARROW[r], 1);
+    LcdCommand(0x01);
+}
+
+static void Show(int16_t count, uint8_t key)
+{
+    char number[7];
+    uint16_t magnitude = (uint16_t)(count < 0 ? -count : count);
+    uint8_t at = sizeof number - 1;
+    number[at] = '\0';
+    do {
+        number[--at] = (char)('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (count < 0)
+        number[--at] = '-';
+    LcdText(0x00, "Count:\x08");
+    LcdText(0x07, "      ");
+    LcdText(0x07, number + at);
+    LcdText(0x40, "key: ");
+    LcdText(0x45, KEY_NAMES[key]);
+}
+
+int main(void)
+{
+    BoardInit();
+    LcdInit();
+    int16_t count = 0;
+    uint8_t last = KEY_NONE;
+    Show(count, last);
+    uint8_t stable = KEY_NONE;
+    uint8_t seen = KEY_NONE;
+    uint8_t same = 0;
+    uint16_t held = 0;
+    for (;;) {
+        _delay_ms(10);
+        const uint8_t raw = RawKey();
+        same = raw == seen ? (uint8_t)(same < 255 ? same + 1 : same) : 0;
+        seen = raw;
+        if (same < 2 || raw == stable) {
+            /* a key held long enough repeats */
+            if (stable != KEY_NONE && raw == stable && ++held >= 50 && (held - 50) % 25 == 0
+                && (stable == KEY_PLUS || stable == KEY_MINUS)) {
+                count += stable == KEY_PLUS ? 1 : -1;
+                Show(count, last);
+            }
+            continue;
+        }
+        stable = raw; /* debounced: three polls alike */
+        held = 0;
+        if (stable == KEY_NONE)
+            continue;
+        last = stable;
+        if (stable == KEY_PLUS)
+            ++count;
+        else if (stable == KEY_MINUS)
+            --count;
+        else if (stable == KEY_OK)
+            count = 0;
+#ifdef CRASH
+        else if (stable == KEY_CANCEL)
+            *(volatile uint8_t*)0x2000 = 1; /* far past the end of RAM */
+#endif
+#ifdef SLEEP_OFF
+        else if (stable == KEY_CANCEL) {
+            cli();
+            sleep_enable();
+            sleep_cpu();
+        }
+#endif
+#ifdef RESET_LOOP
+        else if (stable == KEY_CANCEL) {
+            wdt_enable(WDTO_15MS); /* and again after every start, while cancel is held */
+            for (;;)
+                ;
+        }
+#endif
+        Show(count, last);
+    }
+}

@@ -1,0 +1,234 @@
+// brellix-simavr --chip: hosts one ATmega328P firmware on a board of one of
+// our wirings and answers the runner over stdin and stdout (chip_protocol.h).
+// The chip's time is its cycles; nothing here reads a clock.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <sim_avr.h>
+#include <sim_elf.h>
+
+#include "chip_board.h"
+#include "chip_protocol.h"
+
+namespace {
+
+enum ChipState : uint8_t { STATE_RUNNING, STATE_CRASHED, STATE_ASLEEP, STATE_RESET_LOOP };
+const char* const STATE_NAMES[] = {"running", "crashed", "asleep", "reset-loop"};
+
+/* simavr's own messages would mix into the runner's output; the state line
+   says what went wrong. */
+void Quiet(avr_t* avr, const int level, const char* format, va_list args)
+{
+    (void)avr;
+    (void)level;
+    (void)format;
+    (void)args;
+}
+
+/* A sleeping chip skips ahead to its next timer on its own clock, never
+   the host's. */
+void SkipSleep(avr_t* avr, avr_cycle_count_t howLong)
+{
+    (void)avr;
+    (void)howLong;
+}
+
+class ChipHost {
+public:
+    ChipHost(avr_t* avr, ChipBoard& board, uint32_t mhz)
+        : m_avr(avr)
+        , m_board(board)
+        , m_mhz(mhz)
+    { }
+
+    /** Run until target ns, or until the panel changes when untilChange. */
+    void Run(uint64_t ns, bool untilChange)
+    {
+        const uint64_t target = m_board.Cycles() + ns * m_mhz / 1000;
+        char before[32];
+        Shown(before);
+        avr_flashaddr_t pc = m_avr->pc;
+        uint32_t changes = m_board.BusChanges();
+        while (m_state == STATE_RUNNING && m_board.Cycles() < target) {
+            const int state = avr_run(m_avr);
+            m_board.FollowCycles();
+            if (state == cpu_Crashed)
+                m_state = STATE_CRASHED;
+            else if (state == cpu_Done)
+                m_state = STATE_ASLEEP;
+            if (m_avr->pc == 0 && pc != 0)
+                CountReset();
+            pc = m_avr->pc;
+            if (untilChange && changes != m_board.BusChanges()) {
+                changes = m_board.BusChanges();
+                char now[32];
+                Shown(now);
+                if (memcmp(before, now, sizeof now) != 0)
+                    break;
+            }
+        }
+    }
+
+    void SayState() const
+    {
+        const LcdBusyDrops& drops = m_board.Module().m_drops;
+        printf("state %llu %s %u %u %u %u %llu\n", static_cast<unsigned long long>(m_board.NowNs()),
+            STATE_NAMES[m_state], m_resets, drops.count, drops.kind, drops.code,
+            static_cast<unsigned long long>(drops.timeNs));
+    }
+
+    void SayPanel() const
+    {
+        const LcdController& lcd = m_board.Module();
+        char cells[32];
+        Shown(cells);
+        uint8_t col = 0;
+        uint8_t row = 0;
+        printf("panel %s ", lcd.m_displayOn ? "on" : "off");
+        if (lcd.m_displayOn && lcd.m_cursorOn && lcd.CursorCell(&col, &row))
+            printf("%u,%u ", col, row);
+        else
+            printf("- ");
+        for (const char cell : cells)
+            printf("%02x", static_cast<uint8_t>(cell));
+        putchar(' ');
+        for (const uint8_t byte : lcd.m_cgram)
+            printf("%02x", byte);
+        putchar('\n');
+    }
+
+private:
+    /* The 32 codes the glass shows: spaces where the module drives nothing. */
+    void Shown(char cells[32]) const
+    {
+        const LcdController& lcd = m_board.Module();
+        for (uint8_t row = 0; row < LCD_MODULE_ROWS; ++row)
+            for (uint8_t col = 0; col < LCD_MODULE_COLS; ++col)
+                cells[row * LCD_MODULE_COLS + col]
+                    = static_cast<char>(lcd.m_displayOn && lcd.IsRowShown(row) ? lcd.CellCode(col, row) : 0x20);
+    }
+
+    void CountReset()
+    {
+        ++m_resets;
+        const uint64_t now = m_board.NowNs();
+        m_resetTimes[m_resets % CHIP_RESET_LOOP_COUNT] = now;
+        const uint64_t oldest = m_resetTimes[(m_resets + 1) % CHIP_RESET_LOOP_COUNT];
+        if (m_resets >= CHIP_RESET_LOOP_COUNT && now - oldest <= uint64_t{CHIP_RESET_LOOP_MS} * 1000000)
+            m_state = STATE_RESET_LOOP;
+    }
+
+    avr_t* m_avr;
+    ChipBoard& m_board;
+    uint32_t m_mhz;
+    ChipState m_state = STATE_RUNNING;
+    uint32_t m_resets = 0;
+    uint64_t m_resetTimes[CHIP_RESET_LOOP_COUNT] = {};
+};
+
+int Refuse(const char* program, const char* what, const char* detail)
+{
+    fprintf(stderr, "%s: %s%s\n", program, what, detail);
+    return 2;
+}
+
+/* simavr takes almost any file for an ELF; the ELF header says whether it
+   is one, and for AVR (e_machine 83, little-endian). */
+bool IsAvrElf(const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    unsigned char header[20] = {};
+    const size_t got = file != nullptr ? fread(header, 1, sizeof header, file) : 0;
+    if (file != nullptr)
+        fclose(file);
+    return got == sizeof header
+        && memcmp(header,
+               "\x7f"
+               "ELF",
+               4)
+        == 0
+        && header[18] == 83 && header[19] == 0;
+}
+
+bool ReadNumber(const char* text, uint64_t& value)
+{
+    if (text == nullptr || *text < '0' || *text > '9')
+        return false;
+    char* end = nullptr;
+    value = strtoull(text, &end, 10);
+    return *end == '\0';
+}
+
+/* One command; false at quit. */
+bool Serve(ChipHost& host, ChipBoard& board, char* line)
+{
+    line[strcspn(line, "\r\n")] = '\0';
+    const char* command = strtok(line, " ");
+    const char* first = strtok(nullptr, " ");
+    const char* second = strtok(nullptr, " ");
+    uint64_t ns = 0;
+    ChipKey key = CHIP_KEY_OK;
+    if (command == nullptr) {
+        printf("error empty line\n");
+    } else if (strcmp(command, "quit") == 0) {
+        return false;
+    } else if ((strcmp(command, "run") == 0 || strcmp(command, "wait") == 0) && ReadNumber(first, ns)) {
+        host.Run(ns, command[0] == 'w');
+        host.SayState();
+    } else if (strcmp(command, "key") == 0 && first != nullptr && ChipKeyOf(first, key) && second != nullptr
+        && (strcmp(second, "down") == 0 || strcmp(second, "up") == 0)) {
+        board.SetKey(key, second[0] == 'd');
+        host.SayState();
+    } else if (strcmp(command, "panel") == 0) {
+        host.SayPanel();
+    } else {
+        printf("error unknown command '%s'\n", command);
+    }
+    fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+extern "C" int ChipHostMain(int argc, char** argv)
+{
+    const char* program = argv[0];
+    const char* image = argc > 2 ? argv[2] : nullptr;
+    const char* wiring = CHIP_WIRINGS[0];
+    uint64_t mhz = CHIP_DEFAULT_MHZ;
+    for (int i = 3; i < argc; i += 2) {
+        if (i + 1 >= argc)
+            return Refuse(program, argv[i], " needs a value");
+        if (strcmp(argv[i], "--wiring") == 0)
+            wiring = argv[i + 1];
+        else if (strcmp(argv[i], "--mhz") != 0 || !ReadNumber(argv[i + 1], mhz) || mhz < 1 || mhz > 32)
+            return Refuse(program, "usage: --chip FILE.elf [--wiring NAME] [--mhz 1-32], not ", argv[i]);
+    }
+    if (image == nullptr)
+        return Refuse(program, "usage: --chip FILE.elf [--wiring NAME] [--mhz 1-32]", "");
+    avr_global_logger_set(Quiet);
+    elf_firmware_t firmware;
+    memset(&firmware, 0, sizeof firmware);
+    if (!IsAvrElf(image) || elf_read_firmware(image, &firmware) != 0)
+        return Refuse(program, "cannot load as an AVR ELF: ", image);
+    avr_t* avr = avr_make_mcu_by_name("atmega328p");
+    if (avr == nullptr)
+        return Refuse(program, "simavr knows no atmega328p", "");
+    avr_init(avr);
+    firmware.frequency = static_cast<uint32_t>(mhz * 1000000);
+    avr_load_firmware(avr, &firmware);
+    avr->sleep = SkipSleep;
+    avr->vcc = avr->avcc = avr->aref = 5000; /* the keypad's ladder is read against AVcc */
+    ChipBoard board;
+    if (!board.Attach(avr, wiring, static_cast<uint32_t>(mhz)))
+        return Refuse(program, "no wiring named ", wiring);
+    ChipHost host(avr, board, static_cast<uint32_t>(mhz));
+    printf("ready %llu %s\n", static_cast<unsigned long long>(mhz), wiring);
+    fflush(stdout);
+    char line[CHIP_PANEL_LINE_MAX];
+    while (fgets(line, sizeof line, stdin) != nullptr)
+        if (!Serve(host, board, line))
+            break;
+    return 0;
+}

@@ -1,0 +1,46 @@
+// The pipe between the runner and the chip host (brellix-simavr --chip): what
+// each side writes, so both read it from one place. Plain text, one line each
+// way per command, so a session can be typed by hand.
+//
+// Started as: brellix-simavr --chip FILE.elf [--wiring NAME] [--mhz N]
+// The host answers "ready MHZ WIRING" once the ELF is loaded, or writes one
+// line on stderr and exits 2 (an unreadable ELF, a bad argument).
+//
+// Runner to host, one command a line:
+//   run NS           run the chip NS nanoseconds of its own time
+//   wait NS          run until the panel shows something else, at most NS ns
+//   key NAME down    hold a key (plus, minus, switch, ok, cancel)
+//   key NAME up      let it go
+//   panel            what the module shows
+//   quit             end the host (so does the end of its input)
+// Host to runner, one line a command:
+//   state T STATE RESETS DROPS KIND CODE AT
+//       after run, wait and key: T the chip time in ns; STATE running,
+//       crashed, asleep (sleeping with interrupts off) or reset-loop; RESETS
+//       how often the chip went back to its reset vector; DROPS the accesses
+//       the module dropped while busy, and of the first of them its KIND
+//       (0 instruction, 1 data write, 2 data read), CODE and time AT in ns
+//   panel DISPLAY CURSOR CELLS CGRAM
+//       DISPLAY on or off; CURSOR COL,ROW or - (cursor off or not on the
+//       glass); CELLS 64 hex digits, the 32 codes the glass shows, row 0
+//       first (0x20 where the module shows nothing); CGRAM 128 hex digits
+//   error TEXT       a line the host did not understand
+// Once the chip is no longer running, run and wait return at once and the
+// state stays. The chip's time never goes back.
+#ifndef BRELLIX_TARGET_SIMAVR_CHIP_PROTOCOL_H
+#define BRELLIX_TARGET_SIMAVR_CHIP_PROTOCOL_H
+
+#include <stdint.h>
+
+enum : uint32_t {
+    CHIP_DEFAULT_MHZ = 16,
+    CHIP_RESET_LOOP_COUNT = 3, /* this many resets ... */
+    CHIP_RESET_LOOP_MS = 1000, /* ... within this much chip time are a loop */
+    CHIP_KEY_PRESS_MS = 100,   /* press: held this long, then released this long */
+    CHIP_PANEL_LINE_MAX = 256, /* the longest line the host writes */
+};
+
+/** The wirings a chip host knows, the first the default. */
+inline constexpr const char* CHIP_WIRINGS[] = {"keypad-shield", "i2c-0x27", "i2c-0x3f"};
+
+#endif
