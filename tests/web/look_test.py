@@ -2,9 +2,10 @@
 """The page's module look in headless Chromium: at a device pixel ratio of 1
 its glass shows exactly the pixels LcdLookRender draws for the same firmware
 in a native module panel (look_pixels), ROM and colours follow the URL, at
-ratio 2 every pixel is a whole 2 x 2 square, and an unknown URL value is
-ignored with a console warning.
-Usage: look_test.py PAGE.html LOOK_PIXELS WORK_DIR"""
+ratio 2 every pixel is a whole 2 x 2 square, an unknown URL value is
+ignored with a console warning, and a firmware's custom characters reach
+the page's module panel (GLYPH_PAGE, drawn natively by GLYPH_PIXELS).
+Usage: look_test.py PAGE.html LOOK_PIXELS WORK_DIR GLYPH_PAGE.html GLYPH_PIXELS"""
 
 import pathlib
 import subprocess
@@ -104,18 +105,30 @@ def check_ratio_2(url, look_pixels, work, checks):
             checks.expect(shown == doubled, f"each pixel is a 2 x 2 square: {first_difference(shown, doubled)}")
 
 
+def check_custom_characters(url, look_pixels, work, checks):
+    start = expected(look_pixels, work / "glyphs", "a00", "yellow-green")
+    with chromium() as driver:
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PREPARE})
+        open_page(driver, url + "?look=module")
+        _, _, shown = glass(driver)
+        checks.expect(shown == start, f"the bar graph's glyphs as LcdLookRender draws them: "
+                                      f"{first_difference(shown, start)}")
+
+
 def main():
-    page, look_pixels, work = sys.argv[1:4]
+    page, look_pixels, work, glyph_page, glyph_pixels = sys.argv[1:6]
     work = pathlib.Path(work)
     work.mkdir(parents=True, exist_ok=True)
     url = pathlib.Path(page).resolve().as_uri()
     checks = Checks()
     check_ratio_1(url, look_pixels, work, checks)
     check_ratio_2(url, look_pixels, work, checks)
+    (work / "glyphs").mkdir(exist_ok=True)
+    check_custom_characters(pathlib.Path(glyph_page).resolve().as_uri(), glyph_pixels, work, checks)
     if checks.failures:
         print(f"{len(checks.failures)} checks failed")
         return 1
-    print("the module look shows LcdLookRender's pixels, at ratio 1 and 2, in either ROM")
+    print("the module look shows LcdLookRender's pixels, at ratio 1 and 2, in either ROM, custom characters too")
     return 0
 
 
