@@ -2,14 +2,16 @@
 #   bin/                    brellix, brellix-run
 #   lib/brellix/            the runners' screenshot module (a private plugin)
 #   share/applications, share/icons/hicolor   the desktop entry and icons
-#   include/brellix/        the engine's headers: lcd/..., menu/...
+#   include/brellix/        the engine's and the module's headers: lcd/...,
+#                           menu/..., module/...
 #   lib/                    the hosts' static libraries (port, scenario,
-#                           runner, window)
+#                           runner, window) and the module's (module)
 #   lib/cmake/Brellix/      the CMake package: find_package(Brellix 1 CONFIG)
 #   share/doc/brellix/      the licence (Debian's machine-readable copyright)
 #                           and the package's changelog
 #   share/brellix/          brellix_add_firmware and what it compiles for a
-#                           firmware: the engine, the programs' main()s,
+#                           firmware: the engine, the module (a web
+#                           page's module look), the programs' main()s,
 #                           board support and the footprint image, as
 #                           sources, and the build machine's tools/
 # Every path in the package is relative to its own place, so the tree works
@@ -23,6 +25,11 @@ foreach(dir lcd menu)
     install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/brellix/${dir} FILES_MATCHING PATTERN "*.h")
     install(DIRECTORY ${dir}/ DESTINATION ${_brellix_root}/${dir} FILES_MATCHING PATTERN "*.h" PATTERN "*.cpp")
 endforeach()
+# The module as headers and sources, with its ROMs drawn as text and the
+# script that turns them into C++: every web page compiles it.
+install(DIRECTORY module/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/brellix/module FILES_MATCHING PATTERN "*.h")
+install(DIRECTORY module/ DESTINATION ${_brellix_root}/module FILES_MATCHING PATTERN "*.h" PATTERN "*.cpp"
+    PATTERN "sources.cmake" PATTERN "rom_*.txt" PATTERN "rom_to_cpp.cmake")
 # The port's freestanding sources too: a board image and a web page compile them.
 install(DIRECTORY port/ DESTINATION ${_brellix_root}/port FILES_MATCHING PATTERN "*.h" PATTERN "sources.cmake"
     PATTERN "panel_frame.cpp" PATTERN "event_replay.cpp" PATTERN "power_on.cpp")
@@ -43,7 +50,8 @@ install(FILES host/res/brellix-16.png DESTINATION ${_brellix_root}/host/res) # t
 install(DIRECTORY tools/simavr/ DESTINATION ${_brellix_root}/tools/simavr)
 install(PROGRAMS tools/footprint/footprint.sh DESTINATION ${_brellix_root}/tools/footprint)
 
-set(_brellix_libs brellix_replay brellix_scenario brellix_runner)
+set(_brellix_libs brellix_module brellix_replay brellix_scenario brellix_runner)
+set_target_properties(brellix_module PROPERTIES EXPORT_NAME module)
 set_target_properties(brellix_replay PROPERTIES EXPORT_NAME replay)
 set_target_properties(brellix_scenario PROPERTIES EXPORT_NAME scenario)
 set_target_properties(brellix_runner PROPERTIES EXPORT_NAME runner)

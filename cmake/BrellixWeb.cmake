@@ -1,5 +1,7 @@
 # brellix_add_web_page(<name> SOURCES <device sources...> CAPTION <text>
-#                      FIRMWARE <target> [OUTPUT_DIRECTORY <dir>])
+#                      FIRMWARE <target> [OUTPUT_DIRECTORY <dir>]
+#                      [LOOK classic|module] [ROM a00|a02]
+#                      [COLORS yellow-green|blue])
 #
 # A firmware as one self-contained web page, <name>.html in OUTPUT_DIRECTORY
 # (default: the current binary directory): the sources (engine and firmware,
@@ -8,6 +10,9 @@
 # libc) and linked by wasm-ld, then inlined with the page's script and style.
 # The sources get the compile options, definitions and include folders of the
 # firmware's host library FIRMWARE, so they build exactly as everywhere else.
+# LOOK, ROM and COLORS are the page's defaults (classic, a00, yellow-green),
+# which its URL parameters ?look=&rom=&colors= override; the module look's
+# controller model (module/) is in every page, so any page shows either.
 # brellix_add_firmware calls it for every firmware.
 # Adds the target <name>-page (part of all) and sets <name>_WASM and
 # <name>_HTML in the caller's scope to the module and the page.
@@ -25,10 +30,23 @@ else()
 endif()
 
 function(brellix_add_web_page name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "CAPTION;FIRMWARE;OUTPUT_DIRECTORY" "SOURCES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "CAPTION;FIRMWARE;OUTPUT_DIRECTORY;LOOK;ROM;COLORS" "SOURCES")
     if(NOT arg_SOURCES OR NOT DEFINED arg_CAPTION OR NOT arg_FIRMWARE)
         message(FATAL_ERROR "brellix_add_web_page(${name}) needs SOURCES, CAPTION and FIRMWARE")
     endif()
+    # The same names as the window's --look, --rom and --colors.
+    foreach(choice "LOOK;classic;classic|module" "ROM;a00;a00|a02" "COLORS;yellow-green;yellow-green|blue")
+        list(GET choice 0 key)
+        list(GET choice 1 default)
+        list(GET choice 2 names)
+        if(NOT arg_${key})
+            set(arg_${key} ${default})
+        endif()
+        string(REPLACE "|" ";" known "${names}")
+        if(NOT arg_${key} IN_LIST known)
+            message(FATAL_ERROR "brellix_add_web_page(${name}): ${key} \"${arg_${key}}\" is not one of ${names}")
+        endif()
+    endforeach()
     if(NOT arg_OUTPUT_DIRECTORY)
         set(arg_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     endif()
@@ -44,9 +62,12 @@ function(brellix_add_web_page name)
     set(definitions "$<TARGET_PROPERTY:${arg_FIRMWARE},COMPILE_DEFINITIONS>")
     file(MAKE_DIRECTORY ${work} ${arg_OUTPUT_DIRECTORY}) # wasm-ld does not create the folder of its output
     set(objects)
-    # The hosts' power-on, from the port's own list.
+    # The hosts' power-on and the module look, from their rooms' own lists.
     include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../port/sources.cmake)
-    set(sources ${arg_SOURCES} ${web_dir}/web_panel.cpp ${BRELLIX_PORT_POWER_ON_SOURCES})
+    include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../module/sources.cmake)
+    brellix_module_roms(${work} rom_sources)
+    set(sources ${arg_SOURCES} ${web_dir}/web_panel.cpp ${BRELLIX_PORT_POWER_ON_SOURCES}
+        ${BRELLIX_MODULE_MODEL_SOURCES} ${rom_sources})
     foreach(source IN LISTS sources)
         cmake_path(ABSOLUTE_PATH source NORMALIZE)
         cmake_path(GET source STEM stem)
@@ -68,13 +89,14 @@ function(brellix_add_web_page name)
         list(APPEND objects ${object})
     endforeach()
 
-    # One 64 KiB page of memory, fixed: the device side has no heap and a
-    # shallow stack, so 4 KiB of stack is ample.
+    # Memory fixed at four 64 KiB pages: the device side has no heap and a
+    # shallow stack, so 4 KiB of stack is ample; the module look's panel
+    # image takes 128 KiB of it.
     set(module ${arg_OUTPUT_DIRECTORY}/${name}.wasm)
     add_custom_command(
         OUTPUT ${module}
         COMMAND ${BRELLIX_WASM_LD} --no-entry --gc-sections --strip-all -z stack-size=4096
-                --initial-memory=65536 --max-memory=65536 -o ${module} ${objects}
+                --initial-memory=262144 --max-memory=262144 -o ${module} ${objects}
         DEPENDS ${objects}
         COMMENT "Linking the ${name} page's module"
         VERBATIM
@@ -98,7 +120,8 @@ function(brellix_add_web_page name)
     add_custom_command(
         OUTPUT ${page}
         COMMAND ${CMAKE_COMMAND} -DMODULE=${module} -DWEB_DIR=${web_dir} -DCAPTION_FILE=${caption_file}
-                -DICON=${icon} -DOUTPUT=${page} ${keys} -P ${web_dir}/make_page.cmake
+                -DICON=${icon} -DOUTPUT=${page} ${keys} -DLOOK=${arg_LOOK} -DROM=${arg_ROM} -DCOLORS=${arg_COLORS}
+                -P ${web_dir}/make_page.cmake
         DEPENDS ${module} ${parts} ${caption_file} ${web_dir}/make_page.cmake ${keys_file}
         COMMENT "Writing ${name}.html"
         VERBATIM

@@ -1,7 +1,8 @@
 # cmake -DMODULE=x.wasm -DWEB_DIR=web -DICON=icon.png -DCAPTION_FILE=caption.txt -DOUTPUT=x.html
-#       [-DKEYS_FILE=keys.json] -P make_page.cmake
+#       [-DKEYS_FILE=keys.json] [-DLOOK=module] [-DROM=a02] [-DCOLORS=blue] -P make_page.cmake
 # Writes the page: page.html.in with the module and the icon inlined as
-# base64, the script and the style inlined as they are, the caption (the
+# base64, the script and the style inlined as they are, the look's defaults
+# (classic, a00, yellow-green unless given; names checked by the caller), the caption (the
 # whole of CAPTION_FILE, UTF-8, as it came) escaped for HTML. Written to a temporary file first, so a failed run never
 # leaves half a page behind.
 cmake_minimum_required(VERSION 3.25)
@@ -65,10 +66,20 @@ if(DEFINED KEYS_FILE)
     file(READ ${KEYS_FILE} keys)
 endif()
 
+# The page's look unless its URL says otherwise.
+foreach(var "LOOK;classic" "ROM;a00" "COLORS;yellow-green")
+    list(GET var 0 name)
+    if(NOT DEFINED ${name})
+        list(GET var 1 ${name})
+    endif()
+endforeach()
+set(look "{\"look\": \"${LOOK}\", \"rom\": \"${ROM}\", \"colors\": \"${COLORS}\"}")
+
 # The script and the style go in last, so nothing in them is taken for a
 # placeholder.
 string(REPLACE "@CAPTION@" "${caption}" page "${page}")
 string(REPLACE "@KEY_LABELS@" "${keys}" page "${page}")
+string(REPLACE "@LOOK@" "${look}" page "${page}")
 string(REPLACE "@ICON_BASE64@" "${icon_base64}" page "${page}")
 string(REPLACE "@MODULE_BASE64@" "${module_base64}" page "${page}")
 string(REPLACE "@STYLE@" "${style}" page "${page}")

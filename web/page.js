@@ -1,6 +1,7 @@
-// The simulator page: draws every cell the module writes, turns clicks, keys
-// and a 300 ms clock into the module's events, and offers window.brellix
-// once the module is running.
+// The simulator page: draws every cell the module writes (the classic look)
+// or the module's glass dot by dot (the module look), turns clicks, keys and
+// a 300 ms clock into the module's events, and offers window.brellix once
+// the module is running.
 "use strict";
 (() => {
     const CELL_GREEN_RGBA = [120, 200, 120, 255];
@@ -33,6 +34,11 @@
     /* Keys that press a button from anywhere in the page, as in the window:
        + and - on the main keyboard and keypad alike, s, o and c unshifted. */
     const SHORTCUTS = { "+": "plus", "-": "minus", s: "switch", o: "ok", c: "cancel" };
+    /* The names of the look's choices, in the order of the module's
+       LcdLook, LcdRomChoice and LcdScheme. */
+    const LOOK_NAMES = { look: ["classic", "module"], rom: ["a00", "a02"], colors: ["yellow-green", "blue"] };
+    const GLASS_WIDTH = 395; /* LCD_LOOK_WIDTH x LCD_LOOK_HEIGHT */
+    const GLASS_HEIGHT = 83;
 
     /* Unicode for 0x80-0x9F of Windows-1252; 0 where the code page has no
        character. 0xA0-0xFF are Latin-1 and map to themselves. */
@@ -61,6 +67,51 @@
     const cells = new Map();
     let ascent = 13;
     let module = null;
+    const glass = document.getElementById("brellix-glass");
+    let moduleLook = false;
+
+    /** The page's look: its defaults (brellix_add_web_page LOOK, ROM,
+        COLORS), each overridden by a known URL parameter of the same name. */
+    function chosenLook() {
+        const chosen = JSON.parse(document.getElementById("brellix-look").textContent);
+        const params = new URLSearchParams(window.location.search);
+        for (const [name, known] of Object.entries(LOOK_NAMES)) {
+            const value = params.get(name);
+            if (value === null)
+                continue;
+            if (known.includes(value))
+                chosen[name] = value;
+            else
+                console.warn(`Brellix: ${name}=${value} ignored: not one of ${known.join(", ")}`);
+        }
+        return Object.fromEntries(Object.entries(LOOK_NAMES).map(([name, known]) => [name, known.indexOf(chosen[name])]));
+    }
+
+    /** The module look's glass, when it changed: the module draws it into
+        its memory as RGBA bytes, put on the canvas as they are. */
+    function paintGlass() {
+        if (!moduleLook || !module.lookRender())
+            return;
+        const pixels = new Uint8ClampedArray(module.memory.buffer, module.lookPixels(), GLASS_WIDTH * GLASS_HEIGHT * 4);
+        glass.getContext("2d").putImageData(new ImageData(pixels, GLASS_WIDTH, GLASS_HEIGHT), 0, 0);
+    }
+
+    /** The glass canvas keeps its 395 x 83 pixels, shown at a whole number
+        of device pixels each (nearest neighbour, by the style): one at ratio
+        1, so the page shows exactly what the screenshots show. */
+    function fitGlass() {
+        const ratio = window.devicePixelRatio || 1;
+        const scale = Math.max(1, Math.floor(ratio));
+        glass.style.width = `${(GLASS_WIDTH * scale) / ratio}px`;
+        glass.style.height = `${(GLASS_HEIGHT * scale) / ratio}px`;
+    }
+
+    /** One call into the module, then the glass if it changed. */
+    function run(call) {
+        const result = call();
+        paintGlass();
+        return result;
+    }
 
     /** A rectangle in CSS pixels as whole device pixels: edges stay sharp at
         any device pixel ratio and neighbours never overlap. */
@@ -131,6 +182,8 @@
         frame, then the 32 cells from the text array. */
     function redraw() {
         fill(DIALOG_GREY, 0, 0, AREA.w, AREA.h);
+        if (moduleLook)
+            return; /* the glass is a canvas of its own */
         fill(FRAME_GREY, FRAME.x, FRAME.y, FRAME.w, 1);
         fill(FRAME_GREY, FRAME.x, FRAME.y + FRAME.h - 1, FRAME.w, 1);
         fill(FRAME_GREY, FRAME.x, FRAME.y, 1, FRAME.h);
@@ -174,6 +227,7 @@
             matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener(
                 "change",
                 () => {
+                    fitGlass();
                     if (fit())
                         redraw();
                     watchRatio();
@@ -208,7 +262,7 @@
                 height: `${key.rect.h - 1}px`,
             });
             /* A click, or Enter or Space on the focused key: one key event. */
-            button.addEventListener("click", () => module.key(key.code));
+            button.addEventListener("click", () => run(() => module.key(key.code)));
             windowArea.append(button);
             return button;
         });
@@ -223,7 +277,7 @@
                 event.preventDefault();
             } else if (event.key in SHORTCUTS && !event.repeat) {
                 /* One press, one key event: holding a key down does not repeat. */
-                module.key(keyNamed(SHORTCUTS[event.key]).code);
+                run(() => module.key(keyNamed(SHORTCUTS[event.key]).code));
                 event.preventDefault();
             }
         });
@@ -251,30 +305,38 @@
     }
 
     async function start() {
+        const look = chosenLook();
+        moduleLook = look.look === 1;
+        if (moduleLook) {
+            windowArea.classList.add("module-look");
+            glass.hidden = false;
+            fitGlass();
+        }
         followDevicePixels();
         redraw();
         const base64 = document.getElementById("brellix-module").textContent.trim();
         const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
         module = (await instantiate(bytes, { brellix: { drawCell } })).exports;
-        module.powerOn();
+        module.setLook(look.look, look.rom, look.colors);
+        run(() => module.powerOn());
         redraw(); /* the first paint: what power-on drew, drawn again in full */
-        let clock = setInterval(() => module.tick(), BLINK_MS);
+        let clock = setInterval(() => run(() => module.tick()), BLINK_MS);
         addButtons();
         performance.mark("brellix-panel");
         window.brellix = {
             /** The 32 panel bytes, row-major, one character per byte. */
             text: () => String.fromCharCode(...panelText()),
             /** Presses ok, cancel, plus, minus or switch. */
-            press: (name) => module.key(keyNamed(name).code),
+            press: (name) => run(() => module.key(keyNamed(name).code)),
             /** Stops the clock; tick() then moves it on by hand. */
             pause: () => {
                 clearInterval(clock);
                 clock = 0;
             },
             /** The next blink tick; the phase runs on 0, 1, 0, ... */
-            tick: () => module.tick(),
+            tick: () => run(() => module.tick()),
             /** Writes one cell as the firmware does (fold, store, draw). */
-            write: (col, row, ch) => module.write(col, row, ch),
+            write: (col, row, ch) => run(() => module.write(col, row, ch)),
         };
     }
 

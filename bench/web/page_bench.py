@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The page's figures, in one headless Chromium session: time from navigation
-to the first complete panel against a blank page that draws one canvas of the
-same size (medians of alternating loads), the module's size and the file's.
+to the first complete panel, in the classic look and in the module look
+(?look=module), against a blank page that draws one canvas of the same size
+(medians of alternating loads), the module's size and the file's: one file
+holds both looks.
 Usage: page_bench.py PAGE.html MODULE.wasm [RUNS]"""
 
 import gzip
@@ -42,7 +44,8 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         blank = pathlib.Path(tmp, "blank.html")
         blank.write_text(BLANK)
-        times = {page_url: [], blank.as_uri(): []}
+        module_url = page_url + "?look=module"
+        times = {page_url: [], module_url: [], blank.as_uri(): []}
         with chromium() as driver:
             for run in range(runs + 1):
                 for url in times:
@@ -51,12 +54,13 @@ def main():
                     elapsed = driver.execute_async_script(PANEL_TIME)
                     if run > 0:  # the first round warms the browser up
                         times[url].append(elapsed)
-    page_ms = statistics.median(times[page_url])
     blank_ms = statistics.median(times[blank.as_uri()])
     page_bytes = pathlib.Path(page).read_bytes()
     print(f"| measure | value | against |\n|---|---|---|")
-    print(f"| navigation to the first complete panel | {page_ms:.1f} ms | {page_ms / blank_ms:.2f} x a blank page "
-          f"with one canvas ({blank_ms:.1f} ms) |")
+    for look, url in (("classic", page_url), ("module", module_url)):
+        page_ms = statistics.median(times[url])
+        print(f"| navigation to the first complete panel, {look} look | {page_ms:.1f} ms | "
+              f"{page_ms / blank_ms:.2f} x a blank page with one canvas ({blank_ms:.1f} ms) |")
     print(f"| WebAssembly module | {os.path.getsize(module):,} bytes | |")
     print(f"| the whole page | {len(page_bytes):,} bytes | {len(page_bytes) / 48 / 1024:.2f} x the 48 KB goal "
           f"({len(gzip.compress(page_bytes, 9)):,} bytes gzipped) |")

@@ -17,6 +17,7 @@ foreach(file
         ${DATADIR}/applications/brellix.desktop
         ${DATADIR}/icons/hicolor/16x16/apps/brellix.png ${DATADIR}/icons/hicolor/32x32/apps/brellix.png
         include/brellix/lcd/lcd_text.h include/brellix/menu/menu_node.h include/brellix/menu/menu_edit.h
+        include/brellix/module/lcd_look.h ${DATADIR}/brellix/module/sources.cmake ${DATADIR}/brellix/module/rom_a00.txt
         ${LIBDIR}/cmake/Brellix/BrellixConfig.cmake ${LIBDIR}/cmake/Brellix/BrellixConfigVersion.cmake
         ${DATADIR}/brellix/cmake/BrellixFirmware.cmake ${DATADIR}/brellix/menu/menu_node.cpp
         ${DATADIR}/brellix/target/CMakeLists.txt)

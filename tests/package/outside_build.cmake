@@ -1,8 +1,10 @@
 # cmake -DSOURCE=examples/fan -DBUILD=dir [-DPREFIX=tree] [-DBRELLIX_SOURCE=repo]
-#       [-DTARGETS=t1,t2] [-DCTEST_ARGS=a,b] -P outside_build.cmake
+#       [-DTARGETS=t1,t2] [-DCTEST_ARGS=a,b] [-DLOOK_USER=tests/package/look_user] -P outside_build.cmake
 # Builds a firmware project as its user would, against an installed Brellix
 # tree (PREFIX) or a Brellix source tree (BRELLIX_SOURCE, through
-# add_subdirectory), then runs its tests. Any failure fails, with its output.
+# add_subdirectory), then runs its tests; with LOOK_USER and PREFIX, builds
+# and runs that program against the tree's Brellix::module too. Any failure
+# fails, with its output.
 cmake_minimum_required(VERSION 3.25)
 function(run what)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -31,3 +33,11 @@ endif()
 run("build" ${CMAKE_COMMAND} --build ${BUILD} -j2 ${targets})
 string(REPLACE "," ";" ctest_args "${CTEST_ARGS}")
 run("ctest" ${CMAKE_CTEST_COMMAND} --test-dir ${BUILD} -j2 --output-on-failure --no-tests=error ${ctest_args})
+
+if(DEFINED LOOK_USER AND DEFINED PREFIX)
+    file(REMOVE_RECURSE ${BUILD}-look)
+    run("configure the module's user" ${CMAKE_COMMAND} -S ${LOOK_USER} -B ${BUILD}-look -DCMAKE_BUILD_TYPE=Release
+        -DCMAKE_PREFIX_PATH=${PREFIX})
+    run("build the module's user" ${CMAKE_COMMAND} --build ${BUILD}-look -j2)
+    run("run the module's user" ${BUILD}-look/look_user)
+endif()
