@@ -7,9 +7,15 @@
 #       [CAPTION <window caption>]     default: <name>
 #       [VERSION <version>]            the firmware's, in its About box
 #       [POOL_SIZE <bytes>]            the scratch pool, 1-255 (default 16)
-#       [KEYS <plus> <minus> <switch> <ok> <cancel>])
+#       [KEYS <plus> <minus> <switch> <ok> <cancel>]
 #                                      the keys' labels in the window and the
 #                                      page (default + - 切换 确定 取消)
+#       [LOOK classic|module]          how the panel shows (default classic)
+#       [ROM a00|a02]                  the module's character ROM (default a00)
+#       [COLORS yellow-green|blue])    the module's glass (default yellow-green)
+#                                      the defaults of the window, the runner
+#                                      and the page; --look, --rom and
+#                                      --colors override them
 #
 # Gives <name> (the window, when the window is built), <name>-run (the
 # scenario runner, brellix-run's command line), <name>.html (the firmware in
@@ -89,7 +95,7 @@ brellix_context()
 
 function(brellix_add_firmware name)
     brellix_context()
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "CAPTION;VERSION;POOL_SIZE" "SOURCES;SCENARIOS;BOARDS;KEYS")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "CAPTION;VERSION;POOL_SIZE;LOOK;ROM;COLORS" "SOURCES;SCENARIOS;BOARDS;KEYS")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "brellix_add_firmware(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -101,7 +107,7 @@ function(brellix_add_firmware name)
     set(i 1)
     while(i LESS ARGC)
         math(EXPR next "${i} + 1")
-        if(next LESS ARGC AND ARGV${i} MATCHES "^(CAPTION|VERSION|POOL_SIZE)$" AND "${ARGV${next}}" STREQUAL "")
+        if(next LESS ARGC AND ARGV${i} MATCHES "^(CAPTION|VERSION|POOL_SIZE|LOOK|ROM|COLORS)$" AND "${ARGV${next}}" STREQUAL "")
             list(APPEND missing ${ARGV${i}})
         endif()
         set(i ${next})
@@ -131,6 +137,21 @@ function(brellix_add_firmware name)
     if(NOT DEFINED ARG_CAPTION)
         set(ARG_CAPTION ${name})
     endif()
+    # The look's choices, as the window's and the runner's options name them.
+    foreach(choice IN ITEMS "LOOK;classic;classic|module" "ROM;a00;a00|a02" "COLORS;yellow-green;yellow-green|blue")
+        list(GET choice 0 keyword)
+        list(GET choice 1 default)
+        list(GET choice 2 allowed)
+        if(NOT DEFINED ARG_${keyword})
+            set(ARG_${keyword} ${default})
+        endif()
+        string(REPLACE "|" ";" allowed_list "${allowed}")
+        if(NOT ARG_${keyword} IN_LIST allowed_list)
+            message(FATAL_ERROR "brellix_add_firmware(${name}): ${keyword} must be ${allowed}, not '${ARG_${keyword}}'")
+        endif()
+    endforeach()
+    set(look_definitions BRELLIX_DEFAULT_LOOK="${ARG_LOOK}" BRELLIX_DEFAULT_ROM="${ARG_ROM}"
+        BRELLIX_DEFAULT_COLORS="${ARG_COLORS}")
     brellix_caption_literal(${name} "${ARG_CAPTION}" caption_literal)
     foreach(list IN ITEMS ARG_SOURCES ARG_SCENARIOS)
         set(absolute)
@@ -152,6 +173,8 @@ function(brellix_add_firmware name)
             "// The caption and version of the ${name} window, written by brellix_add_firmware.\n#define BRELLIX_CAPTION \"${caption_literal}\"\n#define BRELLIX_FIRMWARE_VERSION \"${ARG_VERSION}\"\n")
         target_include_directories(${name} PRIVATE ${caption_dir})
         target_link_libraries(${name} PRIVATE ${name}_firmware Brellix::window)
+        target_compile_definitions(${name} PRIVATE ${look_definitions})
+        brellix_link_module(${name})
     endif()
 
     if(TARGET ${name} AND TARGET ${name}_keys)
@@ -160,7 +183,8 @@ function(brellix_add_firmware name)
 
     add_executable(${name}-run ${BRELLIX_ROOT}/runner/main.cpp)
     target_link_libraries(${name}-run PRIVATE ${name}_firmware Brellix::runner)
-    target_compile_definitions(${name}-run PRIVATE BRELLIX_VERSION="${BRELLIX_VERSION}")
+    target_compile_definitions(${name}-run PRIVATE BRELLIX_VERSION="${BRELLIX_VERSION}" ${look_definitions})
+    brellix_link_module(${name}-run)
     # Each scenario file runs in a forked child: symbols bound once, before
     # the first fork, are not looked up again in every child.
     target_link_options(${name}-run PRIVATE -Wl,-z,now)
@@ -182,7 +206,8 @@ function(brellix_add_firmware name)
         set(web_dir ${BRELLIX_WEB_OUTPUT_DIRECTORY})
     endif()
     brellix_add_web_page(${name} SOURCES ${BRELLIX_ENGINE_SOURCES} ${ARG_SOURCES} CAPTION "${ARG_CAPTION}"
-        FIRMWARE ${name}_firmware OUTPUT_DIRECTORY ${web_dir})
+        FIRMWARE ${name}_firmware OUTPUT_DIRECTORY ${web_dir}
+        LOOK ${ARG_LOOK} ROM ${ARG_ROM} COLORS ${ARG_COLORS})
     set(${name}_HTML ${${name}_HTML} PARENT_SCOPE)
 
     foreach(scenario IN LISTS ARG_SCENARIOS)
@@ -278,6 +303,17 @@ function(brellix_add_firmware name)
         COMMENT "Footprint of ${name} on each board, and the stack each board image used"
         VERBATIM)
     add_dependencies(${name}-footprint ${name}-boards)
+endfunction()
+
+# brellix_link_module(<target>): the module model (the module look's panel
+# and renderer) into a firmware's window or runner, from this build tree or
+# an installed package.
+function(brellix_link_module target)
+    if(TARGET brellix_module)
+        target_link_libraries(${target} PRIVATE brellix_module)
+    elseif(TARGET Brellix::module)
+        target_link_libraries(${target} PRIVATE Brellix::module)
+    endif()
 endfunction()
 
 # brellix_caption_literal(<firmware> <caption> <var>): the caption's bytes as

@@ -48,7 +48,7 @@ const KeyButton kKeyButtons[] = {
 
 } // namespace
 
-CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
+CMyBrellixDlg::CMyBrellixDlg(QWidget* parent, const PanelLookChoice& look)
     : QDialog(parent,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
@@ -58,14 +58,26 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent)
     m_drawCell = &CMyBrellixDlg::DrawCell;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowTitle(CMyBrellixApp::FirmwareCaption());
-    setFixedSize(DluToPixelsX(185), DluToPixelsY(165));
+    /* The module's glass is wider than the classic frame: the window grows
+       around it and the keys move along to stay centred below it. */
+    int keyShift = 0;
+    if (look.look == LCD_LOOK_MODULE) {
+        const int margin = LcdAreaRect().top();
+        const int width = qMax(DluToPixelsX(185), LCD_LOOK_WIDTH + 2 * margin);
+        keyShift = (width - DluToPixelsX(185)) / 2;
+        m_glass = new CModuleGlass(look, this);
+        m_glass->move((width - LCD_LOOK_WIDTH) / 2, margin);
+        setFixedSize(width, DluToPixelsY(165));
+    } else {
+        setFixedSize(DluToPixelsX(185), DluToPixelsY(165));
+    }
     CenterWindow(*this, screen()->availableGeometry());
 
     QPushButton* first = nullptr;
     for (const KeyButton& key : kKeyButtons) {
         auto* button = new QPushButton(QString::fromUtf8(g_keyLabels[key.label]), this);
         button->setObjectName(QLatin1String(key.objectName));
-        button->setGeometry(key.rect);
+        button->setGeometry(key.rect.translated(keyShift, 0));
         const QString hint
             = QStringLiteral("%1 (shortcut %2)").arg(QLatin1String(key.name), QKeySequence(key.shortcut).toString());
         button->setToolTip(hint);
@@ -108,12 +120,20 @@ CMyBrellixDlg::~CMyBrellixDlg()
         g_pLcdDlg = nullptr;
 }
 
+const LcdPanel& CMyBrellixDlg::Panel() const
+{
+    if (m_glass != nullptr)
+        return m_glass->Panel();
+    return *this;
+}
+
 void CMyBrellixDlg::OnInitDialog()
 {
     setWindowIcon(m_hIcon);
     const QString program = QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1);
     WarnFirmwareMistakes(qPrintable(program), stderr);
-    DevicePowerOn(this); /* drawn while hidden: the first paint shows it */
+    /* drawn while hidden: the first paint shows it */
+    DevicePowerOn(m_glass != nullptr ? static_cast<LcdPanel*>(&m_glass->Panel()) : this);
     WarnPoolShortfall(qPrintable(program), stderr);
     setBlinkInterval(300);
 }
@@ -167,7 +187,7 @@ void CMyBrellixDlg::SetClockExternal(bool external)
 QString CMyBrellixDlg::PanelStep() const
 {
     return QStringLiteral("- ")
-        + QString::fromStdString(ExpectLcdStep({reinterpret_cast<const char*>(m_lcdText), LCD_CELLS}));
+        + QString::fromStdString(ExpectLcdStep({reinterpret_cast<const char*>(Panel().m_lcdText), LCD_CELLS}));
 }
 
 void CMyBrellixDlg::DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t ch)
@@ -214,6 +234,8 @@ void CMyBrellixDlg::paintEvent(QPaintEvent* event)
     // The window paints opaquely (no erase behind our back), so the
     // dialog's own background comes first, then the frame and the cells.
     painter.fillRect(event->rect(), palette().window());
+    if (m_glass != nullptr)
+        return; /* the glass paints itself */
     DrawLcdFrame(painter);
     DrawLcdCells(painter, m_lcdText, event->rect());
 }

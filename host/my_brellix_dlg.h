@@ -1,5 +1,6 @@
-// The main window: the character panel inside its grey frame, the five keys
-// of the key pad and the 300 ms blink clock. It is the panel the device side
+// The main window: the character panel inside its grey frame (or the module's
+// glass in the module look), the five keys of the key pad and the 300 ms
+// blink clock. It is the panel the device side
 // writes to (g_pLcdDlg), and it knows nothing of menus beyond MenuSetup and
 // MenuDispatch.
 #ifndef BRELLIX_MY_BRELLIX_DLG_H
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include "lcd/lcd_panel.h"
+#include "module_glass.h"
 #include "port/power_on.h" /* g_blinkPhase: the phase the next blink tick sends */
 
 class QAction;
@@ -22,8 +24,15 @@ class CMyBrellixDlg : public QDialog, public LcdPanel {
     Q_OBJECT
 
 public:
-    explicit CMyBrellixDlg(QWidget* parent = nullptr);
+    /** In the module look the panel area is a CModuleGlass, the panel the
+        firmware writes to its ModulePanel. */
+    explicit CMyBrellixDlg(QWidget* parent = nullptr, const PanelLookChoice& look = {});
     ~CMyBrellixDlg() override;
+
+    /** The panel the firmware writes to: the window itself, or the glass's. */
+    const LcdPanel& Panel() const;
+    /** The module look's panel area; null in the classic look. */
+    CModuleGlass* Glass() const { return m_glass; }
 
     /** The blink clock runs every 300 ms; soak tests and playing run it at
         other intervals. Restarts the clock unless it is paused. */
@@ -72,6 +81,7 @@ private:
     void OnAbout();
 
     QIcon m_hIcon;
+    CModuleGlass* m_glass = nullptr;
     QBasicTimer m_blinkTimer;
     int m_blinkInterval = 300;
     bool m_clockExternal = false;

@@ -52,9 +52,9 @@ bool CScenarioPlayer::Tick(uint8_t)
 
 bool CScenarioPlayer::Matches(const Step& step)
 {
-    if (PanelMatches(*m_scenario, step, m_dlg.m_lcdText))
+    if (PanelMatches(*m_scenario, step, m_dlg.Panel().m_lcdText))
         return true;
-    m_witness.Saw(m_dlg.m_lcdText);
+    m_witness.Saw(m_dlg.Panel().m_lcdText);
     return false;
 }
 
@@ -66,7 +66,7 @@ bool CScenarioPlayer::StepDone(const Step& step, uint64_t now)
         m_skippedScreenshot = true;
     }
     std::string report;
-    if (!CheckExpectation(*m_scenario, step, now, m_dlg.m_lcdText, report)) {
+    if (!CheckExpectation(*m_scenario, step, now, m_dlg.Panel().m_lcdText, report)) {
         if (step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText)
             m_witness.AppendTo(report);
         std::fputs(report.c_str(), stdout);

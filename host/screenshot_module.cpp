@@ -1,5 +1,6 @@
 // brellix_screenshot.so: the panel area drawn by the window's own code
-// (RenderLcdArea) on Qt's offscreen platform, encoded or compared as PNG.
+// (RenderLcdArea) on Qt's offscreen platform, or the module look's image the
+// runner drew, encoded or compared as PNG.
 // brellix-run opens it on its first screenshot; nothing else loads Qt.
 #include "scenario/screenshot_module.h"
 
@@ -109,24 +110,10 @@ qint64 DifferingPixels(const QImage& actual, const QImage& golden)
     return differing;
 }
 
-} // namespace
-
-extern "C" int BrellixShotDraw(const uint8_t* cells, ShotPngFn png, void* context, char* error, size_t errorSize)
-{
-    QImage image;
-    if (!Render(cells, image, error, errorSize))
-        return SHOT_ERROR;
-    if (!HandOver(image, png, context))
-        return Report(SHOT_ERROR, error, errorSize, QStringLiteral("cannot encode the panel as PNG"));
-    return SHOT_DONE;
-}
-
-extern "C" int BrellixShotCompare(const uint8_t* cells, const char* golden, size_t goldenSize, const char* goldenName,
+/* drawn against the golden PNG, as both compare functions do. */
+int CompareWithGolden(const QImage& drawn, const char* golden, size_t goldenSize, const char* goldenName,
     ShotPngFn actual, void* context, char* error, size_t errorSize)
 {
-    QImage drawn;
-    if (!Render(cells, drawn, error, errorSize))
-        return SHOT_ERROR;
     const QString name = QString::fromLocal8Bit(goldenName);
     QImage expected;
     g_decodingGolden = true;
@@ -152,4 +139,50 @@ extern "C" int BrellixShotCompare(const uint8_t* cells, const char* golden, size
     if (!HandOver(drawn, actual, context))
         return Report(SHOT_ERROR, error, errorSize, difference + QStringLiteral("; cannot encode the actual image"));
     return Report(SHOT_DIFFERS, error, errorSize, difference);
+}
+
+/* The module look's image as Qt's, copied: the caller keeps its pixels. */
+QImage ArgbImage(const uint32_t* pixels, int width, int height)
+{
+    return QImage(
+        reinterpret_cast<const uchar*>(pixels), width, height, static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32)
+        .copy();
+}
+
+} // namespace
+
+extern "C" int BrellixShotDraw(const uint8_t* cells, ShotPngFn png, void* context, char* error, size_t errorSize)
+{
+    QImage image;
+    if (!Render(cells, image, error, errorSize))
+        return SHOT_ERROR;
+    if (!HandOver(image, png, context))
+        return Report(SHOT_ERROR, error, errorSize, QStringLiteral("cannot encode the panel as PNG"));
+    return SHOT_DONE;
+}
+
+extern "C" int BrellixShotCompare(const uint8_t* cells, const char* golden, size_t goldenSize, const char* goldenName,
+    ShotPngFn actual, void* context, char* error, size_t errorSize)
+{
+    QImage drawn;
+    if (!Render(cells, drawn, error, errorSize))
+        return SHOT_ERROR;
+    return CompareWithGolden(drawn, golden, goldenSize, goldenName, actual, context, error, errorSize);
+}
+
+extern "C" int BrellixShotEncodeArgb(
+    const uint32_t* pixels, int width, int height, ShotPngFn png, void* context, char* error, size_t errorSize)
+{
+    EnsureApplication();
+    if (!HandOver(ArgbImage(pixels, width, height), png, context))
+        return Report(SHOT_ERROR, error, errorSize, QStringLiteral("cannot encode the panel as PNG"));
+    return SHOT_DONE;
+}
+
+extern "C" int BrellixShotCompareArgb(const uint32_t* pixels, int width, int height, const char* golden,
+    size_t goldenSize, const char* goldenName, ShotPngFn actual, void* context, char* error, size_t errorSize)
+{
+    EnsureApplication();
+    return CompareWithGolden(
+        ArgbImage(pixels, width, height), golden, goldenSize, goldenName, actual, context, error, errorSize);
 }

@@ -109,7 +109,15 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
         QStringLiteral("X"));
     const QCommandLineOption exitAtEnd(QStringLiteral("exit"),
         QStringLiteral("With --play: close the window after the last step, with %1's exit status.").arg(Runner()));
-    parser.addOptions({record, play, speed, exitAtEnd});
+    const QCommandLineOption lookOption(QStringLiteral("look"),
+        QStringLiteral("The panel as classic text cells, or as the module: the firmware drives a model of the "
+                       "module through its 4-bit driver (classic|module; the firmware's LOOK by default)."),
+        QStringLiteral("LOOK"));
+    const QCommandLineOption romOption(
+        QStringLiteral("rom"), QStringLiteral("The module's character ROM (a00|a02)."), QStringLiteral("ROM"));
+    const QCommandLineOption colorsOption(
+        QStringLiteral("colors"), QStringLiteral("The module's glass (yellow-green|blue)."), QStringLiteral("COLORS"));
+    parser.addOptions({record, play, speed, exitAtEnd, lookOption, romOption, colorsOption});
     if (!parser.parse(arguments))
         return Refuse(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
@@ -127,6 +135,17 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
         return Refuse(QStringLiteral("--record and --play do not go together"));
     if (!parser.isSet(play) && (parser.isSet(speed) || parser.isSet(exitAtEnd)))
         return Refuse(QStringLiteral("--speed and --exit go with --play"));
+    const auto choose = [&parser](const QCommandLineOption& option, auto parse, auto* into, const char* names) {
+        if (!parser.isSet(option) || parse(parser.value(option).toUtf8().constData(), into))
+            return true;
+        Refuse(QStringLiteral("--%1 takes %2, not '%3'")
+                   .arg(option.names().constFirst(), QLatin1String(names), parser.value(option)));
+        return false;
+    };
+    if (!choose(lookOption, ParseLcdLook, &options.look.look, g_lcdLookNames)
+        || !choose(romOption, ParseLcdRom, &options.look.rom, g_lcdRomNames)
+        || !choose(colorsOption, ParseLcdScheme, &options.look.scheme, g_lcdSchemeNames))
+        return WORKBENCH_BAD;
     if (parser.isSet(record))
         options.recordPath = RawValue(argc, argv, "record");
     options.playPath = parser.value(play);

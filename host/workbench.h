@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "module_glass.h" /* PanelLookChoice */
 #include "scenario/scenario.h"
 
 class CMyBrellixDlg;
@@ -27,6 +28,8 @@ struct WorkbenchOptions {
     QString playPath;
     double speed = 1.0;
     bool exitAfterPlay = false;
+    /** The firmware's look (set before PrepareWorkbench), then the options'. */
+    PanelLookChoice look;
     /** The scenario of playPath, read and checked. */
     std::shared_ptr<const Scenario> scenario;
 };

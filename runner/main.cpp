@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "module/lcd_look.h"
 #include "port/event_replay.h"
 #include "runner/chip_run.h"
 #include "runner/fast_start.h"
@@ -60,6 +61,22 @@ struct Options : RunnerOptions {
     std::string chipHost; /* with --avr: the chip host found */
 };
 
+#ifndef BRELLIX_DEFAULT_LOOK /* a runner built outside brellix_add_firmware */
+#define BRELLIX_DEFAULT_LOOK "classic"
+#define BRELLIX_DEFAULT_ROM "a00"
+#define BRELLIX_DEFAULT_COLORS "yellow-green"
+#endif
+
+/* The look of the runs: the options over the firmware's defaults, both
+   checked already (the options by ParseRunnerOptions, the defaults by
+   brellix_add_firmware). */
+void ChooseLook(const Options& options, RunOptions& run)
+{
+    ParseLcdLook(options.look.empty() ? BRELLIX_DEFAULT_LOOK : options.look.c_str(), &run.look);
+    ParseLcdRom(options.rom.empty() ? BRELLIX_DEFAULT_ROM : options.rom.c_str(), &run.rom);
+    ParseLcdScheme(options.colors.empty() ? BRELLIX_DEFAULT_COLORS : options.colors.c_str(), &run.scheme);
+}
+
 struct Counts {
     size_t passed = 0;
     size_t failed = 0;
@@ -105,6 +122,7 @@ void TraceFailure(const Scenario& scenario, const Options& options, size_t stdin
     again.traceText = &trace;
     again.artifacts = options.artifacts;
     again.timeout = options.timeout;
+    ChooseLook(options, again);
     RunScenarioFresh(scenario, again);
     if (options.traceFailed && !options.trace)
         WriteStdout(trace.data(), static_cast<uint32_t>(trace.size()));
@@ -169,6 +187,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
     runOptions.trace = options.trace;
     runOptions.artifacts = options.artifacts;
     runOptions.timeout = options.timeout;
+    ChooseLook(options, runOptions);
     size_t stdinIndex = 0;
     for (const std::string& path : files) {
         stdinIndex += path == "-" ? 1 : 0;

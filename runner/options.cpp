@@ -3,7 +3,8 @@
 
 #include <cstdlib>
 
-#include "chip_options.h"
+#include "module/lcd_look.h"
+#include "runner/chip_options.h"
 
 namespace {
 
@@ -16,6 +17,25 @@ bool ParseSeconds(const std::string& text, double& seconds)
         return false;
     seconds = std::strtod(text.c_str(), nullptr);
     return seconds > 0 && seconds <= 86400;
+}
+
+/* The look's choices named so far, each known or empty. */
+bool LookChoicesValid(const RunnerOptions& options, std::string& error)
+{
+    LcdLook look;
+    LcdRomChoice rom;
+    LcdScheme scheme;
+    const auto bad = [&error](const char* option, const char* names, const std::string& value) {
+        error = std::string(option) + " takes " + names + ", not '" + value + "'";
+        return false;
+    };
+    if (!options.look.empty() && !ParseLcdLook(options.look.c_str(), &look))
+        return bad("--look", g_lcdLookNames, options.look);
+    if (!options.rom.empty() && !ParseLcdRom(options.rom.c_str(), &rom))
+        return bad("--rom", g_lcdRomNames, options.rom);
+    if (!options.colors.empty() && !ParseLcdScheme(options.colors.c_str(), &scheme))
+        return bad("--colors", g_lcdSchemeNames, options.colors);
+    return true;
 }
 
 bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& error)
@@ -70,6 +90,9 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
             }
         } else if (value("--avr", options.avr) || value("--wiring", options.wiring) || value("--mhz", mhz)) {
             if (missing)
+                return false;
+        } else if (value("--look", options.look) || value("--rom", options.rom) || value("--colors", options.colors)) {
+            if (missing || !LookChoicesValid(options, error))
                 return false;
         } else if (value("--timeout", timeout)) {
             if (missing)

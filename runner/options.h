@@ -21,6 +21,9 @@ struct RunnerOptions {
     std::string avr;            /* --avr FILE.elf: a chip firmware instead of the one linked in */
     std::string wiring;         /* --wiring NAME, with --avr */
     uint32_t mhz = 0;           /* --mhz N, with --avr; 0: not given */
+    std::string look;           /* --look, --rom, --colors: empty for the firmware's default */
+    std::string rom;
+    std::string colors;
     std::vector<std::string> paths;
 };
 

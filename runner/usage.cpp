@@ -69,6 +69,13 @@ Options:
                       golden image
   --color=WHEN        PASS and FAIL in colour: auto (on a terminal, unless
                       NO_COLOR is set), always or never; auto by default
+  --look LOOK         classic (the panel's 32 bytes drawn as text) or module
+                      (the firmware drives a model of the module through its
+                      4-bit driver; screenshots are the module's 395x83 glass,
+                      traces and failures name custom glyphs and the
+                      cursor); the firmware's LOOK by default
+  --rom ROM           the module's character ROM: a00 or a02
+  --colors COLORS     the module's glass: yellow-green or blue
   --timeout SECONDS   stop a file's device after SECONDS of real time (60 by
                       default, decimals allowed): the file is an error that
                       names the step it was in, and the next file runs

@@ -12,15 +12,19 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "lcd/lcd_panel.h"
 #include "menu/menu_node.h"
+#include "module/module_panel.h"
 #include "port/panel_frame.h"
+#include "port/panel_glyphs.h"
 #include "port/pool_warning.h"
 #include "port/power_on.h"
 #include "scenario/cell_text.h"
 #include "scenario/duration.h"
 #include "scenario/file_io.h"
+#include "scenario/module_notes.h"
 #include "scenario/scenario_paths.h"
 #include "scenario/screenshot.h"
 #include "scenario/step_walk.h"
@@ -89,7 +93,8 @@ std::string FailureLine(const Scenario& scenario, const Step& step, uint64_t now
     return line + "\n";
 }
 
-/* The firmware from power-on, on a panel that only stores. */
+/* The firmware from power-on, on a panel that only stores, or on a module
+   panel in the module look. */
 class DeviceRun : public StepSink {
 public:
     DeviceRun(const Scenario& scenario, const RunOptions& options)
@@ -97,11 +102,27 @@ public:
         , m_options(options)
     {
         WarnFirmwareMistakes(program_invocation_short_name, stderr);
-        DevicePowerOn(&m_panel); /* m_drawCell stays null: store only */
+        if (options.look == LCD_LOOK_MODULE) {
+            ModulePanelInit(&m_module, LcdRomOf(options.rom), nullptr, nullptr);
+            g_panelGlyphForward = {ModulePanelForwardGlyph, &m_module};
+            m_active = &m_module;
+        }
+        DevicePowerOn(m_active); /* the store-only panel's m_drawCell stays null */
         std::fflush(stdout);     /* keep stdout and stderr in the order they happened */
         WarnPoolShortfall(program_invocation_short_name, stderr);
     }
-    ~DeviceRun() override { g_pLcdDlg = nullptr; }
+    ~DeviceRun() override
+    {
+        g_pLcdDlg = nullptr;
+        if (m_active != &m_module)
+            return;
+        g_panelGlyphForward = {nullptr, nullptr};
+        const LcdBusyDrops& drops = m_module.Controller().m_drops;
+        if (drops.count != 0) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s: warning: %s\n", program_invocation_short_name, BusyDropText(drops).c_str());
+        }
+    }
     DeviceRun(const DeviceRun&) = delete;
     DeviceRun& operator=(const DeviceRun&) = delete;
 
@@ -123,9 +144,9 @@ public:
 
     bool Matches(const Step& step) override
     {
-        if (PanelMatches(m_scenario, step, m_panel.m_lcdText))
+        if (PanelMatches(m_scenario, step, m_active->m_lcdText))
             return true;
-        m_witness.Saw(m_panel.m_lcdText);
+        m_witness.Saw(m_active->m_lcdText);
         return false;
     }
 
@@ -144,7 +165,8 @@ private:
     {
         std::string text = "t=" + FormatTime(now) + " " + DescribeStep(m_scenario, step) + "\n";
         s_traceText = &text;
-        PanelFramePrint(m_panel.m_lcdText, AppendTraceText);
+        PanelFramePrint(m_active->m_lcdText, AppendTraceText);
+        text += ModuleNotes();
         if (m_options.traceText != nullptr)
             *m_options.traceText += text;
         else if (m_options.traceFd >= 0)
@@ -173,8 +195,9 @@ private:
        them apart. */
     bool CheckLcd(const Step& step, uint64_t now)
     {
-        if (CheckExpectation(m_scenario, step, now, m_panel.m_lcdText, m_result.report))
+        if (CheckExpectation(m_scenario, step, now, m_active->m_lcdText, m_result.report))
             return true;
+        m_result.report += ModuleNotes();
         if (step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText)
             m_witness.AppendTo(m_result.report);
         m_result.outcome = RunOutcome::Failed;
@@ -190,8 +213,14 @@ private:
         std::string actualPath = ActualImagePath(path);
         if (!m_options.artifacts.empty())
             actualPath = ArtifactPath(m_options.artifacts, actualPath);
-        const int result = step.compare ? CompareScreenshot(m_panel.m_lcdText, path, actualPath, error)
-                                        : SaveScreenshot(m_panel.m_lcdText, path, error);
+        ShotPanel panel{m_active->m_lcdText, nullptr};
+        if (m_active == &m_module) {
+            m_image.resize(static_cast<size_t>(LCD_LOOK_WIDTH) * LCD_LOOK_HEIGHT);
+            LcdLookRender(m_module.Controller(), m_module.NowNs(), m_options.scheme, m_image.data(), LCD_LOOK_WIDTH);
+            panel.argb = m_image.data();
+        }
+        const int result
+            = step.compare ? CompareScreenshot(panel, path, actualPath, error) : SaveScreenshot(panel, path, error);
         if (result == SHOT_DONE)
             return true;
         m_result.report += FailureLine(m_scenario, step, now) + OneLine(error) + "\n";
@@ -199,9 +228,18 @@ private:
         return false;
     }
 
+    /* What the module look adds under a framed panel; nothing in the classic. */
+    std::string ModuleNotes() const
+    {
+        return m_active == &m_module ? ModulePanelNotes(m_module.Controller(), m_module.m_lcdText) : std::string();
+    }
+
     const Scenario& m_scenario;
     const RunOptions& m_options;
     LcdPanel m_panel{};
+    ModulePanel m_module{};
+    LcdPanel* m_active = &m_panel;
+    std::vector<uint32_t> m_image; /* the module look's screenshot */
     RunResult m_result;
     WaitWitness m_witness;
 };

@@ -1,5 +1,6 @@
 // Runs a scenario on the firmware linked in, the firmware's own code, on a
-// panel that only stores, driven by the virtual clock. Writes to stdout.
+// panel that only stores or, in the module look, on a module panel, driven by
+// the virtual clock. Writes to stdout.
 #ifndef BRELLIX_SCENARIO_SCENARIO_RUN_H
 #define BRELLIX_SCENARIO_SCENARIO_RUN_H
 
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "lcd/lcd_panel.h"
+#include "module/lcd_look.h"
 #include "scenario/scenario.h"
 
 enum class RunOutcome {
@@ -23,6 +25,11 @@ struct RunOptions {
     int traceFd = -1;                 /* or here, a step at a time, so a crash keeps what came before */
     std::string artifacts;            /* a folder for .actual.png images; empty: beside the golden image */
     double timeout = 60;              /* seconds a forked run may take (RunScenarioFresh) */
+    /* The module look runs the firmware on a ModulePanel: screenshots show
+       its glass, traces and failures name glyphs and the cursor. */
+    LcdLook look = LCD_LOOK_CLASSIC;
+    LcdRomChoice rom = LCD_ROM_A00;
+    LcdScheme scheme = LCD_SCHEME_YELLOW_GREEN;
 };
 
 struct RunResult {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "module/lcd_look.h"
 #include "scenario/file_io.h"
 
 namespace {
@@ -17,6 +18,8 @@ struct Module {
     std::string failure;
     ShotDrawFn draw = nullptr;
     ShotCompareFn compare = nullptr;
+    ShotEncodeArgbFn encodeArgb = nullptr; /* optional: only the module look needs them */
+    ShotCompareArgbFn compareArgb = nullptr;
 };
 
 /* Opened once and kept for the life of the process: unloading Qt before exit
@@ -57,6 +60,8 @@ const Module& LoadedModule()
     }
     module.draw = reinterpret_cast<ShotDrawFn>(dlsym(handle, "BrellixShotDraw"));
     module.compare = reinterpret_cast<ShotCompareFn>(dlsym(handle, "BrellixShotCompare"));
+    module.encodeArgb = reinterpret_cast<ShotEncodeArgbFn>(dlsym(handle, "BrellixShotEncodeArgb"));
+    module.compareArgb = reinterpret_cast<ShotCompareArgbFn>(dlsym(handle, "BrellixShotCompareArgb"));
     if (module.draw == nullptr || module.compare == nullptr) {
         module.draw = nullptr;
         module.compare = nullptr;
@@ -70,6 +75,20 @@ void KeepPng(void* context, const char* png, size_t size)
     static_cast<std::string*>(context)->assign(png, size);
 }
 
+/* The module's functions for the look of panel, or why there are none. */
+bool Usable(const Module& module, const ShotPanel& panel, std::string& error)
+{
+    if (module.draw == nullptr) {
+        error = module.failure;
+        return false;
+    }
+    if (panel.argb != nullptr && (module.encodeArgb == nullptr || module.compareArgb == nullptr)) {
+        error = "the screenshot module cannot take the module look (it has no BrellixShotEncodeArgb)";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<std::string> CompanionPaths(const std::string& executable, const std::string& name)
@@ -81,16 +100,17 @@ std::vector<std::string> CompanionPaths(const std::string& executable, const std
     return {(folder / name).string(), (folder / BRELLIX_MODULE_DIR / name).lexically_normal().string()};
 }
 
-int SaveScreenshot(const uint8_t* cells, const std::string& path, std::string& error)
+int SaveScreenshot(const ShotPanel& panel, const std::string& path, std::string& error)
 {
     const Module& module = LoadedModule();
-    if (module.draw == nullptr) {
-        error = module.failure;
+    if (!Usable(module, panel, error))
         return SHOT_ERROR;
-    }
     std::string png;
     char reason[512] = "";
-    if (module.draw(cells, KeepPng, &png, reason, sizeof reason) != SHOT_DONE) {
+    const int drawn = panel.argb != nullptr
+        ? module.encodeArgb(panel.argb, LCD_LOOK_WIDTH, LCD_LOOK_HEIGHT, KeepPng, &png, reason, sizeof reason)
+        : module.draw(panel.cells, KeepPng, &png, reason, sizeof reason);
+    if (drawn != SHOT_DONE) {
         error = reason;
         return SHOT_ERROR;
     }
@@ -98,13 +118,11 @@ int SaveScreenshot(const uint8_t* cells, const std::string& path, std::string& e
 }
 
 int CompareScreenshot(
-    const uint8_t* cells, const std::string& golden, const std::string& actualPath, std::string& error)
+    const ShotPanel& panel, const std::string& golden, const std::string& actualPath, std::string& error)
 {
     const Module& module = LoadedModule();
-    if (module.compare == nullptr) {
-        error = module.failure;
+    if (!Usable(module, panel, error))
         return SHOT_ERROR;
-    }
     std::string expected;
     if (!ReadRegularFile(golden, expected, error)) {
         error = golden + ": " + error;
@@ -112,8 +130,10 @@ int CompareScreenshot(
     }
     std::string actual;
     char reason[512] = "";
-    const int result = module.compare(
-        cells, expected.data(), expected.size(), golden.c_str(), KeepPng, &actual, reason, sizeof reason);
+    const int result = panel.argb != nullptr ? module.compareArgb(panel.argb, LCD_LOOK_WIDTH, LCD_LOOK_HEIGHT,
+                           expected.data(), expected.size(), golden.c_str(), KeepPng, &actual, reason, sizeof reason)
+                                             : module.compare(panel.cells, expected.data(), expected.size(),
+                                                 golden.c_str(), KeepPng, &actual, reason, sizeof reason);
     error = reason;
     if (result == SHOT_DONE)
         RemoveRegularFile(actualPath); /* an image of an earlier failure would mislead */

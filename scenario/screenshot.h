@@ -24,16 +24,24 @@ inline std::vector<std::string> ScreenshotModulePaths(const std::string& executa
     return CompanionPaths(executable, "brellix_screenshot.so");
 }
 
-/** Draw the panel from its 32 cells and save it as a PNG at path, creating
+/** What a screenshot shows: the classic panel area drawn from the 32 cells,
+    or, when argb is set, the module look's LCD_LOOK_WIDTH x LCD_LOOK_HEIGHT
+    image exactly as LcdLookRender drew it. */
+struct ShotPanel {
+    const uint8_t* cells;
+    const uint32_t* argb; /* null: the classic look */
+};
+
+/** Draw the panel and save it as a PNG at path, creating
     missing folders and replacing any file there atomically. SHOT_DONE or
     SHOT_ERROR with the reason in error. */
-int SaveScreenshot(const uint8_t* cells, const std::string& path, std::string& error);
+int SaveScreenshot(const ShotPanel& panel, const std::string& path, std::string& error);
 /** Draw the panel and compare it with the PNG at golden, which must be a
     regular file. SHOT_DIFFERS when any pixel differs, saying how in error,
     after writing the drawing to actualPath; SHOT_DONE when equal (a stale
     actual image is removed if it is a regular file). SHOT_ERROR when
     something could not be read or written. */
 int CompareScreenshot(
-    const uint8_t* cells, const std::string& golden, const std::string& actualPath, std::string& error);
+    const ShotPanel& panel, const std::string& golden, const std::string& actualPath, std::string& error);
 
 #endif

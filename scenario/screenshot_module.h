@@ -1,7 +1,7 @@
 // The C interface between the take-screenshot step (screenshot.cpp) and
 // brellix_screenshot.so (host/screenshot_module.cpp), the only part of a
 // runner that links Qt. The step opens the module with dlopen on its first
-// screenshot and finds these two functions by name. The module touches no
+// screenshot and finds these functions by name. The module touches no
 // file: the step reads the golden image and writes what the module encodes,
 // each file whole or not at all.
 #ifndef BRELLIX_SCENARIO_SCREENSHOT_MODULE_H
@@ -25,6 +25,13 @@ typedef int (*ShotDrawFn)(const uint8_t* cells, ShotPngFn png, void* context, ch
 typedef int (*ShotCompareFn)(const uint8_t* cells, const char* golden, size_t goldenSize, const char* goldenName,
     ShotPngFn actual, void* context, char* error, size_t errorSize);
 
+/** A width x height ARGB32 image (0xAARRGGBB, rows packed): the module look's
+    panel, drawn by LcdLookRender. */
+typedef int (*ShotEncodeArgbFn)(
+    const uint32_t* pixels, int width, int height, ShotPngFn png, void* context, char* error, size_t errorSize);
+typedef int (*ShotCompareArgbFn)(const uint32_t* pixels, int width, int height, const char* golden, size_t goldenSize,
+    const char* goldenName, ShotPngFn actual, void* context, char* error, size_t errorSize);
+
 /** Draw the panel area from the 32 cells and hand it to png as a PNG. */
 int BrellixShotDraw(const uint8_t* cells, ShotPngFn png, void* context, char* error, size_t errorSize);
 /** Draw the panel area and compare it with golden, a PNG image of
@@ -33,6 +40,12 @@ int BrellixShotDraw(const uint8_t* cells, ShotPngFn png, void* context, char* er
     error, naming the golden image goldenName. */
 int BrellixShotCompare(const uint8_t* cells, const char* golden, size_t goldenSize, const char* goldenName,
     ShotPngFn actual, void* context, char* error, size_t errorSize);
+/** The same two for an image drawn already (the module look), pixel for
+    pixel; looked up only when a screenshot of the module look is taken. */
+int BrellixShotEncodeArgb(
+    const uint32_t* pixels, int width, int height, ShotPngFn png, void* context, char* error, size_t errorSize);
+int BrellixShotCompareArgb(const uint32_t* pixels, int width, int height, const char* golden, size_t goldenSize,
+    const char* goldenName, ShotPngFn actual, void* context, char* error, size_t errorSize);
 }
 
 #endif

@@ -41,6 +41,11 @@ set(refused
     [[POOL_SIZE]] "brellix_add_firmware\\(fw\\): no value after POOL_SIZE"
     [[CAPTION POOL_SIZE 4]] "brellix_add_firmware\\(fw\\): no value after CAPTION"
     [[CAPTION "" POOL_SIZE 4]] "brellix_add_firmware\\(fw\\): no value after CAPTION"
+    [[LOOK fancy]] "brellix_add_firmware\\(fw\\): LOOK must be classic\\|module, not 'fancy'"
+    [[ROM A00]] "brellix_add_firmware\\(fw\\): ROM must be a00\\|a02, not 'A00'"
+    [[COLORS green]] "brellix_add_firmware\\(fw\\): COLORS must be yellow-green\\|blue, not 'green'"
+    [[LOOK ROM a02]] "brellix_add_firmware\\(fw\\): no value after LOOK"
+    [[COLORS ""]] "brellix_add_firmware\\(fw\\): no value after COLORS"
 )
 list(LENGTH refused length)
 math(EXPR last "${length} - 1")
@@ -65,6 +70,7 @@ set(captions "FanSEMI greenhouse" "Fan #1" "$(HOME)" "a \"quoted\" \\ back" "Gr√
 set(calls [[
 brellix_add_firmware(pool_1 SOURCES menu.cpp POOL_SIZE 1)
 brellix_add_firmware(pool_255 SOURCES menu.cpp POOL_SIZE 255)
+brellix_add_firmware(module_look SOURCES menu.cpp LOOK module ROM a02 COLORS blue)
 file(WRITE ${CMAKE_BINARY_DIR}/print.cpp "#include <cstdio>\n#include \"brellix_caption.h\"\nint main() { return std::fputs(BRELLIX_CAPTION, stdout) < 0; }\n")
 ]])
 set(index 0)

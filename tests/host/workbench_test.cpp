@@ -307,6 +307,14 @@ private slots:
                                               << ": a folder, not a regular file\n";
         QTest::newRow("speed without play") << QStringList{"--speed", "2"} << 2 << ""
                                             << "go with --play";
+        QTest::newRow("look in help") << QStringList{"--help"} << 0 << "--look <LOOK>"
+                                      << "";
+        QTest::newRow("bad look") << QStringList{"--look", "fancy"} << 2 << ""
+                                  << "brellix: --look takes classic|module, not 'fancy'\nTry 'brellix --help'.\n";
+        QTest::newRow("bad rom") << QStringList{"--rom=a01"} << 2 << ""
+                                 << "brellix: --rom takes a00|a02, not 'a01'\n";
+        QTest::newRow("bad colors") << QStringList{"--look", "module", "--colors", "red"} << 2 << ""
+                                    << "brellix: --colors takes yellow-green|blue, not 'red'\n";
         QTest::newRow("speed zero") << QStringList{"--play", bad, "--speed", "0"} << 2 << ""
                                     << "--speed needs";
     }

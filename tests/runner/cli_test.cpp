@@ -140,6 +140,7 @@ TEST_F(Cli, CommandLine)
     const Result help = Run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--emit-events FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("--look LOOK"), std::string::npos);
     EXPECT_EQ(Run("--version").out.rfind("brellix-run ", 0), 0u);
     const struct {
         const char* args;
@@ -148,6 +149,7 @@ TEST_F(Cli, CommandLine)
         {"", "brellix-run: no scenario PATH given\n"},
         {"--color=sometimes a.yaml", "brellix-run: --color takes auto, always or never, not 'sometimes'\n"},
         {"a.yaml --junit", "brellix-run: --junit needs a value\n"},
+        {"--look=module --rom a01 a.yaml", "brellix-run: --rom takes a00|a02, not 'a01'\n"},
         {"--replay a.yaml -q", "brellix-run: --replay takes exactly one FILE and no other option but --timeout\n"},
         {"--fast a.yaml", "brellix-run: unknown option '--fast'\n"},
         {"--replay a.yaml b.yaml", "brellix-run: --replay takes exactly one FILE and no other option but --timeout\n"},

@@ -32,6 +32,10 @@ TEST(RunnerOptions, BadLinesSayWhatIsWrong)
         {{"a.yaml", "-k"}, "-k needs a value"},
         {{"--junit=", "a.yaml"}, "--junit needs a value"},
         {{"--color", "sometimes", "a.yaml"}, "--color takes auto, always or never, not 'sometimes'"},
+        {{"--look", "fancy", "a.yaml"}, "--look takes classic|module, not 'fancy'"},
+        {{"--rom=A02", "a.yaml"}, "--rom takes a00|a02, not 'A02'"},
+        {{"--colors", "green", "a.yaml"}, "--colors takes yellow-green|blue, not 'green'"},
+        {{"a.yaml", "--look"}, "--look needs a value"},
         {{"--timeout", "0", "a.yaml"},
             "--timeout takes seconds, more than 0 and at most 86400 (such as 60 or 0.5), not '0'"},
         {{"--timeout=1.2.3", "a.yaml"},
@@ -60,9 +64,10 @@ TEST(RunnerOptions, GoodLinesFillTheOptions)
 {
     RunnerOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"-q", "--trace-failed", "-k", "menu", "--junit=r.xml", "--artifacts", "out", "--color=never",
-                          "--timeout", "0.5", "a.yaml", "--", "-b.yaml"},
-        options, error))
+    ASSERT_TRUE(
+        Parse({"-q", "--trace-failed", "-k", "menu", "--junit=r.xml", "--artifacts", "out", "--color=never",
+                  "--timeout", "0.5", "--look", "module", "--rom=a02", "--colors", "blue", "a.yaml", "--", "-b.yaml"},
+            options, error))
         << error;
     EXPECT_EQ(options.mode, RunnerOptions::Mode::Run);
     EXPECT_TRUE(options.quiet);
@@ -73,6 +78,7 @@ TEST(RunnerOptions, GoodLinesFillTheOptions)
     EXPECT_EQ(options.artifacts, "out");
     EXPECT_EQ(options.color, "never");
     EXPECT_DOUBLE_EQ(options.timeout, 0.5);
+    EXPECT_EQ(options.look + " " + options.rom + " " + options.colors, "module a02 blue");
     EXPECT_EQ(options.paths, (std::vector<std::string>{"a.yaml", "-b.yaml"}));
 
     ASSERT_TRUE(Parse({"--timeout=2", "--replay", "a.yaml"}, options, error)) << error;
