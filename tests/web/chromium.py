@@ -15,6 +15,18 @@ CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 
 
+class Checks:
+    """The failures of a test's checks, each printed as it is found."""
+
+    def __init__(self):
+        self.failures = []
+
+    def expect(self, ok, what):
+        if not ok:
+            self.failures.append(what)
+            print(f"FAIL {what}")
+
+
 @contextlib.contextmanager
 def chromium(width=640, height=480, scale=None):
     """A headless Chromium session that logs every network event; scale

@@ -13,7 +13,7 @@ import sys
 
 from selenium.webdriver.common.by import By
 
-from chromium import chromium, decode_png, open_page
+from chromium import Checks, chromium, decode_png, open_page
 
 # Pauses the clock as soon as the page offers its API, and keeps the
 # page's console warnings where the test can read them.
@@ -45,16 +45,6 @@ def expected(look_pixels, work, rom, colors, *writes):
 def glass(driver):
     width, height, rows = decode_png(driver.find_element(By.ID, "brellix-glass").screenshot_as_png)
     return width, height, [[tuple(p[:3]) for p in row] for row in rows]
-
-
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def expect(self, ok, what):
-        if not ok:
-            self.failures.append(what)
-            print(f"FAIL {what}")
 
 
 def first_difference(a, b):

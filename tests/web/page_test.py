@@ -16,7 +16,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from chromium import chromium, decode_png, open_page
+from chromium import Checks, chromium, decode_png, open_page
 
 GREEN, GREY, FRAME = (120, 200, 120), (212, 208, 200), (128, 128, 128)
 FRAME_RECT = (47, 32, 179, 53)  # x, y, width, height of the grey frame
@@ -65,16 +65,6 @@ def box(col, row, scale=1):
     x, y = 57 + 10 * col, 40 + 20 * row
     snap = lambda v: math.floor(v * scale + 0.5)
     return [(px, py) for px in range(snap(x), snap(x + 8)) for py in range(snap(y), snap(y + 16))]
-
-
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def expect(self, ok, what):
-        if not ok:
-            self.failures.append(what)
-            print(f"FAIL {what}")
 
 
 def check_loads_offline(driver, url, start_text, checks):
