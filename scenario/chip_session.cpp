@@ -208,7 +208,9 @@ bool ChipSession::Start(const ChipOptions& options)
     const pid_t parent = getpid();
     m_pid = fork();
     if (m_pid == 0) {
-        /* The host ends with the runner, whatever ends the runner. */
+        /* The host ends with the runner or the window, whatever ends them,
+           and only then: a Ctrl+C at the terminal is theirs to act on. */
+        setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
