@@ -36,7 +36,7 @@ CChipBench::CChipBench(CMyBrellixDlg& dlg, std::shared_ptr<ChipSession> session,
 
 void CChipBench::OnKeyDown(uint8_t code)
 {
-    if (m_stopped || code >= sizeof m_keys / sizeof m_keys[0])
+    if (m_stopped || code >= KEY_SLOTS)
         return;
     if (m_keys[code].down) { /* down again within its 100 ms: held on */
         m_keys[code].letGo = false;
@@ -50,7 +50,7 @@ void CChipBench::OnKeyDown(uint8_t code)
 
 void CChipBench::OnKeyUp(uint8_t code)
 {
-    if (m_stopped || code >= sizeof m_keys / sizeof m_keys[0] || !m_keys[code].down)
+    if (m_stopped || code >= KEY_SLOTS || !m_keys[code].down)
         return;
     m_keys[code].letGo = true;
     if (NowNs() >= m_keys[code].downNs + MIN_HOLD_NS)
@@ -74,10 +74,10 @@ bool CChipBench::RunTo(uint64_t ns)
         /* The next key due to go up on the way, if any. */
         uint8_t due = 0;
         uint64_t dueNs = ns;
-        for (uint8_t code = 0; code < sizeof m_keys / sizeof m_keys[0]; ++code) {
+        for (size_t code = 0; code < KEY_SLOTS; ++code) {
             const Key& key = m_keys[code];
             if (key.down && key.letGo && key.downNs + MIN_HOLD_NS <= dueNs) {
-                due = code;
+                due = static_cast<uint8_t>(code);
                 dueNs = key.downNs + MIN_HOLD_NS;
             }
         }

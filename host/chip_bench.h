@@ -69,7 +69,8 @@ private:
     QTimer m_pace;
     QElapsedTimer m_real;
     uint64_t m_lagNs = 0; /* real time the chip could not keep up with */
-    Key m_keys[8];        /* by key code, 1-5 */
+    static constexpr size_t KEY_SLOTS = 8;
+    Key m_keys[KEY_SLOTS]; /* by key code, 1-5 */
     ChipPanel m_panel;
     uint64_t m_blinkPhase = 0; /* of the last drawing */
     bool m_stopped = false;

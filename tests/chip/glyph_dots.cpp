@@ -9,11 +9,10 @@
 
 namespace {
 
-/* docs/module.md: an 8-px margin, cells 24 x 36 px apart, dots 4 px apart
+/* docs/module.md: an 8-px margin, cells 24 px apart along a row, dots 4 px apart
    and 3 px square; yellow-green colours. */
 constexpr int MARGIN = 8;
 constexpr int CELL_X = 24;
-constexpr int CELL_Y = 36;
 constexpr int DOT = 4;
 constexpr QRgb BACKGROUND = 0xFFA4C23A;
 constexpr QRgb UNLIT = 0xFF98B534;
