@@ -218,6 +218,7 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
         if (!CheckAvrElf(options.chipOptions.elf, error) || !FindChipHost(options.chipOptions.host, error))
             return Say(error);
         options.chipOptions.timeout = 10; /* to be ready; the window then gives each command as long */
+        /* Started now: a host that does not start is refused before any window. */
         auto chip = std::make_shared<ChipSession>();
         if (!chip->Start(options.chipOptions))
             return Say(options.chipOptions.elf + ": " + chip->Failure());
