@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -68,6 +69,15 @@ void CModuleGlass::Changed(void* ctx, uint8_t col, uint8_t row)
         self->DrawCell(col, static_cast<uint8_t>(row & 1));
     }
     self->ArmBlink();
+}
+
+void CModuleGlass::ShowChip(const LcdController& lcd, uint64_t nowNs, const uint8_t* cells)
+{
+    m_blink.stop(); /* the chip's own time decides the blink */
+    std::copy(cells, cells + LCD_CELLS, m_panel.m_lcdText);
+    const auto stride = static_cast<uint32_t>(m_image.bytesPerLine() / 4);
+    LcdLookRender(lcd, nowNs, m_scheme, reinterpret_cast<uint32_t*>(m_image.bits()), stride);
+    update();
 }
 
 void CModuleGlass::DrawCell(uint8_t col, uint8_t row)

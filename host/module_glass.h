@@ -35,6 +35,10 @@ public:
     const ModulePanel& Panel() const { return m_panel; }
     /** The glass as last drawn, LCD_LOOK_WIDTH x LCD_LOOK_HEIGHT, ARGB32. */
     const QImage& Image() const { return m_image; }
+    /** Show a module driven elsewhere (a chip's, through its host) as lcd
+        shows it at nowNs, its 32 codes cells becoming the panel's text
+        (what Ctrl+C and a recording's expect-lcd take). */
+    void ShowChip(const LcdController& lcd, uint64_t nowNs, const uint8_t* cells);
     /** Whether the blink timer runs: only while the cursor blinks. */
     bool IsBlinking() const { return m_blink.isActive(); }
 

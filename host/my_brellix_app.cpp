@@ -50,7 +50,7 @@ QString& CMyBrellixApp::FirmwareVersionText()
 bool CMyBrellixApp::InitInstance()
 {
     WarnOfMissingFonts();
-    CMyBrellixDlg dlg(nullptr, m_workbench.look);
+    CMyBrellixDlg dlg(nullptr, m_workbench.look, m_workbench.chip != nullptr);
     CWorkbench workbench(dlg, m_workbench);
     dlg.exec();
     m_exitStatus = workbench.Finish();

@@ -48,12 +48,13 @@ const KeyButton kKeyButtons[] = {
 
 } // namespace
 
-CMyBrellixDlg::CMyBrellixDlg(QWidget* parent, const PanelLookChoice& look)
+CMyBrellixDlg::CMyBrellixDlg(QWidget* parent, const PanelLookChoice& look, bool chip)
     : QDialog(parent,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
     , LcdPanel{}
     , m_hIcon(BrellixIcon())
+    , m_chip(chip)
 {
     m_drawCell = &CMyBrellixDlg::DrawCell;
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -86,7 +87,12 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent, const PanelLookChoice& look)
         button->setAutoDefault(true);
         button->installEventFilter(this);
         const uint8_t code = key.code;
-        connect(button, &QPushButton::clicked, this, [this, code] { OnKey(code); });
+        if (m_chip) { /* held for as long as the button is down */
+            connect(button, &QPushButton::pressed, this, [this, code] { emit keyDown(code); });
+            connect(button, &QPushButton::released, this, [this, code] { emit keyUp(code); });
+        } else {
+            connect(button, &QPushButton::clicked, this, [this, code] { OnKey(code); });
+        }
         if (first == nullptr)
             first = button;
     }
@@ -130,6 +136,13 @@ const LcdPanel& CMyBrellixDlg::Panel() const
 void CMyBrellixDlg::OnInitDialog()
 {
     setWindowIcon(m_hIcon);
+    if (m_chip) { /* the chip keeps its own time and draws through its host */
+        m_pauseAction->setEnabled(false);
+        m_pauseAction->setVisible(false);
+        m_stepAction->setVisible(false);
+        m_clockExternal = true;
+        return;
+    }
     const QString program = QCoreApplication::applicationFilePath().section(QLatin1Char('/'), -1);
     WarnFirmwareMistakes(qPrintable(program), stderr);
     /* drawn while hidden: the first paint shows it */
@@ -213,6 +226,11 @@ bool CMyBrellixDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CMyBrellixDlg::OnKey(uint8_t code)
 {
+    if (m_chip) {
+        emit keyDown(code);
+        emit keyUp(code);
+        return;
+    }
     DeviceKey(code);
     emit keyPressed(code);
 }
@@ -269,12 +287,19 @@ void CMyBrellixDlg::keyPressEvent(QKeyEvent* event)
         contextMenuEvent(&menuEvent);
         return;
     }
-    if (KeyShortcut(event))
+    if (KeyShortcut(event, true))
         return;
     QDialog::keyPressEvent(event);
 }
 
-bool CMyBrellixDlg::KeyShortcut(const QKeyEvent* event)
+void CMyBrellixDlg::keyReleaseEvent(QKeyEvent* event)
+{
+    if (KeyShortcut(event, false))
+        return;
+    QDialog::keyReleaseEvent(event);
+}
+
+bool CMyBrellixDlg::KeyShortcut(const QKeyEvent* event, bool down)
 {
     // Shift is how "+" is typed on many keyboards; the keypad counts as the
     // main keyboard. A held key is one press, as a held mouse button is.
@@ -283,7 +308,11 @@ bool CMyBrellixDlg::KeyShortcut(const QKeyEvent* event)
     for (const KeyButton& key : kKeyButtons) {
         if (event->key() != key.shortcut || extra != Qt::NoModifier || (shifted && key.shortcut != Qt::Key_Plus))
             continue;
-        if (!event->isAutoRepeat())
+        if (event->isAutoRepeat())
+            return true;
+        if (m_chip)
+            emit(down ? keyDown(key.code) : keyUp(key.code)); /* held while the key is */
+        else if (down)
             OnKey(key.code);
         return true;
     }

@@ -25,8 +25,11 @@ class CMyBrellixDlg : public QDialog, public LcdPanel {
 
 public:
     /** In the module look the panel area is a CModuleGlass, the panel the
-        firmware writes to its ModulePanel. */
-    explicit CMyBrellixDlg(QWidget* parent = nullptr, const PanelLookChoice& look = {});
+        firmware writes to its ModulePanel. For a chip (chip true, the module
+        look) no firmware is powered on here and there is no blink clock:
+        the keys go out as keyDown and keyUp, and a CChipBench runs the chip
+        and draws its module on the glass. */
+    explicit CMyBrellixDlg(QWidget* parent = nullptr, const PanelLookChoice& look = {}, bool chip = false);
     ~CMyBrellixDlg() override;
 
     /** The panel the firmware writes to: the window itself, or the glass's. */
@@ -38,8 +41,11 @@ public:
         other intervals. Restarts the clock unless it is paused. */
     void setBlinkInterval(int msec);
 
-    /** A key press, exactly as a click on its button sends it. */
+    /** A key press, exactly as a click on its button sends it (for a chip,
+        a keyDown and a keyUp). */
     void OnKey(uint8_t code);
+    /** Whether the window is on a chip firmware. */
+    bool IsChip() const { return m_chip; }
     /** One blink tick now: DeviceTick, and ticked with the phase it sent. */
     void OnBlinkTick();
     /** Stop or restart the blink clock; the phase carries on where it was. */
@@ -57,6 +63,9 @@ public:
 signals:
     /** After every key press has been dispatched, however it was made. */
     void keyPressed(uint8_t code);
+    /** For a chip: a key's button or shortcut went down, or up. */
+    void keyDown(uint8_t code);
+    void keyUp(uint8_t code);
     /** After every blink tick has been dispatched, with the phase it carried. */
     void ticked(uint8_t phase);
     /** The clock was paused or resumed. */
@@ -70,6 +79,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void OnInitDialog();
@@ -77,11 +87,12 @@ private:
     static void DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t ch);
     void AddWorkbenchActions();
     void RunOwnClock();
-    bool KeyShortcut(const QKeyEvent* event);
+    bool KeyShortcut(const QKeyEvent* event, bool down);
     void OnAbout();
 
     QIcon m_hIcon;
     CModuleGlass* m_glass = nullptr;
+    bool m_chip = false;
     QBasicTimer m_blinkTimer;
     int m_blinkInterval = 300;
     bool m_clockExternal = false;

@@ -6,12 +6,16 @@
 
 #include <cerrno>
 
+#include "chip_bench.h"
 #include "my_brellix_dlg.h"
 #include "scenario/cell_text.h"
 #include "scenario/file_io.h"
 #include "scenario/scenario.h"
+#include "tools/simavr/chip_protocol.h"
 
 namespace {
+
+constexpr uint64_t NS_PER_MS = 1000000;
 
 /* A YAML double-quoted string that reads back as text itself: what YAML
    takes as a line break or refuses outright as an escape. */
@@ -62,6 +66,39 @@ CScenarioRecorder::CScenarioRecorder(CMyBrellixDlg& dlg, std::string path)
     dlg.addAction(expect);
 }
 
+void CScenarioRecorder::FollowChip(const CChipBench& chip, const ChipOptions& options)
+{
+    m_chip = &chip;
+    m_replayOptions = QStringLiteral(" --avr ") + QString::fromStdString(OneLine(options.elf));
+    if (!options.wiring.empty())
+        m_replayOptions += QStringLiteral(" --wiring ") + QString::fromStdString(OneLine(options.wiring));
+    if (options.mhz != CHIP_DEFAULT_MHZ)
+        m_replayOptions += QStringLiteral(" --mhz %1").arg(options.mhz);
+    connect(&chip, &CChipBench::keyHeld, this, &CScenarioRecorder::OnChipKey);
+}
+
+void CScenarioRecorder::DelayTo(QStringList& steps, uint64_t& atNs, uint64_t ns) const
+{
+    /* Whole milliseconds, as a scenario writes them: the replay stays within
+       a millisecond a step of the session. */
+    if (ns >= atNs + NS_PER_MS)
+        steps << QStringLiteral("  - delay: %1ms").arg((ns - atNs) / NS_PER_MS);
+    atNs = ns > atNs ? ns : atNs;
+}
+
+void CScenarioRecorder::OnChipKey(uint8_t code, uint64_t downNs, uint64_t upNs)
+{
+    DelayTo(m_steps, m_chipAtNs, downNs);
+    const uint64_t heldMs = (upNs - downNs + NS_PER_MS / 2) / NS_PER_MS;
+    if (heldMs <= CHIP_KEY_PRESS_MS)
+        m_steps << PressLine({QLatin1String(KeyName(code))});
+    else
+        m_steps << QStringLiteral("  - hold: {key: %1, for: %2ms}").arg(QLatin1String(KeyName(code))).arg(heldMs);
+    /* Both end with the key let go for 100 ms: the steps are there then. */
+    m_chipAtNs = downNs + (heldMs + CHIP_KEY_PRESS_MS) * NS_PER_MS;
+    ++m_pressCount;
+}
+
 void CScenarioRecorder::OnKey(uint8_t code)
 {
     FlushTicks();
@@ -96,6 +133,8 @@ void CScenarioRecorder::InsertExpectLcd()
 {
     FlushKeys();
     FlushTicks();
+    if (m_chip != nullptr)
+        DelayTo(m_steps, m_chipAtNs, m_chip->NowNs());
     m_steps << QStringLiteral("  ") + m_dlg.PanelStep();
 }
 
@@ -106,6 +145,9 @@ QString CScenarioRecorder::Text() const
         steps << PressLine(m_keys);
     if (m_ticks != 0)
         steps << TickLine(m_ticks);
+    uint64_t atNs = m_chipAtNs;
+    if (m_chip != nullptr)
+        DelayTo(steps, atNs, m_chip->NowNs());
     steps << QStringLiteral("  ") + m_dlg.PanelStep();
     const std::string fileName = FileNameOf(m_path);
     QString name = QFile::decodeName(QByteArray::fromStdString(fileName.substr(0, fileName.rfind('.'))));
@@ -114,15 +156,19 @@ QString CScenarioRecorder::Text() const
     /* The file name as a terminal line shows it: nothing in it can end the
        comment or make the file unreadable. */
     const QString program = QString::fromStdString(OneLine(program_invocation_short_name));
-    return QStringLiteral("# Recorded in the %1 window from power-on: %2 key presses, %3 blink ticks.\n"
-                          "# Replay it with: %1-run %4\n"
-                          "name: %5\n"
+    const QString counted = m_chip != nullptr
+        ? QStringLiteral(" of the chip: %1 key presses, %2 s of its time")
+              .arg(m_pressCount)
+              .arg(static_cast<double>(atNs) / 1e9, 0, 'f', 3)
+        : QStringLiteral(": %1 key presses, %2 blink ticks").arg(m_pressCount).arg(m_tickCount);
+    /* brellix-run replays a chip firmware, whichever window recorded it. */
+    const QString runner = m_chip != nullptr ? QStringLiteral("brellix-run") : program + QStringLiteral("-run");
+    return QStringLiteral("# Recorded in the %1 window from power-on%2.\n"
+                          "# Replay it with: %3%4 %5\n"
+                          "name: %6\n"
                           "version: 1\n"
                           "steps:\n")
-               .arg(program)
-               .arg(m_pressCount)
-               .arg(m_tickCount)
-               .arg(QString::fromStdString(OneLine(fileName)), Quoted(name))
+               .arg(program, counted, runner, m_replayOptions, QString::fromStdString(OneLine(fileName)), Quoted(name))
         + steps.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

@@ -4,7 +4,8 @@
 // through the window's one dispatch point each, on the one GUI thread, and
 // the recorder hears them there in the order they were dispatched; the
 // runner's "tick: N" dispatches N ticks with the same free-running phases
-// from power-on, so every press lands between the same two ticks.
+// from power-on, so every press lands between the same two ticks. On a chip
+// firmware (--avr) it writes press, hold and delay steps on the chip's time.
 #ifndef BRELLIX_SCENARIO_RECORDER_H
 #define BRELLIX_SCENARIO_RECORDER_H
 
@@ -15,7 +16,9 @@
 #include <cstdint>
 #include <string>
 
+class CChipBench;
 class CMyBrellixDlg;
+struct ChipOptions;
 
 class CScenarioRecorder : public QObject {
     Q_OBJECT
@@ -26,6 +29,10 @@ public:
         "Insert expect-lcd" entry (E). */
     CScenarioRecorder(CMyBrellixDlg& dlg, std::string path);
 
+    /** Record chip's keys on its time instead (attach before any key):
+        a key held 100 ms a press, longer a hold, the chip time between
+        delays; the file names how to replay it, with options. */
+    void FollowChip(const CChipBench& chip, const ChipOptions& options);
     /** An expect-lcd step of the panel as it is now. */
     void InsertExpectLcd();
     /** The scenario so far, ending with an expect-lcd of the panel now. */
@@ -42,6 +49,9 @@ private:
     void OnTick();
     void FlushKeys();
     void FlushTicks();
+    void OnChipKey(uint8_t code, uint64_t downNs, uint64_t upNs);
+    /** A delay step from where the steps so far leave the chip to ns. */
+    void DelayTo(QStringList& steps, uint64_t& atNs, uint64_t ns) const;
 
     CMyBrellixDlg& m_dlg;
     std::string m_path;
@@ -50,6 +60,9 @@ private:
     uint64_t m_ticks = 0; /* since the last press */
     uint64_t m_pressCount = 0;
     uint64_t m_tickCount = 0;
+    const CChipBench* m_chip = nullptr;
+    QString m_replayOptions; /* " --avr FILE.elf ..." */
+    uint64_t m_chipAtNs = 0; /* the chip time the steps so far end at */
 };
 
 #endif

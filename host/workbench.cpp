@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "chip_bench.h"
 #include "my_brellix_dlg.h"
 #include "quit_signals.h"
 #include "scenario/cell_text.h"
@@ -24,14 +26,17 @@ namespace {
 
 const char DESCRIPTION[] = R"(The simulator window of a 16x2 character LCD with a five-key pad.
 
-Keys: + and - (main keyboard or keypad), S switch, O ok, C cancel. P pauses
+Keys: + and - (main keyboard or keypad), S switch, O ok, C cancel (with
+--avr held as long as the key or button is, and at least 100 ms). P pauses
 and resumes the blink clock, T ticks it once while paused, Ctrl+C copies the
 panel as an expect-lcd step, E inserts one while recording. Tab, Shift+Tab,
 Enter, Space, Escape and the arrows work as in any dialog.
 
-Exit status: 0 normally; 1 a played scenario failed an expectation; 2 a wrong
-command line, a scenario that %1 refuses, or a file that cannot be written
-or may not be: a --record FILE must be missing or a regular file.)";
+Exit status: 0 normally; 1 a played scenario failed an expectation, or the
+chip of --avr stopped (crashed, slept with interrupts off, reset in a loop);
+2 a wrong command line, a scenario that %1 refuses, a file that cannot be
+written or may not be (a --record FILE must be missing or a regular file), or
+with --avr a file that is not an AVR ELF or a chip host that does not start.)";
 
 /* The runner that comes with this window: <name>-run beside <name>. */
 QString Runner()
@@ -117,7 +122,17 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
         QStringLiteral("rom"), QStringLiteral("The module's character ROM (a00|a02)."), QStringLiteral("ROM"));
     const QCommandLineOption colorsOption(
         QStringLiteral("colors"), QStringLiteral("The module's glass (yellow-green|blue)."), QStringLiteral("COLORS"));
-    parser.addOptions({record, play, speed, exitAtEnd, lookOption, romOption, colorsOption});
+    const QCommandLineOption avrOption(QStringLiteral("avr"),
+        QStringLiteral("Run the ATmega328P firmware <FILE.elf> in the chip host on the real clock, its module "
+                       "in the module look (ROM a00 and yellow-green unless --rom and --colors say)."),
+        QStringLiteral("FILE.elf"));
+    const QCommandLineOption wiringOption(QStringLiteral("wiring"),
+        QStringLiteral("With --avr: how the module and the keys are wired (keypad-shield, i2c-0x27, i2c-0x3f)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption mhzOption(
+        QStringLiteral("mhz"), QStringLiteral("With --avr: the chip's clock, 1-32 MHz (16)."), QStringLiteral("N"));
+    parser.addOptions(
+        {record, play, speed, exitAtEnd, lookOption, romOption, colorsOption, avrOption, wiringOption, mhzOption});
     if (!parser.parse(arguments))
         return Refuse(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
@@ -142,6 +157,28 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
                    .arg(option.names().constFirst(), QLatin1String(names), parser.value(option)));
         return false;
     };
+    if (parser.isSet(avrOption)) {
+        if (parser.isSet(play))
+            return Refuse(QStringLiteral("--avr does not go with --play (yet): brellix-run --avr plays scenarios"));
+        if (parser.isSet(lookOption) && parser.value(lookOption) != QLatin1String("module"))
+            return Refuse(QStringLiteral("--avr shows the chip's module in the module look, not --look %1")
+                              .arg(parser.value(lookOption)));
+        /* A chip's module, not the firmware linked in: the look's own defaults. */
+        options.look = PanelLookChoice{LCD_LOOK_MODULE, LCD_ROM_A00, LCD_SCHEME_YELLOW_GREEN};
+        options.chipOptions.elf = RawValue(argc, argv, "avr");
+        options.chipOptions.wiring = parser.value(wiringOption).toStdString();
+        if (parser.isSet(mhzOption)) {
+            bool number = false;
+            const uint value = parser.value(mhzOption).toUInt(&number);
+            if (!number || value < 1 || value > 32)
+                return Refuse(QStringLiteral("--mhz takes the chip's clock in MHz, 1 to 32, not '%1'")
+                                  .arg(parser.value(mhzOption)));
+            options.chipOptions.mhz = value;
+        }
+    } else if (parser.isSet(wiringOption) || parser.isSet(mhzOption)) {
+        return Refuse(QStringLiteral("--%1 goes with --avr FILE.elf")
+                          .arg(parser.isSet(wiringOption) ? QLatin1String("wiring") : QLatin1String("mhz")));
+    }
     if (!choose(lookOption, ParseLcdLook, &options.look.look, g_lcdLookNames)
         || !choose(romOption, ParseLcdRom, &options.look.rom, g_lcdRomNames)
         || !choose(colorsOption, ParseLcdScheme, &options.look.scheme, g_lcdSchemeNames))
@@ -176,6 +213,17 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
         }
         options.scenario = std::move(scenario);
     }
+    if (!options.chipOptions.elf.empty()) {
+        std::string error;
+        if (!CheckAvrElf(options.chipOptions.elf, error) || !FindChipHost(options.chipOptions.host, error))
+            return Say(error);
+        options.chipOptions.timeout = 10; /* to be ready; the window then gives each command as long */
+        /* Started now: a host that does not start is refused before any window. */
+        auto chip = std::make_shared<ChipSession>();
+        if (!chip->Start(options.chipOptions))
+            return Say(options.chipOptions.elf + ": " + chip->Failure());
+        options.chip = std::move(chip);
+    }
     if (!options.recordPath.empty()) {
         // Find out now, not after a long session, that the file cannot or
         // may not be written; the trial leaves nothing behind.
@@ -189,8 +237,14 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
 
 CWorkbench::CWorkbench(CMyBrellixDlg& dlg, const WorkbenchOptions& options)
 {
+    if (options.chip != nullptr) {
+        dlg.setWindowTitle(QFileInfo(QString::fromLocal8Bit(options.chipOptions.elf.c_str())).fileName());
+        m_chip = std::make_unique<CChipBench>(dlg, options.chip, options.look);
+    }
     if (!options.recordPath.empty()) {
         m_recorder = std::make_unique<CScenarioRecorder>(dlg, options.recordPath);
+        if (m_chip != nullptr)
+            m_recorder->FollowChip(*m_chip, options.chipOptions);
         CloseOnQuitSignals(dlg);
         Say("recording to " + options.recordPath + "; it is written when the window closes");
     }
@@ -202,10 +256,11 @@ CWorkbench::~CWorkbench() = default;
 
 int CWorkbench::Finish()
 {
+    const int status = m_chip != nullptr && m_chip->Stopped() ? WORKBENCH_FAILED : WORKBENCH_OK;
     if (m_recorder != nullptr) {
         std::string error;
         if (m_recorder->Save(error))
-            return WORKBENCH_OK;
+            return status;
         // The file was writable at start; a session is not lost for that,
         // unless stdout fails too, which is said.
         Say(error + "; the recording follows on stdout");
@@ -224,5 +279,5 @@ int CWorkbench::Finish()
         }
         return m_player->ExitStatus();
     }
-    return WORKBENCH_OK;
+    return status;
 }

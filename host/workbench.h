@@ -11,8 +11,10 @@
 #include <string>
 
 #include "module_glass.h" /* PanelLookChoice */
+#include "scenario/chip_session.h"
 #include "scenario/scenario.h"
 
+class CChipBench;
 class CMyBrellixDlg;
 class CScenarioPlayer;
 class CScenarioRecorder;
@@ -32,12 +34,18 @@ struct WorkbenchOptions {
     PanelLookChoice look;
     /** The scenario of playPath, read and checked. */
     std::shared_ptr<const Scenario> scenario;
+    /** --avr FILE.elf, --wiring and --mhz: the chip host to start. */
+    ChipOptions chipOptions;
+    /** Its session, started and ready: the window is on a chip firmware. */
+    std::shared_ptr<ChipSession> chip;
 };
 
 /** Read the command line and check its files: --help and --version print
     and give WORKBENCH_OK; a wrong option, a scenario the runner would refuse
     or a record file that cannot or may not be written (as the runner's
-    MayWrite says) print one message on stderr and give WORKBENCH_BAD.
+    MayWrite says), and with --avr a file that is not an AVR ELF, a chip
+    host that cannot be found or does not start, print one message on
+    stderr and give WORKBENCH_BAD.
     Messages name the program as it was started. Returns nothing when the
     window should open. */
 std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& options);
@@ -55,6 +63,7 @@ public:
     int Finish();
 
 private:
+    std::unique_ptr<CChipBench> m_chip;
     std::unique_ptr<CScenarioRecorder> m_recorder;
     std::unique_ptr<CScenarioPlayer> m_player;
 };

@@ -22,6 +22,10 @@ bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std:
         error = std::string("--avr does not go with ") + alone + " (yet)";
         return false;
     }
+    if (!options.look.empty() && options.look != "module") {
+        error = "--avr shows the chip's module in the module look, not --look " + options.look;
+        return false;
+    }
     if (!options.wiring.empty()) {
         std::string names;
         bool known = false;

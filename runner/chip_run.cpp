@@ -6,11 +6,11 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <vector>
 
+#include "module/lcd_look.h"
 #include "scenario/cell_text.h"
+#include "scenario/module_notes.h"
 #include "scenario/screenshot.h"
 #include "scenario/step_walk.h"
 
@@ -18,16 +18,6 @@ namespace {
 
 constexpr uint64_t NS_PER_MS = 1000000;
 constexpr uint64_t PRESS_NS = 100 * NS_PER_MS; /* held, then let go, as long each */
-constexpr uint16_t ELF_MACHINE_AVR = 83;
-
-/* Chip time to the microsecond: "t=0.056176s". */
-std::string ChipTime(uint64_t ns)
-{
-    const uint64_t us = (ns + 500) / 1000;
-    char text[40];
-    std::snprintf(text, sizeof text, "t=%" PRIu64 ".%06" PRIu64 "s", us / 1000000, us % 1000000);
-    return text;
-}
 
 /* "a.yaml:7: press "its name"" */
 std::string StepPlace(const Scenario& scenario, const Step& step)
@@ -42,9 +32,10 @@ const char* const ACCESS_NAMES[] = {"instruction", "data write", "data read"};
 
 class ChipWalk {
 public:
-    ChipWalk(const Scenario& scenario, const ChipOptions& options)
+    ChipWalk(const Scenario& scenario, const ChipOptions& options, const RunOptions& run)
         : m_scenario(scenario)
         , m_options(options)
+        , m_run(run)
     { }
 
     RunResult Run()
@@ -83,8 +74,9 @@ private:
         case StepKind::WaitLcd:
         case StepKind::WaitText:
             return Wait(step);
-        case StepKind::Tick:
         case StepKind::Screenshot:
+            return Screenshot(step);
+        case StepKind::Tick:
             break; /* refused before the run (CheckChipSteps) */
         }
         return true;
@@ -101,8 +93,32 @@ private:
             return false;
         if (CheckExpectation(m_scenario, step, m_session.Status().ns / NS_PER_MS, panel.cells, m_result.report))
             return true;
+        m_result.report += Notes(panel);
         m_result.outcome = RunOutcome::Failed;
         return false;
+    }
+
+    /* The module's glass as the module look draws it at the chip's time. */
+    bool Screenshot(const Step& step)
+    {
+        ChipPanel panel;
+        if (!Heard(m_session.ReadPanel(panel)))
+            return false;
+        LcdController lcd;
+        ChipPanelGlass(panel, LcdRomOf(m_run.rom), lcd);
+        m_image.resize(static_cast<size_t>(LCD_LOOK_WIDTH) * LCD_LOOK_HEIGHT);
+        const uint64_t now = m_session.Status().ns;
+        LcdLookRender(lcd, now, m_run.scheme, m_image.data(), LCD_LOOK_WIDTH);
+        return TakeScreenshot(
+            m_scenario, step, now / NS_PER_MS, ShotPanel{panel.cells, m_image.data()}, m_run.artifacts, m_result);
+    }
+
+    /* The glyphs and the cursor under a failure's panels, as for a module panel. */
+    static std::string Notes(const ChipPanel& panel)
+    {
+        LcdController lcd;
+        ChipPanelGlass(panel, nullptr, lcd);
+        return ModulePanelNotes(lcd, panel.cells);
     }
 
     /* The panel now and after each change, up to the timeout. */
@@ -118,6 +134,7 @@ private:
             const uint64_t now = m_session.Status().ns;
             if (now >= end) {
                 CheckExpectation(m_scenario, step, now / NS_PER_MS, panel.cells, m_result.report);
+                m_result.report += Notes(panel);
                 m_result.outcome = RunOutcome::Failed;
                 return false;
             }
@@ -146,15 +163,7 @@ private:
         NoteDrops(status);
         if (status.state == "running")
             return true;
-        std::string what;
-        if (status.state == "crashed")
-            what = "the firmware crashed at " + ChipTime(status.ns);
-        else if (status.state == "asleep")
-            what = "the firmware went to sleep with interrupts off at " + ChipTime(status.ns) + ": nothing can wake it";
-        else
-            what = "the firmware resets in a loop: " + std::to_string(status.resets) + " resets, the last at "
-                + ChipTime(status.ns);
-        Lose(StepPlace(m_scenario, *m_step) + ": " + what);
+        Lose(StepPlace(m_scenario, *m_step) + ": " + ChipStopText(status));
         return false;
     }
 
@@ -184,7 +193,9 @@ private:
 
     const Scenario& m_scenario;
     const ChipOptions& m_options;
+    const RunOptions& m_run;
     ChipSession m_session;
+    std::vector<uint32_t> m_image; /* a screenshot's glass */
     RunResult m_result;
     const Step* m_step = nullptr;
     const Step* m_firstDropStep = nullptr;
@@ -193,73 +204,21 @@ private:
 
 } // namespace
 
-bool CheckAvrElf(const std::string& path, std::string& error)
-{
-    std::ifstream file(path, std::ios::binary);
-    unsigned char header[20] = {};
-    if (!file) {
-        error = path + ": cannot read it: " + std::strerror(errno);
-        return false;
-    }
-    file.read(reinterpret_cast<char*>(header), sizeof header);
-    const bool elf = file.gcount() == sizeof header
-        && std::memcmp(header,
-               "\x7f"
-               "ELF",
-               4)
-            == 0;
-    /* e_machine, little-endian as AVR objects are */
-    const uint16_t machine = static_cast<uint16_t>(header[18] | (header[19] << 8));
-    if (!elf) {
-        error = path + ": not an ELF file: --avr takes the firmware as its toolchain links it (FILE.elf)";
-        return false;
-    }
-    if (header[5] != 1 || machine != ELF_MACHINE_AVR) {
-        error = path + ": an ELF file, but not for AVR (machine " + std::to_string(machine) + ")";
-        return false;
-    }
-    return true;
-}
-
-bool FindChipHost(std::string& path, std::string& error)
-{
-    std::error_code unknown;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", unknown);
-    const std::vector<std::string> candidates
-        = CompanionPaths(unknown ? std::string() : self.string(), "brellix-simavr");
-    if (candidates.empty()) {
-        error = "cannot find the chip host: the folder of the runner is unknown";
-        return false;
-    }
-    for (const std::string& candidate : candidates) {
-        std::error_code unreadable;
-        if (std::filesystem::is_regular_file(candidate, unreadable)) {
-            path = candidate;
-            return true;
-        }
-    }
-    error = "cannot find the chip host: neither " + candidates[0] + " nor " + candidates[1]
-        + " exists (it is built where libsimavr-dev is installed)";
-    return false;
-}
-
 bool CheckChipSteps(const Scenario& scenario, ScenarioFault& fault)
 {
     for (const Step& step : scenario.steps) {
-        if (step.kind != StepKind::Tick && step.kind != StepKind::Screenshot)
+        if (step.kind != StepKind::Tick)
             continue;
         fault.line = step.line;
         fault.col = step.column;
-        fault.message = step.kind == StepKind::Tick
-            ? "tick has no meaning for a chip firmware, which keeps its own time: use delay"
-            : "take-screenshot is not taken of a chip firmware yet";
+        fault.message = "tick has no meaning for a chip firmware, which keeps its own time: use delay";
         return false;
     }
     return true;
 }
 
-RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options)
+RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options, const RunOptions& run)
 {
-    ChipWalk walk(scenario, options);
+    ChipWalk walk(scenario, options, run);
     return walk.Run();
 }

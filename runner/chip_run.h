@@ -6,26 +6,21 @@
 
 #include <string>
 
-#include "runner/chip_session.h"
+#include "scenario/chip_session.h"
 #include "scenario/scenario.h"
 #include "scenario/scenario_run.h"
 
-/** Whether path is an ELF file for AVR; else error names it and says why. */
-bool CheckAvrElf(const std::string& path, std::string& error);
-
-/** The chip host beside the running executable, or in the install's
-    lib/brellix/; error says where it was looked for. */
-bool FindChipHost(std::string& path, std::string& error);
-
 /** Whether a chip can take every step of scenario; else fault names the
-    first one it cannot (tick, take-screenshot). */
+    first one it cannot (tick). */
 bool CheckChipSteps(const Scenario& scenario, ScenarioFault& fault);
 
 /** Run scenario from the chip's power-on: press holds each key 100 ms and
     then lets it go for 100 ms; hold, delay and waits run the chip's time;
-    checks compare the codes the module shows. A crash, a sleep with
-    interrupts off, a reset loop or the --timeout is Broken, with the chip's
-    time; accesses the module dropped while busy are warned of once. */
-RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options);
+    checks compare the codes the module shows; take-screenshot draws the
+    module's glass in the module look with run's ROM and colours. A crash, a
+    sleep with interrupts off, a reset loop or the --timeout is Broken, with
+    the chip's time; accesses the module dropped while busy are warned of
+    once. */
+RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options, const RunOptions& run);
 
 #endif

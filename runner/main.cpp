@@ -167,6 +167,18 @@ void Tally(
     }
 }
 
+/* A chip's module is always seen in the module look: its ROM and colours
+   are the options', else the look's own defaults (a firmware's defaults
+   are for the engine firmware linked in). */
+RunOptions ChipLook(const Options& options)
+{
+    RunOptions run;
+    run.look = LCD_LOOK_MODULE;
+    ParseLcdRom(options.rom.c_str(), &run.rom);
+    ParseLcdScheme(options.colors.c_str(), &run.scheme);
+    return run;
+}
+
 ChipOptions ChipRun(const Options& options)
 {
     ChipOptions chip;
@@ -188,6 +200,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
     runOptions.artifacts = options.artifacts;
     runOptions.timeout = options.timeout;
     ChooseLook(options, runOptions);
+    const RunOptions chipLook = ChipLook(options);
     size_t stdinIndex = 0;
     for (const std::string& path : files) {
         stdinIndex += path == "-" ? 1 : 0;
@@ -202,7 +215,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
             continue;
         }
         const bool chip = !options.avr.empty();
-        if (!loaded || (chip ? !CheckChipSteps(scenario, fault) : !CheckScreenshotFiles(scenario, fault))) {
+        if (!loaded || (chip && !CheckChipSteps(scenario, fault)) || !CheckScreenshotFiles(scenario, fault)) {
             ReportFault(scenario.path, fault);
             junit.Add(scenario.path, scenario.path, seconds(), JunitReport::Verdict::Error,
                 FormatFault(scenario.path, fault));
@@ -216,7 +229,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
         RunResult result;
         const bool plain = !options.trace && !options.traceFailed && options.artifacts.empty();
         if (chip)
-            result = RunChipScenario(scenario, ChipRun(options));
+            result = RunChipScenario(scenario, ChipRun(options), chipLook);
         else if (!MayRunInProcess(files.size(), path, plain) || !RunScenarioInProcess(scenario, runOptions, result))
             result = RunScenarioFresh(scenario, runOptions);
         const bool passed = result.outcome == RunOutcome::Passed;

@@ -93,8 +93,10 @@ Options:
                       in its lib/brellix/), on the chip's own time: press
                       holds each key 100 ms and lets go for 100 ms, hold
                       holds it for its time, delay and waits run the chip,
-                      checks compare the codes the module shows; tick and
-                      take-screenshot are refused. A crash, a sleep with
+                      checks compare the codes the module shows,
+                      take-screenshot draws its glass in the module look
+                      (--rom, --colors; a00 and yellow-green by default);
+                      tick is refused. A crash, a sleep with
                       interrupts off or a reset loop is an error with the
                       chip's time; the module dropping accesses while busy,
                       a warning. Not with --trace, --trace-failed,

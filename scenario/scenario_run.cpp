@@ -208,24 +208,13 @@ private:
 
     bool Screenshot(const Step& step, uint64_t now)
     {
-        const std::string path = ScenarioRelativePath(m_scenario, m_scenario.Source(step));
-        std::string error;
-        std::string actualPath = ActualImagePath(path);
-        if (!m_options.artifacts.empty())
-            actualPath = ArtifactPath(m_options.artifacts, actualPath);
         ShotPanel panel{m_active->m_lcdText, nullptr};
         if (m_active == &m_module) {
             m_image.resize(static_cast<size_t>(LCD_LOOK_WIDTH) * LCD_LOOK_HEIGHT);
             LcdLookRender(m_module.Controller(), m_module.NowNs(), m_options.scheme, m_image.data(), LCD_LOOK_WIDTH);
             panel.argb = m_image.data();
         }
-        const int result
-            = step.compare ? CompareScreenshot(panel, path, actualPath, error) : SaveScreenshot(panel, path, error);
-        if (result == SHOT_DONE)
-            return true;
-        m_result.report += FailureLine(m_scenario, step, now) + OneLine(error) + "\n";
-        m_result.outcome = result == SHOT_DIFFERS ? RunOutcome::Failed : RunOutcome::Broken;
-        return false;
+        return TakeScreenshot(m_scenario, step, now, panel, m_options.artifacts, m_result);
     }
 
     /* What the module look adds under a framed panel; nothing in the classic. */
@@ -324,6 +313,23 @@ void WriteStdout(const char* text, uint32_t len)
 {
     std::fwrite(text, 1, len, stdout);
     StopIfStdoutFailed();
+}
+
+bool TakeScreenshot(const Scenario& scenario, const Step& step, uint64_t now, const ShotPanel& panel,
+    const std::string& artifacts, RunResult& result)
+{
+    const std::string path = ScenarioRelativePath(scenario, scenario.Source(step));
+    std::string error;
+    std::string actualPath = ActualImagePath(path);
+    if (!artifacts.empty())
+        actualPath = ArtifactPath(artifacts, actualPath);
+    const int shot
+        = step.compare ? CompareScreenshot(panel, path, actualPath, error) : SaveScreenshot(panel, path, error);
+    if (shot == SHOT_DONE)
+        return true;
+    result.report += FailureLine(scenario, step, now) + OneLine(error) + "\n";
+    result.outcome = shot == SHOT_DIFFERS ? RunOutcome::Failed : RunOutcome::Broken;
+    return false;
 }
 
 bool CheckScreenshotFiles(const Scenario& scenario, ScenarioFault& fault)

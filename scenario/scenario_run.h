@@ -12,6 +12,7 @@
 #include "lcd/lcd_panel.h"
 #include "module/lcd_look.h"
 #include "scenario/scenario.h"
+#include "scenario/screenshot.h"
 
 enum class RunOutcome {
     Passed,
@@ -99,6 +100,14 @@ bool CheckExpectation(const Scenario& scenario, const Step& step, uint64_t now, 
     one of the files the run reads; every save-to image must be one that
     MayWrite allows. */
 bool CheckScreenshotFiles(const Scenario& scenario, ScenarioFault& fault);
+
+/** A take-screenshot step of panel at virtual time now (ms): saved, or
+    compared with its golden image (the actual image beside it, or under
+    artifacts when given). On failure appends the step's failure line and
+    the reason to result's report and sets its outcome (Failed for a
+    difference, Broken when it could not be done). */
+bool TakeScreenshot(const Scenario& scenario, const Step& step, uint64_t now, const ShotPanel& panel,
+    const std::string& artifacts, RunResult& result);
 
 /** A screenshot path of the scenario, relative to the scenario's folder. */
 std::string ScenarioRelativePath(const Scenario& scenario, std::string_view path);

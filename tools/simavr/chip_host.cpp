@@ -86,8 +86,8 @@ public:
         uint8_t col = 0;
         uint8_t row = 0;
         printf("panel %s ", lcd.m_displayOn ? "on" : "off");
-        if (lcd.m_displayOn && lcd.m_cursorOn && lcd.CursorCell(&col, &row))
-            printf("%u,%u ", col, row);
+        if (lcd.m_displayOn && (lcd.m_cursorOn || lcd.m_blinkOn) && lcd.CursorCell(&col, &row))
+            printf("%u,%u,%s%s ", col, row, lcd.m_cursorOn ? "u" : "", lcd.m_blinkOn ? "b" : "");
         else
             printf("- ");
         for (const char cell : cells)

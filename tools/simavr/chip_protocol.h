@@ -21,9 +21,12 @@
 //       the module dropped while busy, and of the first of them its KIND
 //       (0 instruction, 1 data write, 2 data read), CODE and time AT in ns
 //   panel DISPLAY CURSOR CELLS CGRAM
-//       DISPLAY on or off; CURSOR COL,ROW or - (cursor off or not on the
+//       DISPLAY on or off; CURSOR COL,ROW,KIND (KIND u the underline, b
+//       the blinking block, ub both; the blink's phase counts from chip
+//       time 0, when the module powers on) or - (neither on, or not on the
 //       glass); CELLS 64 hex digits, the 32 codes the glass shows, row 0
-//       first (0x20 where the module shows nothing); CGRAM 128 hex digits
+//       first (0x20 where the module shows nothing); CGRAM 128 hex digits,
+//       the module's 64 bytes of glyph RAM
 //   error TEXT       a line the host did not understand
 // Once the chip is no longer running, run and wait return at once and the
 // state stays. The chip's time never goes back.

@@ -1,9 +1,11 @@
-// The runner's end of the pipe to the chip host (brellix-simavr --chip), a
-// process of its own: starting it, each command and its answer under the
-// file's real-time deadline, and stopping it. The protocol is in
+// The hosts' end of the pipe to the chip host (brellix-simavr --chip), a
+// process of its own: finding it and checking the ELF, starting it, each
+// command and its answer under a real-time deadline, and stopping it; what
+// its panel line says, turned into a controller the module look draws. The
+// runner and the window both use it. The protocol is in
 // tools/simavr/chip_protocol.h.
-#ifndef BRELLIX_RUNNER_CHIP_SESSION_H
-#define BRELLIX_RUNNER_CHIP_SESSION_H
+#ifndef BRELLIX_SCENARIO_CHIP_SESSION_H
+#define BRELLIX_SCENARIO_CHIP_SESSION_H
 
 #include <sys/types.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "lcd/lcd_panel.h"
+#include "module/lcd_controller.h"
 
 /** How to start a chip host. */
 struct ChipOptions {
@@ -19,7 +22,7 @@ struct ChipOptions {
     std::string elf;    /* the firmware */
     std::string wiring; /* empty: the host's default */
     uint32_t mhz = 16;
-    double timeout = 60; /* real seconds for the whole file */
+    double timeout = 60; /* real seconds until the deadline (Allow moves it) */
 };
 
 /** The chip as the host last reported it. */
@@ -37,7 +40,34 @@ struct ChipStatus {
 struct ChipPanel {
     uint8_t cells[LCD_CELLS] = {};
     bool displayOn = false;
+    uint8_t cgram[LCD_CGRAM_SIZE] = {};
+    bool cursorShown = false; /* the underline or the blink is on, at cursorCol, cursorRow */
+    uint8_t cursorCol = 0;
+    uint8_t cursorRow = 0;
+    bool underline = false;
+    bool blink = false;
+
+    bool operator==(const ChipPanel& other) const;
+    bool operator!=(const ChipPanel& other) const { return !(*this == other); }
 };
+
+/** A controller whose glass shows what panel says, with the ROM rom, its
+    blink phase counted from chip time 0 (when the chip host powers the
+    module on): LcdLookRender(lcd, chip time, ...) draws the chip's module. */
+void ChipPanelGlass(const ChipPanel& panel, LcdRomTable rom, LcdController& lcd);
+
+/** Chip time to the microsecond: "t=0.056176s". */
+std::string ChipTime(uint64_t ns);
+/** What stopped the chip, with its time ("the firmware crashed at
+    t=0.322797s"); empty while it runs. */
+std::string ChipStopText(const ChipStatus& status);
+
+/** Whether path is an ELF file for AVR; else error names it and says why. */
+bool CheckAvrElf(const std::string& path, std::string& error);
+
+/** The chip host beside the running executable, or in the install's
+    lib/brellix/; error says where it was looked for. */
+bool FindChipHost(std::string& path, std::string& error);
 
 class ChipSession {
 public:
@@ -48,6 +78,9 @@ public:
 
     /** Start the host and wait for it to be ready. */
     bool Start(const ChipOptions& options);
+    /** Move the deadline to seconds from now (a window's session lasts as
+        long as the window; each command must still be answered). */
+    void Allow(double seconds);
     /** Run ns of chip time, or until the panel changes when untilChange. */
     bool Run(uint64_t ns, bool untilChange);
     /** Hold (down) or let go of a key by its name. */

@@ -1,0 +1,79 @@
+// The window on a chip firmware (brellix --avr): the chip host's session
+// paced to real time, the keys held while their button or shortcut is down
+// and for at least 100 ms of chip time, the module's glass drawn from the
+// host's panel line, and a chip that stops (crash, sleep with interrupts
+// off, reset loop, a lost host) said on stderr and in a message box.
+#ifndef BRELLIX_CHIP_BENCH_H
+#define BRELLIX_CHIP_BENCH_H
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+
+#include "module_glass.h" /* PanelLookChoice */
+#include "scenario/chip_session.h"
+
+class CMyBrellixDlg;
+
+class CChipBench : public QObject {
+    Q_OBJECT
+
+public:
+    enum : uint64_t {
+        PACE_MS = 20,            /* how often the chip catches up with the real clock */
+        MIN_HOLD_NS = 100000000, /* a key is held at least this long, as a press step holds it */
+        MAX_STEP_NS = 200000000, /* at most this much chip time a pace; beyond, the chip lags */
+    };
+
+    /** Runs session's chip on dlg's glass from now on; dlg was made for a
+        chip (no firmware of its own). */
+    CChipBench(CMyBrellixDlg& dlg, std::shared_ptr<ChipSession> session, const PanelLookChoice& look);
+
+    /** The chip's time, ns. */
+    uint64_t NowNs() const { return m_session->Status().ns; }
+    /** What the module shows, as last read. */
+    const ChipPanel& Panel() const { return m_panel; }
+    /** Whether the chip stopped or its host was lost: said once. */
+    bool Stopped() const { return m_stopped; }
+
+signals:
+    /** A key was held from downNs to upNs of chip time (at least 100 ms). */
+    void keyHeld(uint8_t code, uint64_t downNs, uint64_t upNs);
+    /** The chip stopped; what stopped it, as said. */
+    void stopped(const QString& why);
+
+private:
+    struct Key {
+        bool down = false;
+        bool letGo = false; /* its button is up; it goes up once held long enough */
+        uint64_t downNs = 0;
+    };
+
+    void OnKeyDown(uint8_t code);
+    void OnKeyUp(uint8_t code);
+    void Pace();
+    /** Run the chip to ns of its time, letting go of keys due on the way. */
+    bool RunTo(uint64_t ns);
+    bool Release(uint8_t code);
+    bool ShowPanel(bool always);
+    void Draw(const ChipPanel& panel);
+    /** A session call's outcome: false once the chip stopped. */
+    bool Heard(bool answered);
+
+    CMyBrellixDlg& m_dlg;
+    std::shared_ptr<ChipSession> m_session;
+    PanelLookChoice m_look;
+    QTimer m_pace;
+    QElapsedTimer m_real;
+    uint64_t m_lagNs = 0; /* real time the chip could not keep up with */
+    static constexpr size_t KEY_SLOTS = 8;
+    Key m_keys[KEY_SLOTS]; /* by key code, 1-5 */
+    ChipPanel m_panel;
+    uint64_t m_blinkPhase = 0; /* of the last drawing */
+    bool m_stopped = false;
+};
+
+#endif

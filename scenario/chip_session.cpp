@@ -1,0 +1,349 @@
+// Talking to the chip host over a socket pair: one line out, one line back;
+// finding the host, checking the ELF, reading the panel line.
+#include "scenario/chip_session.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "scenario/screenshot.h" /* CompanionPaths */
+
+namespace {
+
+constexpr uint16_t ELF_MACHINE_AVR = 83;
+
+/* Two hex digits a byte from text into out; false at a character that is
+   not one. */
+bool ReadHex(const char* text, uint8_t* out, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        unsigned value = 0;
+        for (size_t d = 0; d < 2; ++d) {
+            const char c = text[2 * i + d];
+            const int digit = c >= '0' && c <= '9' ? c - '0'
+                : c >= 'a' && c <= 'f'             ? c - 'a' + 10
+                : c >= 'A' && c <= 'F'             ? c - 'A' + 10
+                                                   : -1;
+            if (digit < 0)
+                return false;
+            value = value * 16 + static_cast<unsigned>(digit);
+        }
+        out[i] = static_cast<uint8_t>(value);
+    }
+    return true;
+}
+
+/* "COL,ROW,KIND" (KIND u, b or ub) or "-" into panel. */
+bool ReadCursor(const char* text, ChipPanel& panel)
+{
+    panel.cursorShown = std::strcmp(text, "-") != 0;
+    panel.underline = false;
+    panel.blink = false;
+    if (!panel.cursorShown)
+        return true;
+    unsigned col = 0;
+    unsigned row = 0;
+    char kind[4] = "";
+    if (std::sscanf(text, "%u,%u,%3s", &col, &row, kind) != 3 || col >= LCD_MODULE_COLS || row >= LCD_MODULE_ROWS)
+        return false;
+    panel.cursorCol = static_cast<uint8_t>(col);
+    panel.cursorRow = static_cast<uint8_t>(row);
+    panel.underline = std::strchr(kind, 'u') != nullptr;
+    panel.blink = std::strchr(kind, 'b') != nullptr;
+    return panel.underline || panel.blink;
+}
+
+} // namespace
+
+bool ChipPanel::operator==(const ChipPanel& other) const
+{
+    return std::memcmp(cells, other.cells, sizeof cells) == 0 && displayOn == other.displayOn
+        && std::memcmp(cgram, other.cgram, sizeof cgram) == 0 && cursorShown == other.cursorShown
+        && cursorCol == other.cursorCol && cursorRow == other.cursorRow && underline == other.underline
+        && blink == other.blink;
+}
+
+void ChipPanelGlass(const ChipPanel& panel, LcdRomTable rom, LcdController& lcd)
+{
+    lcd.PowerOn(rom, 0);
+    /* Two lines, no shift: cell (c, r) is DDRAM 0x40 r + c; a row the
+       module does not drive comes as spaces, which draw as nothing. */
+    lcd.m_twoLines = true;
+    lcd.m_displayOn = panel.displayOn;
+    for (uint8_t row = 0; row < LCD_MODULE_ROWS; ++row)
+        for (uint8_t col = 0; col < LCD_MODULE_COLS; ++col)
+            lcd.m_ddram[lcd.DdramIndex(static_cast<uint8_t>(0x40 * row + col))]
+                = panel.cells[row * LCD_MODULE_COLS + col];
+    std::memcpy(lcd.m_cgram, panel.cgram, sizeof lcd.m_cgram);
+    lcd.m_cursorOn = panel.cursorShown && panel.underline;
+    lcd.m_blinkOn = panel.cursorShown && panel.blink;
+    lcd.m_addressCgram = false;
+    lcd.m_address = static_cast<uint8_t>(0x40 * panel.cursorRow + panel.cursorCol);
+}
+
+std::string ChipTime(uint64_t ns)
+{
+    const uint64_t us = (ns + 500) / 1000;
+    char text[40];
+    std::snprintf(text, sizeof text, "t=%" PRIu64 ".%06" PRIu64 "s", us / 1000000, us % 1000000);
+    return text;
+}
+
+std::string ChipStopText(const ChipStatus& status)
+{
+    if (status.state == "running")
+        return {};
+    if (status.state == "crashed")
+        return "the firmware crashed at " + ChipTime(status.ns);
+    if (status.state == "asleep")
+        return "the firmware went to sleep with interrupts off at " + ChipTime(status.ns) + ": nothing can wake it";
+    return "the firmware resets in a loop: " + std::to_string(status.resets) + " resets, the last at "
+        + ChipTime(status.ns);
+}
+
+bool CheckAvrElf(const std::string& path, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[20] = {};
+    if (!file) {
+        error = path + ": cannot read it: " + std::strerror(errno);
+        return false;
+    }
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    const bool elf = file.gcount() == sizeof header
+        && std::memcmp(header,
+               "\x7f"
+               "ELF",
+               4)
+            == 0;
+    /* e_machine, little-endian as AVR objects are */
+    const uint16_t machine = static_cast<uint16_t>(header[18] | (header[19] << 8));
+    if (!elf) {
+        error = path + ": not an ELF file: --avr takes the firmware as its toolchain links it (FILE.elf)";
+        return false;
+    }
+    if (header[5] != 1 || machine != ELF_MACHINE_AVR) {
+        error = path + ": an ELF file, but not for AVR (machine " + std::to_string(machine) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool FindChipHost(std::string& path, std::string& error)
+{
+    std::error_code unknown;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", unknown);
+    const std::vector<std::string> candidates
+        = CompanionPaths(unknown ? std::string() : self.string(), "brellix-simavr");
+    if (candidates.empty()) {
+        error = "cannot find the chip host: the folder of the program is unknown";
+        return false;
+    }
+    for (const std::string& candidate : candidates) {
+        std::error_code unreadable;
+        if (std::filesystem::is_regular_file(candidate, unreadable)) {
+            path = candidate;
+            return true;
+        }
+    }
+    error = "cannot find the chip host: neither " + candidates[0] + " nor " + candidates[1]
+        + " exists (it is built where libsimavr-dev is installed)";
+    return false;
+}
+
+ChipSession::~ChipSession()
+{
+    Stop();
+}
+
+void ChipSession::Stop()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) { }
+    }
+    m_pid = -1;
+}
+
+void ChipSession::Allow(double seconds)
+{
+    m_deadline = std::chrono::steady_clock::now()
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+bool ChipSession::Start(const ChipOptions& options)
+{
+    Allow(options.timeout);
+    int pair[2];
+    /* A socket, not pipes: a host that ended makes a write fail, never a SIGPIPE. */
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        m_failure = std::string("cannot start the chip host: ") + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::string> args = {options.host, "--chip", options.elf, "--mhz", std::to_string(options.mhz)};
+    if (!options.wiring.empty()) {
+        args.emplace_back("--wiring");
+        args.push_back(options.wiring);
+    }
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid == 0) {
+        /* The host ends with the runner or the window, whatever ends them,
+           and only then: a Ctrl+C at the terminal is theirs to act on. */
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        if (dup2(pair[1], STDIN_FILENO) < 0 || dup2(pair[1], STDOUT_FILENO) < 0)
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pair[1]);
+    m_fd = pair[0];
+    if (m_pid < 0) {
+        m_failure = std::string("cannot start the chip host: ") + std::strerror(errno);
+        return false;
+    }
+    std::string ready;
+    if (!ReadLine(ready))
+        return false;
+    if (ready.compare(0, 6, "ready ") != 0) {
+        m_failure = "the chip host " + options.host + " did not start: " + ready;
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+bool ChipSession::ReadLine(std::string& line)
+{
+    for (;;) {
+        const size_t end = m_buffer.find('\n');
+        if (end != std::string::npos) {
+            line = m_buffer.substr(0, end);
+            m_buffer.erase(0, end + 1);
+            return true;
+        }
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            m_timedOut = true;
+            m_failure = "the chip ran past --timeout";
+            Stop();
+            return false;
+        }
+        pollfd ready = {m_fd, POLLIN, 0};
+        const int polled = poll(&ready, 1, static_cast<int>(std::min<int64_t>(left.count(), INT32_MAX)));
+        if (polled < 0 && errno != EINTR) {
+            m_failure = std::string("cannot read from the chip host: ") + std::strerror(errno);
+            Stop();
+            return false;
+        }
+        if (polled <= 0)
+            continue;
+        char chunk[4096];
+        const ssize_t got = read(m_fd, chunk, sizeof chunk);
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+            m_failure = "the chip host ended unexpectedly";
+            Stop();
+            return false;
+        }
+        if (got > 0)
+            m_buffer.append(chunk, static_cast<size_t>(got));
+    }
+}
+
+bool ChipSession::Ask(const std::string& command, std::string& reply)
+{
+    if (m_fd < 0)
+        return false;
+    const std::string line = command + "\n";
+    if (send(m_fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size())) {
+        m_failure = "the chip host ended unexpectedly";
+        Stop();
+        return false;
+    }
+    if (!ReadLine(reply))
+        return false;
+    if (reply.compare(0, 6, "error ") == 0) {
+        m_failure = "the chip host did not take '" + command + "': " + reply.substr(6);
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+bool ChipSession::AskState(const std::string& command)
+{
+    std::string reply;
+    if (!Ask(command, reply))
+        return false;
+    char state[32] = "";
+    unsigned long long ns = 0;
+    unsigned long long dropNs = 0;
+    ChipStatus& s = m_status;
+    if (std::sscanf(reply.c_str(), "state %llu %31s %" SCNu32 " %" SCNu32 " %" SCNu32 " %" SCNu32 " %llu", &ns, state,
+            &s.resets, &s.drops, &s.dropKind, &s.dropCode, &dropNs)
+        != 7) {
+        m_failure = "the chip host answered '" + reply + "' to '" + command + "'";
+        Stop();
+        return false;
+    }
+    s.ns = ns;
+    s.dropNs = dropNs;
+    s.state = state;
+    return true;
+}
+
+bool ChipSession::Run(uint64_t ns, bool untilChange)
+{
+    return AskState((untilChange ? "wait " : "run ") + std::to_string(ns));
+}
+
+bool ChipSession::Key(const char* name, bool down)
+{
+    return AskState(std::string("key ") + name + (down ? " down" : " up"));
+}
+
+bool ChipSession::ReadPanel(ChipPanel& panel)
+{
+    std::string reply;
+    if (!Ask("panel", reply))
+        return false;
+    char display[4] = "";
+    char cursor[16] = "";
+    constexpr size_t HEX_CELLS = size_t{2} * LCD_CELLS;
+    constexpr size_t HEX_CGRAM = size_t{2} * LCD_CGRAM_SIZE;
+    char cells[HEX_CELLS + 1] = "";
+    char cgram[HEX_CGRAM + 1] = "";
+    if (std::sscanf(reply.c_str(), "panel %3s %15s %64s %128s", display, cursor, cells, cgram) != 4
+        || std::strlen(cells) != HEX_CELLS || std::strlen(cgram) != HEX_CGRAM || !ReadCursor(cursor, panel)
+        || !ReadHex(cells, panel.cells, LCD_CELLS) || !ReadHex(cgram, panel.cgram, LCD_CGRAM_SIZE)) {
+        m_failure = "the chip host answered '" + reply + "' to 'panel'";
+        Stop();
+        return false;
+    }
+    panel.displayOn = std::strcmp(display, "on") == 0;
+    return true;
+}

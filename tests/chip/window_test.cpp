@@ -1,0 +1,243 @@
+// The window on a chip firmware (brellix --avr), on Qt's offscreen platform:
+// its glass shows the same pixels as the runner's screenshots of the same
+// state and as LcdLookRender draws the module the firmware set up, before
+// and after a + press; a recorded session replays in the runner; a chip
+// that crashes is said; bad command lines end with status 2 before any
+// window.
+#include <QFile>
+#include <QImage>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "chip_bench.h"
+#include "module/lcd_look.h"
+#include "module/lcd_rom.h"
+#include "my_brellix_dlg.h"
+#include "scenario/chip_session.h"
+#include "scenario_recorder.h"
+#include "workbench.h"
+
+namespace {
+
+constexpr uint8_t ARROW[8] = {0x04, 0x0E, 0x15, 0x04, 0x04, 0x04, 0x04, 0x00}; /* counter.c's glyph 0 */
+
+/* The glass the counter firmware sets up, on a model driven here byte by
+   byte: two lines, display on, glyph 0 an arrow, then the two rows. */
+QImage ExpectedGlass(const char* row0, const char* row1)
+{
+    LcdController lcd{};
+    uint64_t now = 0;
+    lcd.PowerOn(g_lcdRomA00, now);
+    now = LCD_POWER_ON_BUSY_NS;
+    const auto step = [&now] { return now += 2000000; }; /* past any busy time */
+    for (const uint8_t code : {uint8_t{0x38}, uint8_t{0x0C}, uint8_t{0x06}, uint8_t{0x40}})
+        lcd.WriteInstruction(code, step());
+    for (const uint8_t row : ARROW)
+        lcd.WriteData(row, step());
+    lcd.WriteInstruction(0x80, step());
+    for (const char* c = row0; *c != '\0'; ++c)
+        lcd.WriteData(static_cast<uint8_t>(*c), step());
+    lcd.WriteInstruction(0xC0, step());
+    for (const char* c = row1; *c != '\0'; ++c)
+        lcd.WriteData(static_cast<uint8_t>(*c), step());
+    QImage image(LCD_LOOK_WIDTH, LCD_LOOK_HEIGHT, QImage::Format_ARGB32);
+    LcdLookRender(lcd, step(), LCD_SCHEME_YELLOW_GREEN, reinterpret_cast<uint32_t*>(image.bits()),
+        static_cast<uint32_t>(image.bytesPerLine() / 4));
+    return image;
+}
+
+/* The 32 cells of two rows, each padded with spaces. */
+QByteArray Rows(const char* row0, const char* row1)
+{
+    return QByteArray(row0).leftJustified(LCD_COLS, ' ') + QByteArray(row1).leftJustified(LCD_COLS, ' ');
+}
+
+QByteArray Text(const CMyBrellixDlg& dlg)
+{
+    return {reinterpret_cast<const char*>(dlg.Panel().m_lcdText), LCD_CELLS};
+}
+
+/* The window's options on elf, its session started as PrepareWorkbench does. */
+WorkbenchOptions ChipWindow(const char* elf)
+{
+    WorkbenchOptions options;
+    options.look = PanelLookChoice{LCD_LOOK_MODULE, LCD_ROM_A00, LCD_SCHEME_YELLOW_GREEN};
+    options.chipOptions.host = CHIP_HOST;
+    options.chipOptions.elf = elf;
+    options.chip = std::make_shared<ChipSession>();
+    if (!options.chip->Start(options.chipOptions))
+        qFatal("%s", options.chip->Failure().c_str());
+    return options;
+}
+
+struct Run {
+    int status = -1;
+    QString out;
+};
+
+Run Program(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    Run run;
+    if (process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit)
+        run.status = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAll());
+    return run;
+}
+
+} // namespace
+
+class ChipWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    /* The window and the runner's screenshots, before and after +; the
+       glyph reaches the glass through the host's CGRAM. */
+    void glassIsTheScreenshotBeforeAndAfterPlus()
+    {
+        QTemporaryDir dir;
+        QFile scenario(dir.filePath(QStringLiteral("shots.yaml")));
+        QVERIFY(scenario.open(QIODevice::WriteOnly));
+        scenario.write("name: shots\nversion: 1\nsteps:\n"
+                       "  - wait-text: {row: 1, col: 0, text: \"key: none\", timeout: 1s}\n"
+                       "  - take-screenshot: {save-to: before.png}\n"
+                       "  - press: plus\n"
+                       "  - take-screenshot: {save-to: after.png}\n");
+        scenario.close();
+        const Run run = Program(
+            QStringLiteral(BRELLIX_RUN), {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF), scenario.fileName()});
+        QVERIFY2(run.status == 0, qPrintable(run.out));
+
+        const WorkbenchOptions options = ChipWindow(COUNTER_ELF);
+        CMyBrellixDlg dlg(nullptr, options.look, true);
+        CWorkbench workbench(dlg, options);
+        dlg.show();
+        QVERIFY(dlg.Glass() != nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(Text(dlg),
+            Rows("Count:\x08"
+                 "0",
+                "key: none"),
+            2000);
+        QCOMPARE(dlg.Glass()->Image(),
+            QImage(dir.filePath(QStringLiteral("before.png"))).convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(dlg.Glass()->Image(),
+            ExpectedGlass("Count:\x08"
+                          "0",
+                "key: none"));
+
+        QTest::keyClick(&dlg, Qt::Key_Plus); /* a quick click: still held 100 ms of chip time */
+        QTRY_COMPARE_WITH_TIMEOUT(Text(dlg),
+            Rows("Count:\x08"
+                 "1",
+                "key: plus"),
+            2000);
+        const QImage after = QImage(dir.filePath(QStringLiteral("after.png"))).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(dlg.Glass()->Image(), after);
+        QCOMPARE(dlg.Glass()->Image(),
+            ExpectedGlass("Count:\x08"
+                          "1",
+                "key: plus"));
+        dlg.close();
+        QCOMPARE(workbench.Finish(), 0);
+    }
+
+    /* A click, a button held past the firmware's repeat delay: press and
+       hold steps on chip time that the runner replays to the same panel. */
+    void recordingReplaysInTheRunner()
+    {
+        QTemporaryDir dir;
+        const WorkbenchOptions options = ChipWindow(COUNTER_ELF);
+        CMyBrellixDlg dlg(nullptr, options.look, true);
+        CChipBench bench(dlg, options.chip, options.look);
+        const std::string path = dir.filePath(QStringLiteral("take.yaml")).toStdString();
+        CScenarioRecorder recorder(dlg, path);
+        recorder.FollowChip(bench, options.chipOptions);
+        dlg.show();
+        QTRY_VERIFY_WITH_TIMEOUT(Text(dlg).startsWith("Count:\x08"
+                                                      "0"),
+            2000);
+        auto* plus = dlg.findChild<QPushButton*>(QStringLiteral("keyPlus"));
+        QSignalSpy held(&bench, &CChipBench::keyHeld);
+        QTest::mouseClick(plus, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(held.count(), 1, 2000); /* let go after 100 ms of the chip's time */
+        QVERIFY(Text(dlg).startsWith("Count:\x08"
+                                     "1"));
+        QTest::mousePress(plus, Qt::LeftButton); /* held: the count repeats after 500 ms */
+        QTRY_VERIFY_WITH_TIMEOUT(Text(dlg).startsWith("Count:\x08"
+                                                      "3"),
+            2000);
+        QTest::mouseRelease(plus, Qt::LeftButton);
+        QTest::qWait(300);
+        std::string error;
+        QVERIFY2(recorder.Save(error), error.c_str());
+        const QString text = recorder.Text();
+        QVERIFY2(text.contains(QStringLiteral("  - press: plus\n")), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("  - hold: \\{key: plus, for: [0-9]+ms\\}\n"))),
+            qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("# Replay it with: brellix-run --avr ")), qPrintable(text));
+        const Run run = Program(QStringLiteral(BRELLIX_RUN),
+            {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF), QString::fromStdString(path)});
+        QVERIFY2(run.status == 0, qPrintable(text + run.out));
+    }
+
+    /* A firmware that crashes on cancel: said with the chip's time, the
+       window left as the chip left it, exit status 1. */
+    void crashIsSaid()
+    {
+        const WorkbenchOptions options = ChipWindow(CRASH_ELF);
+        CMyBrellixDlg dlg(nullptr, options.look, true);
+        CWorkbench workbench(dlg, options);
+        dlg.show();
+        QTRY_VERIFY_WITH_TIMEOUT(Text(dlg).startsWith("Count:\x08"
+                                                      "0"),
+            2000);
+        QTest::keyClick(&dlg, Qt::Key_C);
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.findChild<QMessageBox*>() != nullptr, 2000);
+        QVERIFY2(dlg.findChild<QMessageBox*>()->text().startsWith(QStringLiteral("the firmware crashed at t=0.")),
+            qPrintable(dlg.findChild<QMessageBox*>()->text()));
+        dlg.close();
+        QCOMPARE(workbench.Finish(), 1);
+    }
+
+    /* Refused before any window, exit status 2, one line naming the file. */
+    void badCommandLinesEndBeforeTheWindow()
+    {
+        QTemporaryDir dir;
+        const QString lonely = dir.filePath(QStringLiteral("brellix")); /* no chip host beside it */
+        QVERIFY(QFile::copy(QStringLiteral(BRELLIX_BIN), lonely));
+        QFile::setPermissions(lonely, QFile::ReadOwner | QFile::ExeOwner);
+        const struct {
+            QString program;
+            QStringList args;
+            QString says;
+        } cases[] = {
+            {QStringLiteral(BRELLIX_BIN), {QStringLiteral("--avr"), QStringLiteral(BRELLIX_RUN)},
+                QStringLiteral("an ELF file, but not for AVR")},
+            {QStringLiteral(BRELLIX_BIN), {QStringLiteral("--avr"), dir.filePath(QStringLiteral("none.elf"))},
+                QStringLiteral("none.elf: cannot read it")},
+            {QStringLiteral(BRELLIX_BIN), {QStringLiteral("--wiring"), QStringLiteral("i2c-0x27")},
+                QStringLiteral("--wiring goes with --avr FILE.elf")},
+            {QStringLiteral(BRELLIX_BIN),
+                {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF), QStringLiteral("--mhz"), QStringLiteral("40")},
+                QStringLiteral("--mhz takes the chip's clock in MHz, 1 to 32, not '40'")},
+            {lonely, {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF)},
+                QStringLiteral("cannot find the chip host")},
+        };
+        for (const auto& c : cases) {
+            const Run run = Program(c.program, c.args);
+            QVERIFY2(run.status == 2 && run.out.contains(c.says), qPrintable(c.args.join(' ') + ": " + run.out));
+        }
+    }
+};
+
+QTEST_MAIN(ChipWindowTest)
+#include "window_test.moc"
