@@ -268,6 +268,7 @@ function(brellix_add_firmware name)
                 -DBRELLIX_FIRMWARE_SOURCES=${sources}
                 -DBRELLIX_SCENARIOS=${scenarios}
                 -DBRELLIX_POOL_SIZE=${ARG_POOL_SIZE}
+                -DBRELLIX_FIRMWARE_NAME=${name}
                 -DBRELLIX_WARNINGS_AS_ERRORS=${BRELLIX_WARNINGS_AS_ERRORS}
             # The sub-build tracks its own sources; let it look every time.
             BUILD_ALWAYS ON
