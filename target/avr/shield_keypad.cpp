@@ -59,17 +59,21 @@ const LcdBus* ShieldBoardInit()
     DDRB = static_cast<uint8_t>(DDRB | RS | E | BACKLIGHT);
     PORTB = static_cast<uint8_t>(PORTB | BACKLIGHT);
     DDRD = static_cast<uint8_t>(DDRD | DATA);
-    ADMUX = _BV(REFS0);                                        /* AVcc, ADC0 */
-    ADCSRA = _BV(ADEN) | _BV(ADPS2) | _BV(ADPS1) | _BV(ADPS0); /* clock / 128: 125 kHz at 16 MHz */
-    DIDR0 = _BV(ADC0D);                                        /* no digital input on the ladder's pin */
+    ADMUX = _BV(REFS0); /* AVcc, ADC0 */
+    DIDR0 = _BV(ADC0D); /* no digital input on the ladder's pin */
+    /* Clock / 128, 125 kHz at 16 MHz; the first conversion starts now, and
+       ends long before the first sample reads it. */
+    ADCSRA = _BV(ADEN) | _BV(ADSC) | _BV(ADPS2) | _BV(ADPS1) | _BV(ADPS0);
     return &BUS;
 }
 
+/* The level the last conversion read, and the next conversion started:
+   each sample reads what was converted during the 10 ms before it, so the
+   chip never waits for the ADC. */
 uint8_t ShieldBoardKey()
 {
-    ADCSRA |= _BV(ADSC);
-    while ((ADCSRA & _BV(ADSC)) != 0) { } /* 13 ADC clocks, about 104 us */
     const uint16_t level = ADC;
+    ADCSRA |= _BV(ADSC);
     for (const LadderStep& step : LADDER)
         if (level < step.below)
             return step.key;
