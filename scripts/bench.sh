@@ -55,6 +55,12 @@ PY
     echo
     "$build/bench/runner/runner_ci_bench"
     echo
+    if [ -x "$build/bench/chip/chip_bench" ]; then # built where gcc-avr and libsimavr-dev are
+        echo "## Chip host against a bare libsimavr loop"
+        echo
+        "$build/bench/chip/chip_bench"
+        echo
+    fi
     echo "## Long runs"
     echo
     echo '```'

@@ -46,6 +46,7 @@ double Median(std::vector<double> values)
 Cost Run(const std::vector<std::string>& args, const char* input)
 {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

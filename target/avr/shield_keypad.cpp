@@ -2,6 +2,9 @@
 // the backlight's transistor on PB2, RW tied low (the busy flag cannot be
 // read, so the driver waits fixed times); the five keys on one resistor
 // ladder into ADC0, read against AVcc.
+// PB2 stays an input with its pull-up: the shield's own pull-up turns the
+// backlight on, and on many shields the transistor's base hangs straight on
+// the pin, so a pin driven high would source far more current than it may.
 #include <avr/io.h>
 
 #include "menu/menu_node.h"
@@ -56,8 +59,8 @@ const LcdBus BUS = {&SetPins, &ReadData, &ShieldWaitNs, nullptr};
 
 const LcdBus* ShieldBoardInit()
 {
-    DDRB = static_cast<uint8_t>(DDRB | RS | E | BACKLIGHT);
-    PORTB = static_cast<uint8_t>(PORTB | BACKLIGHT);
+    DDRB = static_cast<uint8_t>((DDRB | RS | E) & ~BACKLIGHT);
+    PORTB = static_cast<uint8_t>(PORTB | BACKLIGHT); /* the input's pull-up: backlight on, never driven */
     DDRD = static_cast<uint8_t>(DDRD | DATA);
     ADMUX = _BV(REFS0); /* AVcc, ADC0 */
     DIDR0 = _BV(ADC0D); /* no digital input on the ladder's pin */
