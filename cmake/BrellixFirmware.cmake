@@ -23,7 +23,9 @@
 # BRELLIX_WEB_OUTPUT_DIRECTORY if set), the test <name>.scenario.<stem>
 # per scenario; per board a cross build with one image per scenario and the
 # test <name>.<board>.<stem>, comparing the board's panels with the host's
-# --replay byte for byte; <name>-boards (every image) and <name>-footprint
+# --replay byte for byte; on atmega328p also the images to flash on a real
+# board, <name>-atmega328p-shield and <name>-atmega328p-i2c (.elf and .hex;
+# docs/boards.md); <name>-boards (every image) and <name>-footprint
 # (flash and RAM per object on each board, and the stack each board used).
 # Relative paths are taken from the calling CMakeLists.txt's folder.
 include_guard(GLOBAL)
@@ -256,6 +258,7 @@ function(brellix_add_firmware name)
                 -DBRELLIX_FIRMWARE_SOURCES=${sources}
                 -DBRELLIX_SCENARIOS=${scenarios}
                 -DBRELLIX_POOL_SIZE=${ARG_POOL_SIZE}
+                -DBRELLIX_FIRMWARE_NAME=${name}
                 -DBRELLIX_WARNINGS_AS_ERRORS=${BRELLIX_WARNINGS_AS_ERRORS}
             # The sub-build tracks its own sources; let it look every time.
             BUILD_ALWAYS ON

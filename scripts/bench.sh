@@ -55,6 +55,21 @@ PY
     echo
     "$build/bench/runner/runner_ci_bench"
     echo
+    if [ -x "$build/bench/chip/chip_bench" ]; then # built where gcc-avr and libsimavr-dev are
+        echo "## Chip host against a bare libsimavr loop"
+        echo
+        "$build/bench/chip/chip_bench"
+        echo
+        # The same comparison in instructions, which a busy machine does not move.
+        busy=$build/tests/chip/counter.elf
+        host_ir=$(printf 'run 1000000000\nquit\n' | valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+            "$build/brellix-simavr/brellix-simavr" --chip "$busy" 2>&1 >/dev/null | awk '/Collected :/ {print $NF}')
+        bare_ir=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$build/bench/chip/bench_chip_bare" \
+            "$busy" 1 2>&1 >/dev/null | awk '/Collected :/ {print $NF}')
+        echo "Instructions for 1 s of chip time of the busy firmware (callgrind, repeatable):" \
+            "chip host $host_ir, bare loop $bare_ir, $(python3 -c "print(f'{$host_ir / $bare_ir:.2f}')") x"
+        echo
+    fi
     echo "## Long runs"
     echo
     echo '```'

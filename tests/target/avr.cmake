@@ -23,3 +23,18 @@ add_test(NAME board.atmega328p.simavr_refuses_a_run_that_never_ends
         -DFIXTURE=${CMAKE_CURRENT_SOURCE_DIR}/never_ends.cpp -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/never_ends
         -P ${CMAKE_CURRENT_SOURCE_DIR}/simavr_refuses.cmake)
 set_tests_properties(board.atmega328p.simavr_refuses_a_run_that_never_ends PROPERTIES LABELS board TIMEOUT 120)
+
+# The demonstration's flashable images, as a board runs them: under
+# brellix-run --avr on chip time, with the module and the keys wired as on a
+# keypad shield, and on an I2C backpack at 0x27. Each case: image, wiring,
+# scenario.
+foreach(case shield:keypad-shield:welcome shield:keypad-shield:menu shield:keypad-shield:edit i2c:i2c-0x27:edit)
+    string(REPLACE ":" ";" parts ${case})
+    list(GET parts 0 image)
+    list(GET parts 1 wiring)
+    list(GET parts 2 scenario)
+    add_test(NAME board.atmega328p.${image}.${scenario}
+        COMMAND $<TARGET_FILE:brellix-run> --avr ${avr_dir}/brellix-atmega328p-${image}.elf --wiring ${wiring}
+            ${CMAKE_CURRENT_SOURCE_DIR}/shield/${scenario}.yaml)
+    set_tests_properties(board.atmega328p.${image}.${scenario} PROPERTIES LABELS "board;chip" TIMEOUT 60)
+endforeach()
