@@ -1,6 +1,7 @@
 // Checking --avr, --wiring and --mhz.
 #include "runner/chip_options.h"
 
+#include "runner/chip_wiring_file.h"
 #include "tools/simavr/chip_protocol.h"
 
 bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std::string& eventMode, std::string& error)
@@ -22,7 +23,7 @@ bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std:
         error = std::string("--avr does not go with ") + alone + " (yet)";
         return false;
     }
-    if (!options.wiring.empty()) {
+    if (!options.wiring.empty() && !IsWiringFile(options.wiring)) {
         std::string names;
         bool known = false;
         for (const char* name : CHIP_WIRINGS) {
@@ -30,7 +31,8 @@ bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std:
             names += names.empty() ? name : std::string(", ") + name;
         }
         if (!known) {
-            error = "--wiring takes " + names + ", not '" + options.wiring + "'";
+            error = "--wiring takes " + names + " or a wiring file (a path with a '/' or ending .yaml or .yml), not '"
+                + options.wiring + "'";
             return false;
         }
     }

@@ -16,6 +16,7 @@
 #include "module/lcd_look.h"
 #include "port/event_replay.h"
 #include "runner/chip_run.h"
+#include "runner/chip_wiring_file.h"
 #include "runner/fast_start.h"
 #include "runner/fresh_start.h"
 #include "runner/junit_report.h"
@@ -57,8 +58,9 @@ void ReportFault(const std::string& path, const ScenarioFault& fault)
 }
 
 struct Options : RunnerOptions {
-    bool colored = false; /* the verdicts in colour: --color, NO_COLOR and the terminal */
-    std::string chipHost; /* with --avr: the chip host found */
+    bool colored = false;   /* the verdicts in colour: --color, NO_COLOR and the terminal */
+    std::string chipHost;   /* with --avr: the chip host found */
+    std::string chipWiring; /* with --avr: --wiring as the chip host takes it */
 };
 
 #ifndef BRELLIX_DEFAULT_LOOK /* a runner built outside brellix_add_firmware */
@@ -172,7 +174,7 @@ ChipOptions ChipRun(const Options& options)
     ChipOptions chip;
     chip.host = options.chipHost;
     chip.elf = options.avr;
-    chip.wiring = options.wiring;
+    chip.wiring = options.chipWiring;
     chip.mhz = options.mhz;
     chip.timeout = options.timeout;
     return chip;
@@ -340,7 +342,9 @@ int Run(int argc, char** argv)
         break;
     }
     options.colored = ColorWanted(options.color);
-    if (!options.avr.empty() && (!CheckAvrElf(options.avr, error) || !FindChipHost(options.chipHost, error))) {
+    if (!options.avr.empty()
+        && (!CheckAvrElf(options.avr, error) || !ResolveChipWiring(options.wiring, options.chipWiring, error)
+            || !FindChipHost(options.chipHost, error))) {
         SayError(error);
         return EXIT_BAD;
     }
