@@ -5,6 +5,7 @@
  * Built several ways by the tests: on a keypad shield (keys on the ADC0
  * ladder), with -DBACKPACK on a PCF8574 at 0x27 (buttons on PD2-PD6), with
  * -DBUS8 on an 8-bit bus (D0-D7 on PD0-PD7, buttons on PC0-PC4), with
+ * -DBUSY_FLAG on that bus with RW on PB2, waiting on the busy flag alone, with
  * -DIGNORE_BUSY (clear display without waiting for it), and with cancel
  * doing harm: -DCRASH writes past the end of RAM, -DSLEEP_OFF sleeps with
  * interrupts off, -DRESET_LOOP lets the watchdog reset the chip. */
@@ -14,6 +15,10 @@
 #include <avr/wdt.h>
 #include <stdint.h>
 #include <util/delay.h>
+
+#ifdef BUSY_FLAG
+#define BUS8
+#endif
 
 enum { KEY_NONE, KEY_PLUS, KEY_MINUS, KEY_SWITCH, KEY_OK, KEY_CANCEL };
 static const char* const KEY_NAMES[] = {"none  ", "plus  ", "minus ", "switch", "ok    ", "cancel"};
@@ -83,9 +88,30 @@ static void Nibble(uint8_t nibble, uint8_t rs)
     Strobe((uint8_t)(nibble << 4), rs);
 }
 
+#ifdef BUSY_FLAG
+/* Reads the busy flag until it clears. The data pins pulled up: a module
+   that never answered would read busy for ever. */
+static void WaitReady(void)
+{
+    DDRD = 0x00;
+    PORTD = 0xFF;
+    PORTB = (uint8_t)((PORTB & ~(1 << PB0)) | (1 << PB2)); /* RS low, RW high */
+    uint8_t busy;
+    do {
+        PORTB |= 1 << PB1;
+        _delay_us(1);
+        busy = PIND & 0x80;
+        PORTB &= (uint8_t) ~(1 << PB1);
+        _delay_us(1);
+    } while (busy);
+    PORTB &= (uint8_t) ~(1 << PB2);
+    DDRD = 0xFF;
+}
+#endif
+
 static void BoardInit(void)
 {
-    DDRB |= (1 << PB0) | (1 << PB1);
+    DDRB |= (1 << PB0) | (1 << PB1) | (1 << PB2);
     DDRD = 0xFF;
     DDRC &= (uint8_t)~0x1F;
     PORTC |= 0x1F; /* the buttons pull to ground against the pull-ups */
@@ -143,7 +169,11 @@ static uint8_t RawKey(void)
 
 static void LcdByte(uint8_t byte, uint8_t rs)
 {
-#ifdef BUS8
+#ifdef BUSY_FLAG
+    WaitReady();
+    Strobe(byte, rs);
+    return;
+#elif defined BUS8
     Strobe(byte, rs);
 #else
     Nibble(byte >> 4, rs);
@@ -155,7 +185,7 @@ static void LcdByte(uint8_t byte, uint8_t rs)
 static void LcdCommand(uint8_t code)
 {
     LcdByte(code, 0);
-#ifndef IGNORE_BUSY
+#if !defined IGNORE_BUSY && !defined BUSY_FLAG
     if (code < 4)
         _delay_ms(2); /* clear and home take 1.52 ms */
 #endif
