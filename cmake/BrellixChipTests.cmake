@@ -144,6 +144,8 @@ function(_brellix_chip_runner run environment)
     # The installed package: its runner, and a chip host installed with it ...
     set(runner "${BRELLIX_RUN_PROGRAM}")
     if(NOT runner OR NOT EXISTS "${runner}")
+        message(WARNING "brellix_add_chip_tests: brellix-run is missing from the package (${runner}); "
+            "the chip tests will fail until then")
         set(${run} "" PARENT_SCOPE)
         set(${environment} "brellix-run is missing from the package (${runner})" PARENT_SCOPE)
         return()
