@@ -31,6 +31,8 @@
 include_guard(GLOBAL)
 include(ExternalProject)
 include(${CMAKE_CURRENT_LIST_DIR}/BrellixBoardCommand.cmake)
+# brellix_add_chip_tests: any toolchain's ATmega328P firmware under --avr.
+include(${CMAKE_CURRENT_LIST_DIR}/BrellixChipTests.cmake)
 
 # Every cache entry of brellix_add_firmware, in one place: what to build, and
 # the tools each part needs. A part whose tools are missing is left out, and

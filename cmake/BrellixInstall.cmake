@@ -9,17 +9,18 @@
 #   lib/cmake/Brellix/      the CMake package: find_package(Brellix 1 CONFIG)
 #   share/doc/brellix/      the licence (Debian's machine-readable copyright)
 #                           and the package's changelog
-#   share/brellix/          brellix_add_firmware and what it compiles for a
-#                           firmware: the engine, the module (a web
-#                           page's module look), the programs' main()s,
-#                           board support and the footprint image, as
-#                           sources, and the build machine's tools/
+#   share/brellix/          brellix_add_firmware, brellix_add_chip_tests
+#                           and what they compile for a firmware: the
+#                           engine, the module (a web page's module look),
+#                           the programs' main()s, board support and the
+#                           footprint image, as sources, and the build
+#                           machine's tools/
 # Every path in the package is relative to its own place, so the tree works
 # wherever it is copied.
 include(CMakePackageConfigHelpers)
 
 set(_brellix_root ${BRELLIX_INSTALL_ROOT})
-install(FILES cmake/BrellixFirmware.cmake cmake/BrellixDevice.cmake cmake/BrellixWarnings.cmake cmake/BrellixWeb.cmake
+install(FILES cmake/BrellixFirmware.cmake cmake/BrellixChipTests.cmake cmake/BrellixDevice.cmake cmake/BrellixWarnings.cmake cmake/BrellixWeb.cmake
     cmake/BrellixRunBoard.cmake cmake/BrellixBoardCommand.cmake cmake/arm-none-eabi.cmake cmake/avr.cmake DESTINATION ${_brellix_root}/cmake)
 foreach(dir lcd menu)
     install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/brellix/${dir} FILES_MATCHING PATTERN "*.h")
@@ -78,8 +79,9 @@ install(TARGETS brellix-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(_brellix_config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Brellix)
 install(EXPORT BrellixTargets NAMESPACE Brellix:: DESTINATION ${_brellix_config_dir})
+set(BRELLIX_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR})
 configure_package_config_file(cmake/BrellixConfig.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/BrellixConfig.cmake
-    INSTALL_DESTINATION ${_brellix_config_dir} PATH_VARS BRELLIX_INSTALL_ROOT)
+    INSTALL_DESTINATION ${_brellix_config_dir} PATH_VARS BRELLIX_INSTALL_ROOT BRELLIX_INSTALL_BINDIR)
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/BrellixConfigVersion.cmake
     VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/BrellixConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/BrellixConfigVersion.cmake

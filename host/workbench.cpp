@@ -17,6 +17,7 @@
 #include "my_brellix_dlg.h"
 #include "quit_signals.h"
 #include "scenario/cell_text.h"
+#include "scenario/chip_wiring_file.h"
 #include "scenario/file_io.h"
 #include "scenario/scenario_run.h"
 #include "scenario_player.h"
@@ -215,12 +216,17 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
     }
     if (!options.chipOptions.elf.empty()) {
         std::string error;
-        if (!CheckAvrElf(options.chipOptions.elf, error) || !FindChipHost(options.chipOptions.host, error))
+        /* The host gets a wiring file as its line of text; the recording
+           names the file as it was given. */
+        ChipOptions hostOptions = options.chipOptions;
+        if (!CheckAvrElf(options.chipOptions.elf, error)
+            || !ResolveChipWiring(options.chipOptions.wiring, hostOptions.wiring, error)
+            || !FindChipHost(hostOptions.host, error))
             return Say(error);
-        options.chipOptions.timeout = 10; /* to be ready; the window then gives each command as long */
+        hostOptions.timeout = 10; /* to be ready; the window then gives each command as long */
         /* Started now: a host that does not start is refused before any window. */
         auto chip = std::make_shared<ChipSession>();
-        if (!chip->Start(options.chipOptions))
+        if (!chip->Start(hostOptions))
             return Say(options.chipOptions.elf + ": " + chip->Failure());
         options.chip = std::move(chip);
     }

@@ -1,6 +1,7 @@
 // Checking --avr, --wiring and --mhz.
 #include "runner/chip_options.h"
 
+#include "scenario/chip_wiring_file.h"
 #include "tools/simavr/chip_protocol.h"
 
 bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std::string& eventMode, std::string& error)
@@ -26,7 +27,7 @@ bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std:
         error = "--avr shows the chip's module in the module look, not --look " + options.look;
         return false;
     }
-    if (!options.wiring.empty()) {
+    if (!options.wiring.empty() && !IsWiringFile(options.wiring)) {
         std::string names;
         bool known = false;
         for (const char* name : CHIP_WIRINGS) {
@@ -34,7 +35,8 @@ bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std:
             names += names.empty() ? name : std::string(", ") + name;
         }
         if (!known) {
-            error = "--wiring takes " + names + ", not '" + options.wiring + "'";
+            error = "--wiring takes " + names + " or a wiring file (a path with a '/' or ending .yaml or .yml), not '"
+                + options.wiring + "'";
             return false;
         }
     }

@@ -22,6 +22,7 @@
 #include "runner/options.h"
 #include "runner/usage.h"
 #include "scenario/cell_text.h"
+#include "scenario/chip_wiring_file.h"
 #include "scenario/event_list.h"
 #include "scenario/file_io.h"
 #include "scenario/scenario.h"
@@ -57,8 +58,9 @@ void ReportFault(const std::string& path, const ScenarioFault& fault)
 }
 
 struct Options : RunnerOptions {
-    bool colored = false; /* the verdicts in colour: --color, NO_COLOR and the terminal */
-    std::string chipHost; /* with --avr: the chip host found */
+    bool colored = false;   /* the verdicts in colour: --color, NO_COLOR and the terminal */
+    std::string chipHost;   /* with --avr: the chip host found */
+    std::string chipWiring; /* with --avr: --wiring as the chip host takes it */
 };
 
 #ifndef BRELLIX_DEFAULT_LOOK /* a runner built outside brellix_add_firmware */
@@ -184,7 +186,7 @@ ChipOptions ChipRun(const Options& options)
     ChipOptions chip;
     chip.host = options.chipHost;
     chip.elf = options.avr;
-    chip.wiring = options.wiring;
+    chip.wiring = options.chipWiring;
     chip.mhz = options.mhz;
     chip.timeout = options.timeout;
     return chip;
@@ -353,7 +355,9 @@ int Run(int argc, char** argv)
         break;
     }
     options.colored = ColorWanted(options.color);
-    if (!options.avr.empty() && (!CheckAvrElf(options.avr, error) || !FindChipHost(options.chipHost, error))) {
+    if (!options.avr.empty()
+        && (!CheckAvrElf(options.avr, error) || !ResolveChipWiring(options.wiring, options.chipWiring, error)
+            || !FindChipHost(options.chipHost, error))) {
         SayError(error);
         return EXIT_BAD;
     }

@@ -101,8 +101,9 @@ Options:
                       chip's time; the module dropping accesses while busy,
                       a warning. Not with --trace, --trace-failed,
                       --artifacts, --replay or --emit-events
-  --wiring NAME       with --avr: keypad-shield (the default), i2c-0x27 or
-                      i2c-0x3f (docs/chips.md)
+  --wiring NAME|FILE  with --avr: keypad-shield (the default), i2c-0x27,
+                      i2c-0x3f, or a wiring file: a path with a '/' or
+                      ending .yaml or .yml (docs/chips.md)
   --mhz N             with --avr: the chip's clock, 1-32 MHz (16 by default)
   -h, --help          print this help and exit
   --version           print the version and exit
@@ -133,7 +134,7 @@ void PrintUsage()
     const char* name = program_invocation_short_name;
     std::printf("Usage: %s [OPTIONS] PATH...\n       %s [--timeout SECONDS] --replay FILE\n"
                 "       %s [--timeout SECONDS] --emit-events FILE\n"
-                "       %s --avr FILE.elf [--wiring NAME] [--mhz N] [OPTIONS] PATH...\n",
+                "       %s --avr FILE.elf [--wiring NAME|FILE] [--mhz N] [OPTIONS] PATH...\n",
         name, name, name, name);
     std::fputs(USAGE, stdout);
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,17 @@ bool CheckAvrElf(const std::string& path, std::string& error)
 
 bool FindChipHost(std::string& path, std::string& error)
 {
+    /* brellix_add_chip_tests names a host it built from the package's sources. */
+    const char* named = std::getenv("BRELLIX_SIMAVR");
+    if (named != nullptr && *named != '\0') {
+        std::error_code unreadable;
+        if (!std::filesystem::is_regular_file(named, unreadable)) {
+            error = std::string("cannot find the chip host: BRELLIX_SIMAVR names ") + named + ", which is no file";
+            return false;
+        }
+        path = named;
+        return true;
+    }
     std::error_code unknown;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", unknown);
     const std::vector<std::string> candidates

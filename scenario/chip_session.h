@@ -65,8 +65,9 @@ std::string ChipStopText(const ChipStatus& status);
 /** Whether path is an ELF file for AVR; else error names it and says why. */
 bool CheckAvrElf(const std::string& path, std::string& error);
 
-/** The chip host beside the running executable, or in the install's
-    lib/brellix/; error says where it was looked for. */
+/** The chip host the environment's BRELLIX_SIMAVR names, else the one
+    beside the running executable or in the install's lib/brellix/; error
+    says where it was looked for. */
 bool FindChipHost(std::string& path, std::string& error);
 
 class ChipSession {

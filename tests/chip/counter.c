@@ -2,8 +2,10 @@
  * with its own 4-bit driver: row 0 "Count:" then a glyph of its own and the
  * count, row 1 the last key. plus and minus step the count (held, they
  * repeat after 500 ms, every 250 ms), ok sets it to 0.
- * Built three ways by the tests: on a keypad shield (keys on the ADC0
+ * Built several ways by the tests: on a keypad shield (keys on the ADC0
  * ladder), with -DBACKPACK on a PCF8574 at 0x27 (buttons on PD2-PD6), with
+ * -DBUS8 on an 8-bit bus (D0-D7 on PD0-PD7, buttons on PC0-PC4), with
+ * -DBUSY_FLAG on that bus with RW on PB2, waiting on the busy flag alone, with
  * -DIGNORE_BUSY (clear display without waiting for it), and with cancel
  * doing harm: -DCRASH writes past the end of RAM, -DSLEEP_OFF sleeps with
  * interrupts off, -DRESET_LOOP lets the watchdog reset the chip. */
@@ -13,6 +15,10 @@
 #include <avr/wdt.h>
 #include <stdint.h>
 #include <util/delay.h>
+
+#ifdef BUSY_FLAG
+#define BUS8
+#endif
 
 enum { KEY_NONE, KEY_PLUS, KEY_MINUS, KEY_SWITCH, KEY_OK, KEY_CANCEL };
 static const char* const KEY_NAMES[] = {"none  ", "plus  ", "minus ", "switch", "ok    ", "cancel"};
@@ -64,17 +70,72 @@ static uint8_t RawKey(void)
             return (uint8_t)(KEY_PLUS + k);
     return KEY_NONE;
 }
+#elif defined BUS8
+static void Strobe(uint8_t byte, uint8_t rs)
+{
+    if (rs)
+        PORTB |= 1 << PB0;
+    else
+        PORTB &= (uint8_t) ~(1 << PB0);
+    PORTD = byte;
+    PORTB |= 1 << PB1;
+    _delay_us(1);
+    PORTB &= (uint8_t) ~(1 << PB1);
+}
+
+static void Nibble(uint8_t nibble, uint8_t rs)
+{
+    Strobe((uint8_t)(nibble << 4), rs);
+}
+
+#ifdef BUSY_FLAG
+/* Reads the busy flag until it clears. The data pins pulled up: a module
+   that never answered would read busy for ever. */
+static void WaitReady(void)
+{
+    DDRD = 0x00;
+    PORTD = 0xFF;
+    PORTB = (uint8_t)((PORTB & ~(1 << PB0)) | (1 << PB2)); /* RS low, RW high */
+    uint8_t busy;
+    do {
+        PORTB |= 1 << PB1;
+        _delay_us(1);
+        busy = PIND & 0x80;
+        PORTB &= (uint8_t) ~(1 << PB1);
+        _delay_us(1);
+    } while (busy);
+    PORTB &= (uint8_t) ~(1 << PB2);
+    DDRD = 0xFF;
+}
+#endif
+
+static void BoardInit(void)
+{
+    DDRB |= (1 << PB0) | (1 << PB1) | (1 << PB2);
+    DDRD = 0xFF;
+    DDRC &= (uint8_t)~0x1F;
+    PORTC |= 0x1F; /* the buttons pull to ground against the pull-ups */
+}
+
+static uint8_t RawKey(void)
+{
+    const uint8_t pins = (uint8_t)(~PINC & 0x1F);
+    for (uint8_t k = 0; k < 5; ++k)
+        if (pins & (1 << k))
+            return (uint8_t)(KEY_PLUS + k);
+    return KEY_NONE;
+}
 #else
 static void Nibble(uint8_t nibble, uint8_t rs)
 {
     if (rs)
         PORTB |= 1 << PB0;
     else
-        PORTB &= (uint8_t)~(1 << PB0);
+        PORTB &= (uint8_t) ~(1 << PB0);
     PORTD = (uint8_t)((PORTD & 0x0F) | (nibble << 4));
     PORTB |= 1 << PB1;
     _delay_us(1);
-    PORTB &= (uint8_t)~(1 << PB1);
+    PORTB &= (uint8_t) ~(1 << PB1);
 }
 
 static void BoardInit(void)
@@ -108,15 +169,23 @@ static uint8_t RawKey(void)
 
 static void LcdByte(uint8_t byte, uint8_t rs)
 {
+#ifdef BUSY_FLAG
+    WaitReady();
+    Strobe(byte, rs);
+    return;
+#elif defined BUS8
+    Strobe(byte, rs);
+#else
     Nibble(byte >> 4, rs);
     Nibble(byte & 0x0F, rs);
+#endif
     _delay_us(50);
 }
 
 static void LcdCommand(uint8_t code)
 {
     LcdByte(code, 0);
-#ifndef IGNORE_BUSY
+#if !defined IGNORE_BUSY && !defined BUSY_FLAG
     if (code < 4)
         _delay_ms(2); /* clear and home take 1.52 ms */
 #endif
@@ -138,9 +207,13 @@ static void LcdInit(void)
     _delay_us(150);
     Nibble(0x3, 0);
     _delay_us(150);
+#ifdef BUS8
+    LcdCommand(0x38); /* 8 bits, two lines */
+#else
     Nibble(0x2, 0);
     _delay_us(50);
     LcdCommand(0x28); /* 4 bits, two lines */
+#endif
     LcdCommand(0x0C); /* display on, no cursor */
     LcdCommand(0x06); /* increment */
     LcdCommand(0x40); /* CGRAM glyph 0 */

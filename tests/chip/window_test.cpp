@@ -213,6 +213,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString lonely = dir.filePath(QStringLiteral("brellix")); /* no chip host beside it */
+        const QString badWiring = dir.filePath(QStringLiteral("board.yaml"));
+        QFile wiring(badWiring);
+        QVERIFY(wiring.open(QIODevice::WriteOnly));
+        wiring.write("bus: i2c\naddress: 0x80\nbits: [rs, rw, e, backlight, d4, d5, d6, d7]\n");
+        wiring.close();
         QVERIFY(QFile::copy(QStringLiteral(BRELLIX_BIN), lonely));
         QFile::setPermissions(lonely, QFile::ReadOwner | QFile::ExeOwner);
         const struct {
@@ -229,6 +234,9 @@ private slots:
             {QStringLiteral(BRELLIX_BIN),
                 {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF), QStringLiteral("--mhz"), QStringLiteral("40")},
                 QStringLiteral("--mhz takes the chip's clock in MHz, 1 to 32, not '40'")},
+            {QStringLiteral(BRELLIX_BIN),
+                {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF), QStringLiteral("--wiring"), badWiring},
+                badWiring + QStringLiteral(":2:10: ")},
             {lonely, {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF)},
                 QStringLiteral("cannot find the chip host")},
         };

@@ -46,7 +46,8 @@ TEST(RunnerOptions, BadLinesSayWhatIsWrong)
         {{"--wiring", "i2c-0x27", "a.yaml"}, "--wiring goes with --avr FILE.elf"},
         {{"--mhz=8", "a.yaml"}, "--mhz goes with --avr FILE.elf"},
         {{"--avr", "f.elf", "--wiring", "spi", "a.yaml"},
-            "--wiring takes keypad-shield, i2c-0x27, i2c-0x3f, not 'spi'"},
+            "--wiring takes keypad-shield, i2c-0x27, i2c-0x3f or a wiring file (a path with a '/' or ending .yaml or "
+            ".yml), not 'spi'"},
         {{"--avr", "f.elf", "--mhz", "33", "a.yaml"}, "--mhz takes the chip's clock in MHz, 1 to 32, not '33'"},
         {{"--avr", "f.elf", "--mhz", "1e1", "a.yaml"}, "--mhz takes the chip's clock in MHz, 1 to 32, not '1e1'"},
         {{"--avr", "f.elf", "--trace", "a.yaml"}, "--avr does not go with --trace (yet)"},
@@ -91,6 +92,9 @@ TEST(RunnerOptions, GoodLinesFillTheOptions)
     EXPECT_EQ(options.avr, "f.elf");
     EXPECT_EQ(options.wiring, "i2c-0x3f");
     EXPECT_EQ(options.mhz, 8U);
+    /* a wiring file is read when the run starts, not here */
+    ASSERT_TRUE(Parse({"--avr=f.elf", "--wiring=board.yml", "a.yaml"}, options, error)) << error;
+    ASSERT_TRUE(Parse({"--avr=f.elf", "--wiring=boards/shield", "a.yaml"}, options, error)) << error;
     ASSERT_TRUE(Parse({"--avr", "f.elf", "a.yaml"}, options, error)) << error;
     EXPECT_EQ(options.mhz, 16U); /* the keypad shield's board runs at 16 MHz */
 

@@ -1,6 +1,5 @@
-// The wirings: a keypad shield (module on PB0/PB1/PD4-PD7, keys on one ADC
-// ladder) and a PCF8574 backpack on TWI with five buttons to ground on
-// PD2-PD6.
+// The board a wiring describes: the module on parallel pins or behind a
+// PCF8574 on TWI, the keys as pins to ground or voltages on ADC ladders.
 #include "chip_board.h"
 
 #include <string.h>
@@ -12,62 +11,35 @@
 
 namespace {
 
-/* The shield's ladder, in mV at ADC0 with each key alone held; none, 5 V. */
-constexpr uint32_t LADDER_MV[CHIP_KEY_COUNT] = {500, 1250, 0, 3100, 2000};
-constexpr uint32_t LADDER_NONE_MV = 5000;
-/* The buttons of an I2C wiring: PD2-PD6 in key order. */
-constexpr uint8_t BUTTON_SHIFT = 2;
-constexpr uint8_t BUTTON_MASK = 0x1F << BUTTON_SHIFT;
-
-struct KeyName {
-    const char* name;
-    const char* alias; /* the shield's label */
-    ChipKey key;
-};
-constexpr KeyName KEY_NAMES[] = {
-    {"plus", "up", CHIP_KEY_PLUS},
-    {"minus", "down", CHIP_KEY_MINUS},
-    {"switch", "right", CHIP_KEY_SWITCH},
-    {"ok", "select", CHIP_KEY_OK},
-    {"cancel", "left", CHIP_KEY_CANCEL},
-};
+char PortName(uint8_t port)
+{
+    return static_cast<char>('B' + port);
+}
 
 } // namespace
 
-bool ChipKeyOf(const char* name, ChipKey& key)
-{
-    for (const KeyName& known : KEY_NAMES)
-        if (strcmp(name, known.name) == 0 || strcmp(name, known.alias) == 0) {
-            key = known.key;
-            return true;
-        }
-    return false;
-}
-
-bool ChipBoard::Attach(avr_t* avr, const char* wiring, uint32_t mhz)
+void ChipBoard::Attach(avr_t* avr, const ChipWiring& wiring, uint32_t mhz)
 {
     m_avr = avr;
     m_mhz = mhz;
-    if (strcmp(wiring, "keypad-shield") == 0) {
-        m_i2c = false;
-    } else if (strcmp(wiring, "i2c-0x27") == 0 || strcmp(wiring, "i2c-0x3f") == 0) {
-        m_i2c = true;
-        m_address = wiring[6] == '2' ? 0x27 : 0x3F;
-    } else {
-        return false;
-    }
-    m_lcd.PowerOn(nullptr, 0); /* codes only: the host draws nothing */
-    if (m_i2c) {
+    m_wiring = wiring;
+    avr->vcc = avr->avcc = avr->aref = wiring.referenceMv; /* a ladder is read against AVcc */
+    m_lcd.PowerOn(nullptr, 0);                             /* codes only: the host draws nothing */
+    for (uint8_t port = 0; port < CHIP_PORTS; ++port)
+        m_portIrqs[port] = avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ(PortName(port)), IOPORT_IRQ_PIN_ALL);
+    if (wiring.bus == CHIP_BUS_I2C) {
         avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_OUTPUT), OnTwi, this);
         m_twiInput = avr_io_getirq(avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_INPUT);
     } else {
-        avr_irq_register_notify(
-            avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('B'), IOPORT_IRQ_PIN_ALL), OnPortChange, this);
-        avr_irq_register_notify(
-            avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('D'), IOPORT_IRQ_PIN_ALL), OnPortChange, this);
+        bool used[CHIP_PORTS] = {};
+        for (const uint8_t pin : wiring.pins)
+            if (pin != CHIP_NONE)
+                used[pin / 8] = true;
+        for (uint8_t port = 0; port < CHIP_PORTS; ++port)
+            if (used[port])
+                avr_irq_register_notify(m_portIrqs[port], OnPortChange, this);
     }
     UpdateKeys();
-    return true;
 }
 
 uint64_t ChipBoard::NowNs() const
@@ -75,37 +47,58 @@ uint64_t ChipBoard::NowNs() const
     return Cycles() * 1000 / m_mhz;
 }
 
-void ChipBoard::SetKey(ChipKey key, bool down)
+bool ChipBoard::SetKey(ChipKey key, bool down)
 {
+    const ChipKeyWire& wire = m_wiring.keys[key];
+    if (wire.pin == CHIP_NONE && wire.adc == CHIP_NONE)
+        return false;
     m_keys[key] = down;
     UpdateKeys();
+    return true;
 }
 
 void ChipBoard::UpdateKeys()
 {
-    if (!m_i2c) {
-        /* Two keys at once: the one lower on the ladder wins, as on the shield. */
-        uint32_t mv = LADDER_NONE_MV;
-        for (uint8_t k = 0; k < CHIP_KEY_COUNT; ++k)
-            if (m_keys[k] && LADDER_MV[k] < mv)
-                mv = LADDER_MV[k];
-        avr_raise_irq(avr_io_getirq(m_avr, AVR_IOCTL_ADC_GETIRQ, ADC_IRQ_ADC0), mv);
-        return;
+    /* A ladder reads the lowest voltage of the keys held on it, as two
+       keys at once do on a keypad shield; with none, the reference. */
+    uint16_t ladder[CHIP_ADC_CHANNELS];
+    bool laddered[CHIP_ADC_CHANNELS] = {};
+    uint8_t mask[CHIP_PORTS] = {};
+    uint8_t levels[CHIP_PORTS] = {};
+    for (uint8_t k = 0; k < CHIP_KEY_COUNT; ++k) {
+        const ChipKeyWire& wire = m_wiring.keys[k];
+        if (wire.adc != CHIP_NONE) {
+            if (!laddered[wire.adc])
+                ladder[wire.adc] = m_wiring.referenceMv;
+            laddered[wire.adc] = true;
+            if (m_keys[k] && wire.mv < ladder[wire.adc])
+                ladder[wire.adc] = wire.mv;
+        } else if (wire.pin != CHIP_NONE) {
+            const uint8_t bit = static_cast<uint8_t>(1u << (wire.pin % 8));
+            mask[wire.pin / 8] |= bit;
+            if (!m_keys[k])
+                levels[wire.pin / 8] |= bit;
+        }
     }
+    for (uint8_t channel = 0; channel < CHIP_ADC_CHANNELS; ++channel)
+        if (laddered[channel])
+            avr_raise_irq(avr_io_getirq(m_avr, AVR_IOCTL_ADC_GETIRQ, ADC_IRQ_ADC0 + channel), ladder[channel]);
     /* The external level, not only the pin: simavr puts a pulled-up input
        back high whenever the firmware writes its port, unless the pin has
        an external level. */
-    uint8_t levels = BUTTON_MASK;
-    for (uint8_t k = 0; k < CHIP_KEY_COUNT; ++k)
-        if (m_keys[k])
-            levels = static_cast<uint8_t>(levels & ~(1u << (BUTTON_SHIFT + k)));
-    avr_ioport_external_t external = {};
-    external.name = 'D';
-    external.mask = BUTTON_MASK;
-    external.value = levels;
-    avr_ioctl(m_avr, AVR_IOCTL_IOPORT_SET_EXTERNAL('D'), &external);
-    for (uint8_t k = 0; k < CHIP_KEY_COUNT; ++k)
-        avr_raise_irq(avr_io_getirq(m_avr, AVR_IOCTL_IOPORT_GETIRQ('D'), BUTTON_SHIFT + k), m_keys[k] ? 0 : 1);
+    for (uint8_t port = 0; port < CHIP_PORTS; ++port) {
+        if (mask[port] == 0)
+            continue;
+        avr_ioport_external_t external = {};
+        external.name = static_cast<unsigned char>(PortName(port) & 0x7F);
+        external.mask = mask[port];
+        external.value = levels[port];
+        avr_ioctl(m_avr, AVR_IOCTL_IOPORT_SET_EXTERNAL(PortName(port)), &external);
+        for (uint8_t bit = 0; bit < 8; ++bit)
+            if (mask[port] & (1u << bit))
+                avr_raise_irq(
+                    avr_io_getirq(m_avr, AVR_IOCTL_IOPORT_GETIRQ(PortName(port)), bit), (levels[port] >> bit) & 1u);
+    }
 }
 
 void ChipBoard::DriveModule(bool rs, bool rw, bool e, uint8_t data)
@@ -117,28 +110,77 @@ void ChipBoard::DriveModule(bool rs, bool rw, bool e, uint8_t data)
 void ChipBoard::OnPortChange(struct avr_irq_t* irq, uint32_t value, void* param)
 {
     auto* board = static_cast<ChipBoard*>(param);
-    const avr_irq_t* portB = avr_io_getirq(board->m_avr, AVR_IOCTL_IOPORT_GETIRQ('B'), IOPORT_IRQ_PIN_ALL);
-    (irq == portB ? board->m_portB : board->m_portD) = static_cast<uint8_t>(value);
-    /* RW is tied low on the shield: the firmware can only wait, never ask. */
-    board->DriveModule((board->m_portB & 0x01) != 0, false, (board->m_portB & 0x02) != 0, board->m_portD & 0xF0);
+    if (board->m_driving)
+        return; /* the module's own answer on the data pins */
+    for (uint8_t port = 0; port < CHIP_PORTS; ++port)
+        if (irq == board->m_portIrqs[port])
+            board->m_ports[port] = static_cast<uint8_t>(value);
+    board->DriveParallel();
+}
+
+void ChipBoard::DriveParallel()
+{
+    const auto level = [this](uint8_t signal) {
+        const uint8_t pin = m_wiring.pins[signal];
+        return pin != CHIP_NONE && ((m_ports[pin / 8] >> (pin % 8)) & 1u) != 0;
+    };
+    uint8_t data = 0;
+    for (uint8_t d = 0; d < 8; ++d)
+        if (level(static_cast<uint8_t>(CHIP_D0 + d)))
+            data = static_cast<uint8_t>(data | (1u << d));
+    /* RW without a pin is tied low: the firmware can only wait, never ask. */
+    const bool rw = level(CHIP_RW);
+    const bool e = level(CHIP_E);
+    DriveModule(level(CHIP_RS), rw, e, data);
+    if (rw && e)
+        ModuleOntoPins();
+}
+
+void ChipBoard::ModuleOntoPins()
+{
+    /* While RW and E are high the module drives its data lines: the chip
+       reads them on the pins it made inputs. */
+    m_driving = true;
+    for (uint8_t d = 0; d < 8; ++d) {
+        const uint8_t pin = m_wiring.pins[CHIP_D0 + d];
+        if (pin != CHIP_NONE)
+            avr_raise_irq(
+                avr_io_getirq(m_avr, AVR_IOCTL_IOPORT_GETIRQ(PortName(pin / 8)), pin % 8), (m_moduleOut >> d) & 1u);
+    }
+    m_driving = false;
+}
+
+uint8_t ChipBoard::BackpackLevel(uint8_t signal) const
+{
+    for (uint8_t bit = 0; bit < 8; ++bit)
+        if (m_wiring.bits[bit] == signal)
+            return static_cast<uint8_t>((m_latch >> bit) & 1u);
+    return 0;
 }
 
 void ChipBoard::BackpackWrite(uint8_t latch)
 {
     m_latch = latch;
-    DriveModule((latch & 0x01) != 0, (latch & 0x02) != 0, (latch & 0x04) != 0, latch & 0xF0);
+    uint8_t data = 0;
+    for (uint8_t d = 4; d < 8; ++d)
+        data = static_cast<uint8_t>(data | (BackpackLevel(static_cast<uint8_t>(CHIP_D0 + d)) << d));
+    DriveModule(BackpackLevel(CHIP_RS) != 0, BackpackLevel(CHIP_RW) != 0, BackpackLevel(CHIP_E) != 0, data);
 }
 
 uint8_t ChipBoard::BackpackRead()
 {
     /* Quasi-bidirectional pins: one written high reads what the module
        pulls it to while it drives D7-D4. */
-    const bool driving = (m_latch & 0x02) != 0 && (m_latch & 0x04) != 0;
-    if (!driving)
+    if (BackpackLevel(CHIP_RW) == 0 || BackpackLevel(CHIP_E) == 0)
         return m_latch;
-    return static_cast<uint8_t>((m_latch & 0x0F) | (m_latch & m_moduleOut & 0xF0));
+    uint8_t read = m_latch;
+    for (uint8_t bit = 0; bit < 8; ++bit) {
+        const uint8_t signal = m_wiring.bits[bit];
+        if (signal >= CHIP_D0 && signal <= CHIP_D7 && ((m_moduleOut >> (signal - CHIP_D0)) & 1u) == 0)
+            read = static_cast<uint8_t>(read & ~(1u << bit));
+    }
+    return read;
 }
-
 void ChipBoard::OnTwi(struct avr_irq_t* irq, uint32_t value, void* param)
 {
     (void)irq;
@@ -149,16 +191,17 @@ void ChipBoard::OnTwi(struct avr_irq_t* irq, uint32_t value, void* param)
     if (condition & TWI_COND_STOP)
         board->m_selected = false;
     if (condition & TWI_COND_START) {
-        board->m_selected = (message.u.twi.addr >> 1) == board->m_address;
+        board->m_selected = (message.u.twi.addr >> 1) == board->m_wiring.address;
         if (board->m_selected)
-            avr_raise_irq(board->m_twiInput, avr_twi_irq_msg(TWI_COND_ACK, board->m_address, 1));
+            avr_raise_irq(board->m_twiInput, avr_twi_irq_msg(TWI_COND_ACK, board->m_wiring.address, 1));
     }
     if (!board->m_selected)
         return;
     if (condition & TWI_COND_WRITE) {
-        avr_raise_irq(board->m_twiInput, avr_twi_irq_msg(TWI_COND_ACK, board->m_address, 1));
+        avr_raise_irq(board->m_twiInput, avr_twi_irq_msg(TWI_COND_ACK, board->m_wiring.address, 1));
         board->BackpackWrite(message.u.twi.data);
     }
     if (condition & TWI_COND_READ)
-        avr_raise_irq(board->m_twiInput, avr_twi_irq_msg(TWI_COND_READ, board->m_address, board->BackpackRead()));
+        avr_raise_irq(
+            board->m_twiInput, avr_twi_irq_msg(TWI_COND_READ, board->m_wiring.address, board->BackpackRead()));
 }

@@ -178,8 +178,10 @@ bool Serve(ChipHost& host, ChipBoard& board, char* line)
         host.SayState();
     } else if (strcmp(command, "key") == 0 && first != nullptr && ChipKeyOf(first, key) && second != nullptr
         && (strcmp(second, "down") == 0 || strcmp(second, "up") == 0)) {
-        board.SetKey(key, second[0] == 'd');
-        host.SayState();
+        if (board.SetKey(key, second[0] == 'd'))
+            host.SayState();
+        else
+            printf("error the wiring has no key %s\n", ChipKeyName(key));
     } else if (strcmp(command, "panel") == 0) {
         host.SayPanel();
     } else {
@@ -195,18 +197,26 @@ extern "C" int ChipHostMain(int argc, char** argv)
 {
     const char* program = argv[0];
     const char* image = argc > 2 ? argv[2] : nullptr;
-    const char* wiring = CHIP_WIRINGS[0];
+    const char* wiringText = CHIP_WIRINGS[0];
     uint64_t mhz = CHIP_DEFAULT_MHZ;
     for (int i = 3; i < argc; i += 2) {
         if (i + 1 >= argc)
             return Refuse(program, argv[i], " needs a value");
         if (strcmp(argv[i], "--wiring") == 0)
-            wiring = argv[i + 1];
+            wiringText = argv[i + 1];
         else if (strcmp(argv[i], "--mhz") != 0 || !ReadNumber(argv[i + 1], mhz) || mhz < 1 || mhz > 32)
             return Refuse(program, "usage: --chip FILE.elf [--wiring NAME] [--mhz 1-32], not ", argv[i]);
     }
     if (image == nullptr)
         return Refuse(program, "usage: --chip FILE.elf [--wiring NAME] [--mhz 1-32]", "");
+    /* A name, or a wiring as FormatChipWiring writes it (it has an '='). */
+    ChipWiring wiring;
+    ChipWiringFault fault;
+    const bool described = strchr(wiringText, '=') != nullptr;
+    if (described && !ParseChipWiring(wiringText, wiring, fault))
+        return Refuse(program, "bad --wiring: ", fault.message);
+    if (!described && !ChipWiringNamed(wiringText, wiring))
+        return Refuse(program, "no wiring named ", wiringText);
     avr_global_logger_set(Quiet);
     elf_firmware_t firmware;
     memset(&firmware, 0, sizeof firmware);
@@ -219,12 +229,10 @@ extern "C" int ChipHostMain(int argc, char** argv)
     firmware.frequency = static_cast<uint32_t>(mhz * 1000000);
     avr_load_firmware(avr, &firmware);
     avr->sleep = SkipSleep;
-    avr->vcc = avr->avcc = avr->aref = 5000; /* the keypad's ladder is read against AVcc */
     ChipBoard board;
-    if (!board.Attach(avr, wiring, static_cast<uint32_t>(mhz)))
-        return Refuse(program, "no wiring named ", wiring);
+    board.Attach(avr, wiring, static_cast<uint32_t>(mhz));
     ChipHost host(avr, board, static_cast<uint32_t>(mhz));
-    printf("ready %llu %s\n", static_cast<unsigned long long>(mhz), wiring);
+    printf("ready %llu %s\n", static_cast<unsigned long long>(mhz), described ? "described" : wiringText);
     fflush(stdout);
     char line[CHIP_PANEL_LINE_MAX];
     while (fgets(line, sizeof line, stdin) != nullptr)

@@ -2,14 +2,18 @@
 // each side writes, so both read it from one place. Plain text, one line each
 // way per command, so a session can be typed by hand.
 //
-// Started as: brellix-simavr --chip FILE.elf [--wiring NAME] [--mhz N]
-// The host answers "ready MHZ WIRING" once the ELF is loaded, or writes one
-// line on stderr and exits 2 (an unreadable ELF, a bad argument).
+// Started as: brellix-simavr --chip FILE.elf [--wiring NAME|LINE] [--mhz N]
+// NAME one of CHIP_WIRINGS, LINE a wiring as FormatChipWiring writes it
+// (chip_wiring.h: "bus=4 reference=5000 rs=PB0 ... plus=adc0:500 ..."). The
+// host answers "ready MHZ NAME" (or "ready MHZ described") once the ELF is
+// loaded, or writes one line on stderr and exits 2 (an unreadable ELF, a
+// bad argument, a wiring it cannot build).
 //
 // Runner to host, one command a line:
 //   run NS           run the chip NS nanoseconds of its own time
 //   wait NS          run until the panel shows something else, at most NS ns
-//   key NAME down    hold a key (plus, minus, switch, ok, cancel)
+//   key NAME down    hold a key (plus, minus, switch, ok, cancel; error if
+//                    the wiring leaves it out)
 //   key NAME up      let it go
 //   panel            what the module shows
 //   quit             end the host (so does the end of its input)
@@ -43,7 +47,7 @@ enum : uint32_t {
     CHIP_PANEL_LINE_MAX = 256, /* the longest line the host writes */
 };
 
-/** The wirings a chip host knows, the first the default. */
+/** The wirings a chip host knows by name (chip_wiring.cpp), the first the default. */
 inline constexpr const char* CHIP_WIRINGS[] = {"keypad-shield", "i2c-0x27", "i2c-0x3f"};
 
 #endif

@@ -1,0 +1,172 @@
+# brellix_add_chip_tests: scenario tests of an ATmega328P firmware built by
+# any toolchain, run by brellix-run --avr in the chip host.
+#
+#   brellix_add_chip_tests(<name>
+#       ELF <file|target|$<...>>      the firmware: a path (relative to the
+#                                     calling folder's build folder), a
+#                                     target's name, or a generator expression
+#       [WIRING <name|file>]          keypad-shield (default), i2c-0x27,
+#                                     i2c-0x3f, or a wiring file (relative to
+#                                     the calling CMakeLists.txt's folder)
+#       [MHZ <1-32>]                  the chip's clock (default 16)
+#       SCENARIOS <files or dirs...>) a folder gives its .yaml and .yml files,
+#                                     found when configuring
+#
+# Gives the test <name>.chip.<stem> per scenario file, labelled chip. The
+# chip host, brellix-simavr, links GPL-3 libsimavr and is in no package: in
+# a Brellix build tree it is the tree's; with the installed package, one
+# installed beside brellix-run (or in lib/brellix/), else one built here from
+# the package's sources where libsimavr-dev is installed, else every test
+# fails saying what is missing.
+include_guard(GLOBAL)
+
+function(brellix_add_chip_tests name)
+    brellix_context()
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "ELF;WIRING;MHZ" "SCENARIOS")
+    set(where "brellix_add_chip_tests(${name})")
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "${where}: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
+    # A keyword with nothing after it, or with "" (which cmake_parse_arguments
+    # takes for no keyword at all), is a mistake, not a default.
+    set(missing ${ARG_KEYWORDS_MISSING_VALUES})
+    set(i 1)
+    while(i LESS ARGC)
+        math(EXPR next "${i} + 1")
+        if(next LESS ARGC AND ARGV${i} MATCHES "^(ELF|WIRING|MHZ)$" AND "${ARGV${next}}" STREQUAL "")
+            list(APPEND missing ${ARGV${i}})
+        endif()
+        set(i ${next})
+    endwhile()
+    if(missing)
+        list(REMOVE_DUPLICATES missing)
+        list(JOIN missing ", " missing)
+        message(FATAL_ERROR "${where}: no value after ${missing}")
+    endif()
+    if(NOT DEFINED ARG_ELF)
+        message(FATAL_ERROR "${where}: ELF names no file: the firmware as its toolchain links it")
+    endif()
+    if(NOT ARG_SCENARIOS)
+        message(FATAL_ERROR "${where}: SCENARIOS names no scenario file or folder")
+    endif()
+
+    set(elf "${ARG_ELF}")
+    if(TARGET "${elf}")
+        set(elf "$<TARGET_FILE:${elf}>")
+    elseif(NOT elf MATCHES "^\\$<" AND NOT IS_ABSOLUTE "${elf}")
+        set(elf "${CMAKE_CURRENT_BINARY_DIR}/${elf}")
+    endif()
+    set(options)
+    if(DEFINED ARG_WIRING)
+        set(wiring "${ARG_WIRING}")
+        # The runner's rule: a path has a '/' or ends .yaml or .yml.
+        if(wiring MATCHES "/|\\.ya?ml$")
+            cmake_path(ABSOLUTE_PATH wiring BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+            if(NOT EXISTS "${wiring}")
+                message(FATAL_ERROR "${where}: WIRING ${ARG_WIRING}: there is no such file (${wiring})")
+            endif()
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${wiring}")
+        elseif(NOT wiring MATCHES "^(keypad-shield|i2c-0x27|i2c-0x3f)$")
+            message(FATAL_ERROR "${where}: WIRING is keypad-shield, i2c-0x27, i2c-0x3f or a wiring file "
+                "(a path with a '/' or ending .yaml or .yml), not '${wiring}'")
+        endif()
+        list(APPEND options "--wiring=${wiring}")
+    endif()
+    if(DEFINED ARG_MHZ)
+        if(NOT ARG_MHZ MATCHES "^[1-9][0-9]?$" OR ARG_MHZ GREATER 32)
+            message(FATAL_ERROR "${where}: MHZ is the chip's clock in MHz, 1-32, not '${ARG_MHZ}'")
+        endif()
+        list(APPEND options "--mhz=${ARG_MHZ}")
+    endif()
+
+    # Every scenario file, folders opened when configuring.
+    set(files)
+    foreach(entry IN LISTS ARG_SCENARIOS)
+        cmake_path(ABSOLUTE_PATH entry BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+        if(IS_DIRECTORY "${entry}")
+            file(GLOB found CONFIGURE_DEPENDS "${entry}/*.yaml" "${entry}/*.yml")
+            if(NOT found)
+                message(FATAL_ERROR "${where}: SCENARIOS folder ${entry} holds no .yaml or .yml file")
+            endif()
+            list(SORT found)
+            list(APPEND files ${found})
+        elseif(EXISTS "${entry}")
+            list(APPEND files "${entry}")
+        else()
+            message(FATAL_ERROR "${where}: SCENARIOS ${entry}: there is no such file or folder")
+        endif()
+    endforeach()
+
+    _brellix_chip_runner(run environment)
+    set(stems)
+    foreach(file IN LISTS files)
+        cmake_path(GET file STEM stem)
+        if(stem IN_LIST stems)
+            message(FATAL_ERROR "${where}: two scenario files are named ${stem}; each gives the test ${name}.chip.${stem}")
+        endif()
+        list(APPEND stems ${stem})
+        if(run)
+            add_test(NAME ${name}.chip.${stem} COMMAND ${run} --avr ${elf} ${options} ${file})
+            if(environment)
+                set_tests_properties(${name}.chip.${stem} PROPERTIES ENVIRONMENT "${environment}")
+            endif()
+        else()
+            # A machine without the chip host must not pass as if the chip had run.
+            add_test(NAME ${name}.chip.${stem} COMMAND ${CMAKE_COMMAND} -E echo
+                "${name}.chip.${stem}: ${environment}")
+            set_tests_properties(${name}.chip.${stem} PROPERTIES WILL_FAIL ON)
+        endif()
+        set_tests_properties(${name}.chip.${stem} PROPERTIES LABELS chip TIMEOUT 120)
+    endforeach()
+endfunction()
+
+# _brellix_chip_runner(<run> <environment>): the runner's command line into
+# <run>, and what its tests' environment needs (the chip host built here)
+# into <environment>; <run> empty and <environment> the reason when there is
+# no chip host.
+function(_brellix_chip_runner run environment)
+    set(missing "the chip host brellix-simavr is missing: install libsimavr-dev (Debian) and configure again")
+    if(TARGET brellix-run)
+        # A Brellix build tree: its runner, with the chip host copied beside it.
+        if(NOT TARGET brellix-run-chip-host)
+            set(${run} "" PARENT_SCOPE)
+            set(${environment} "${missing}" PARENT_SCOPE)
+            return()
+        endif()
+        if(NOT TARGET brellix-chip-tests-runner)
+            add_custom_target(brellix-chip-tests-runner ALL)
+            add_dependencies(brellix-chip-tests-runner brellix-run)
+        endif()
+        set(${run} "$<TARGET_FILE:brellix-run>" PARENT_SCOPE)
+        set(${environment} "" PARENT_SCOPE)
+        return()
+    endif()
+    # The installed package: its runner, and a chip host installed with it ...
+    set(runner "${BRELLIX_RUN_PROGRAM}")
+    if(NOT runner OR NOT EXISTS "${runner}")
+        message(WARNING "brellix_add_chip_tests: brellix-run is missing from the package (${runner}); "
+            "the chip tests will fail until then")
+        set(${run} "" PARENT_SCOPE)
+        set(${environment} "brellix-run is missing from the package (${runner})" PARENT_SCOPE)
+        return()
+    endif()
+    set(${run} "${runner}" PARENT_SCOPE)
+    cmake_path(GET runner PARENT_PATH bindir)
+    if(EXISTS "${bindir}/brellix-simavr" OR EXISTS "${bindir}/../lib/brellix/brellix-simavr")
+        set(${environment} "" PARENT_SCOPE)
+        return()
+    endif()
+    # ... else one built here from the package's sources.
+    if(BRELLIX_SIMAVR_INCLUDE AND BRELLIX_SIMAVR_LIBRARY)
+        brellix_simavr(host)
+        if(NOT TARGET brellix-chip-tests-host)
+            add_custom_target(brellix-chip-tests-host ALL)
+            add_dependencies(brellix-chip-tests-host brellix-simavr)
+        endif()
+        set(${environment} "BRELLIX_SIMAVR=${host}" PARENT_SCOPE)
+        return()
+    endif()
+    message(WARNING "brellix_add_chip_tests: ${missing}; the chip tests will fail until then")
+    set(${run} "" PARENT_SCOPE)
+    set(${environment} "${missing}" PARENT_SCOPE)
+endfunction()

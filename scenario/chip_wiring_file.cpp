@@ -1,0 +1,335 @@
+// A wiring file, event by event: each part read where it stands, its place
+// kept, so the check of the whole (CheckChipWiring) is said at the part it
+// is about.
+#include "scenario/chip_wiring_file.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "scenario/cell_text.h"
+#include "scenario/file_io.h"
+#include "scenario/yaml_reader.h"
+
+namespace {
+
+const char* const TOP_PARTS = "bus, pins, address, bits, keys and reference";
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class WiringReader {
+public:
+    explicit WiringReader(const std::string& text)
+        : m_events(text)
+    { }
+
+    void Read(ChipWiring& wiring)
+    {
+        m_wiring = &wiring;
+        m_events.Next(); /* stream start */
+        const yaml_event_t& document = m_events.Next();
+        if (document.type != YAML_DOCUMENT_START_EVENT)
+            Fail(document, std::string("the file is empty: a wiring file is a map of ") + TOP_PARTS);
+        const yaml_event_t& root = m_events.Next();
+        if (root.type != YAML_MAPPING_START_EVENT)
+            Fail(root, std::string("a wiring file is a map of ") + TOP_PARTS + ", not " + Describe(root));
+        m_marks[CHIP_ITEM_WHOLE] = root.start_mark;
+        bool haveBus = false;
+        std::string seen;
+        for (;;) {
+            const yaml_event_t& key = m_events.Next();
+            if (key.type == YAML_MAPPING_END_EVENT)
+                break;
+            if (!IsScalar(key))
+                Fail(key, "a wiring's parts are named: " + std::string(TOP_PARTS) + ", not " + Describe(key));
+            const std::string name(Text(key));
+            if (seen.find("|" + name + "|") != std::string::npos)
+                Fail(key, name + " is given twice");
+            seen += "|" + name + "|";
+            const yaml_mark_t mark = key.start_mark;
+            if (name == "bus")
+                haveBus = ReadBus();
+            else if (name == "pins")
+                ReadPins(mark);
+            else if (name == "address")
+                ReadAddress();
+            else if (name == "bits")
+                ReadBits(mark);
+            else if (name == "keys")
+                ReadKeys();
+            else if (name == "reference")
+                ReadReference();
+            else
+                Fail(key, "no part of a wiring is named " + Quoted(name) + ": a wiring file has " + TOP_PARTS);
+        }
+        if (m_events.Next().type != YAML_DOCUMENT_END_EVENT || m_events.Next().type != YAML_STREAM_END_EVENT)
+            Fail(m_marks[CHIP_ITEM_WHOLE], "a wiring file holds one wiring, one YAML document");
+        if (!haveBus)
+            Fail(m_marks[CHIP_ITEM_WHOLE], "no bus: say bus: parallel-4, parallel-8 or i2c");
+        if (wiring.bus != CHIP_BUS_I2C && m_placed[CHIP_ITEM_ADDRESS])
+            Fail(m_marks[CHIP_ITEM_ADDRESS], "address goes with bus: i2c, a backpack");
+        if (wiring.bus != CHIP_BUS_I2C && m_bitsGiven)
+            Fail(m_bitsMark, "bits go with bus: i2c, a backpack; a parallel bus has pins");
+        ChipWiringFault fault;
+        if (!CheckChipWiring(wiring, fault)) {
+            const bool placed = fault.item < CHIP_ITEM_COUNT && m_placed[fault.item];
+            Fail(m_marks[placed ? fault.item : uint8_t{CHIP_ITEM_WHOLE}], fault.message);
+        }
+    }
+
+private:
+    enum : uint8_t { CHIP_ITEM_COUNT = CHIP_ITEM_KEY + CHIP_KEY_COUNT };
+
+    /* The next event, a scalar; what names it in a fault otherwise. */
+    const yaml_event_t& Scalar(const char* what)
+    {
+        const yaml_event_t& value = m_events.Next();
+        if (!IsScalar(value) || IsNull(value))
+            Fail(value, std::string(what) + ", not " + Describe(value));
+        return value;
+    }
+
+    void Place(uint8_t item, const yaml_mark_t& mark)
+    {
+        m_marks[item] = mark;
+        m_placed[item] = true;
+    }
+
+    bool ReadBus()
+    {
+        const yaml_event_t& value = Scalar("bus is parallel-4, parallel-8 or i2c");
+        const std::string_view text = Text(value);
+        Place(CHIP_ITEM_BUS, value.start_mark);
+        if (text == "parallel-4")
+            m_wiring->bus = CHIP_BUS_4BIT;
+        else if (text == "parallel-8")
+            m_wiring->bus = CHIP_BUS_8BIT;
+        else if (text == "i2c")
+            m_wiring->bus = CHIP_BUS_I2C;
+        else
+            Fail(value, "bus is parallel-4, parallel-8 or i2c, not " + Describe(value));
+        return true;
+    }
+
+    uint8_t Pin(const yaml_event_t& value)
+    {
+        uint8_t pin = CHIP_NONE;
+        ChipWiringFault fault;
+        if (!ChipPinOf(std::string(Text(value)).c_str(), pin, fault))
+            Fail(value, fault.message);
+        return pin;
+    }
+
+    /* pins: {rs: PB0, e: PB1, d4: PD4, ...} */
+    void ReadPins(const yaml_mark_t& mark)
+    {
+        const yaml_event_t& start = m_events.Next();
+        if (start.type != YAML_MAPPING_START_EVENT)
+            Fail(start,
+                "pins is a map of the module's signals to the chip's pins, {rs: PB0, e: PB1, ...}, not "
+                    + Describe(start));
+        m_marks[CHIP_ITEM_WHOLE] = mark;
+        for (;;) {
+            const yaml_event_t& key = m_events.Next();
+            if (key.type == YAML_MAPPING_END_EVENT)
+                return;
+            const uint8_t signal = IsScalar(key) ? ChipSignalOf(std::string(Text(key)).c_str()) : uint8_t{CHIP_NONE};
+            if (signal == CHIP_NONE)
+                Fail(key, "the module has no signal " + Describe(key) + ": rs, rw, e, backlight, d0-d7");
+            if (m_placed[CHIP_ITEM_SIGNAL + signal])
+                Fail(key, std::string(ChipSignalName(signal)) + " is given twice");
+            const yaml_event_t& value = Scalar("a pin is written PB0-PB7, PC0-PC5 or PD0-PD7");
+            Place(CHIP_ITEM_SIGNAL + signal, value.start_mark);
+            m_wiring->pins[signal] = Pin(value);
+        }
+    }
+
+    /* A whole number, decimal or 0x hexadecimal; what says what it is. */
+    unsigned long Whole(const yaml_event_t& value, const std::string& what)
+    {
+        const std::string text(Text(value));
+        const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+        const char* digits = text.c_str() + (hex ? 2 : 0);
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(digits, &end, hex ? 16 : 10);
+        if (*digits < '0' || *digits > 'f' || *end != '\0' || number > 255)
+            Fail(value, what + ", not " + Describe(value));
+        return number;
+    }
+
+    void ReadAddress()
+    {
+        const yaml_event_t& value = Scalar("address is the backpack's 7-bit I2C address, as 0x27");
+        Place(CHIP_ITEM_ADDRESS, value.start_mark);
+        m_wiring->address
+            = static_cast<uint8_t>(Whole(value, "address is the backpack's 7-bit I2C address (0x08-0x77)"));
+    }
+
+    /* bits: [rs, rw, e, backlight, d4, d5, d6, d7], P0 first; - for none. */
+    void ReadBits(const yaml_mark_t& mark)
+    {
+        const yaml_event_t& start = m_events.Next();
+        const std::string shape = "bits is the signal on each of the backpack's P0-P7, eight names (rs, rw, e, "
+                                  "backlight, d4-d7, or - for none), P0 first";
+        if (start.type != YAML_SEQUENCE_START_EVENT)
+            Fail(start, shape + ", not " + Describe(start));
+        m_marks[CHIP_ITEM_WHOLE] = mark;
+        m_bitsMark = mark;
+        m_bitsGiven = true;
+        const yaml_mark_t listMark = start.start_mark;
+        uint8_t bit = 0;
+        for (;;) {
+            const yaml_event_t& value = m_events.Next();
+            if (value.type == YAML_SEQUENCE_END_EVENT)
+                break;
+            if (bit == 8)
+                Fail(value, shape + ": a ninth");
+            const bool none = IsNull(value) || (IsScalar(value) && Text(value) == "-");
+            const uint8_t signal
+                = IsScalar(value) && !none ? ChipSignalOf(std::string(Text(value)).c_str()) : uint8_t{CHIP_NONE};
+            if (!none && signal == CHIP_NONE)
+                Fail(value,
+                    "P" + std::to_string(bit) + ": the module has no signal " + Describe(value)
+                        + ": rs, rw, e, backlight, d4-d7, or - for none");
+            if (signal != CHIP_NONE && !m_placed[CHIP_ITEM_SIGNAL + signal])
+                Place(CHIP_ITEM_SIGNAL + signal, value.start_mark);
+            else if (signal != CHIP_NONE)
+                Fail(value, std::string(ChipSignalName(signal)) + " is on two of the backpack's bits");
+            m_wiring->bits[bit++] = signal;
+        }
+        if (bit != 8)
+            Fail(listMark, shape + ": " + std::to_string(bit) + " given");
+    }
+
+    /* Volts as a decimal number, 0 to 5.5, into mV. */
+    uint16_t Millivolts(const yaml_event_t& value, const std::string& what)
+    {
+        const std::string text(Text(value));
+        char* end = nullptr;
+        const double volts = std::strtod(text.c_str(), &end);
+        if (text.empty() || (text[0] != '.' && (text[0] < '0' || text[0] > '9')) || *end != '\0'
+            || !(volts >= 0 && volts <= 5.5))
+            Fail(value, what + ", not " + Describe(value));
+        return static_cast<uint16_t>(std::lround(volts * 1000));
+    }
+
+    void ReadReference()
+    {
+        const yaml_event_t& value = Scalar("reference is the ladder's voltage with no key held (AVcc), as 5");
+        Place(CHIP_ITEM_REFERENCE, value.start_mark);
+        m_wiring->referenceMv
+            = Millivolts(value, "reference is the ladder's voltage with no key held (AVcc), 1.8 to 5.5 volts");
+    }
+
+    /* keys: {plus: PD2, ok: {adc: 0, volts: 3.1}, ...} */
+    void ReadKeys()
+    {
+        const yaml_event_t& start = m_events.Next();
+        if (start.type != YAML_MAPPING_START_EVENT)
+            Fail(start,
+                "keys is a map of the keys (plus, minus, switch, ok, cancel) to a pin or a ladder voltage, not "
+                    + Describe(start));
+        for (;;) {
+            const yaml_event_t& name = m_events.Next();
+            if (name.type == YAML_MAPPING_END_EVENT)
+                return;
+            ChipKey key = CHIP_KEY_OK;
+            if (!IsScalar(name) || !ChipKeyOf(std::string(Text(name)).c_str(), key))
+                Fail(name, "no key is named " + Describe(name) + ": plus, minus, switch, ok, cancel");
+            if (m_placed[CHIP_ITEM_KEY + key])
+                Fail(name, std::string(ChipKeyName(key)) + " is given twice");
+            ReadKey(key);
+        }
+    }
+
+    void ReadKey(ChipKey key)
+    {
+        const std::string shape
+            = std::string(ChipKeyName(key)) + " is a pin to ground (PD2) or a ladder voltage ({adc: 0, volts: 0.5})";
+        const yaml_event_t& value = m_events.Next();
+        Place(CHIP_ITEM_KEY + key, value.start_mark);
+        ChipKeyWire& wire = m_wiring->keys[key];
+        if (IsScalar(value) && !IsNull(value)) {
+            wire.pin = Pin(value);
+            return;
+        }
+        if (value.type != YAML_MAPPING_START_EVENT)
+            Fail(value, shape + ", not " + Describe(value));
+        const yaml_mark_t mark = value.start_mark;
+        bool haveAdc = false;
+        bool haveVolts = false;
+        for (;;) {
+            const yaml_event_t& part = m_events.Next();
+            if (part.type == YAML_MAPPING_END_EVENT)
+                break;
+            const std::string name = IsScalar(part) ? std::string(Text(part)) : std::string();
+            if (name == "adc" && !haveAdc) {
+                const yaml_event_t& channel = Scalar("adc is the ADC channel, 0-7");
+                const unsigned long number = Whole(channel, "adc is the ADC channel, 0-7");
+                if (number >= CHIP_ADC_CHANNELS)
+                    Fail(channel, "adc is the ADC channel, 0-7, not " + Describe(channel));
+                wire.adc = static_cast<uint8_t>(number);
+                haveAdc = true;
+            } else if (name == "volts" && !haveVolts) {
+                const yaml_event_t& volts = Scalar("volts is the ladder's voltage with the key held");
+                wire.mv = Millivolts(volts, "volts is the ladder's voltage with the key held, 0 to 5.5");
+                haveVolts = true;
+            } else {
+                Fail(part, shape + ": " + Describe(part) + " is no part of it (or is given twice)");
+            }
+        }
+        if (!haveAdc || !haveVolts)
+            Fail(mark, shape + ": it needs both adc and volts");
+    }
+
+    EventReader m_events;
+    ChipWiring* m_wiring = nullptr;
+    yaml_mark_t m_marks[CHIP_ITEM_COUNT] = {};
+    bool m_placed[CHIP_ITEM_COUNT] = {};
+    yaml_mark_t m_bitsMark = {};
+    bool m_bitsGiven = false;
+};
+
+} // namespace
+
+bool IsWiringFile(const std::string& value)
+{
+    return value.find('/') != std::string::npos || EndsWith(value, ".yaml") || EndsWith(value, ".yml");
+}
+
+bool ParseWiringFile(const std::string& text, ChipWiring& wiring, ScenarioFault& fault)
+{
+    wiring = ChipWiring();
+    try {
+        WiringReader reader(text);
+        reader.Read(wiring);
+    } catch (const FaultThrown& thrown) {
+        fault = thrown.fault;
+        return false;
+    }
+    return true;
+}
+
+bool ResolveChipWiring(const std::string& value, std::string& hostWiring, std::string& error)
+{
+    if (!IsWiringFile(value)) {
+        hostWiring = value;
+        return true;
+    }
+    std::string text;
+    std::string reason;
+    ChipWiring wiring;
+    ScenarioFault fault;
+    if (!ReadRegularFile(value, text, reason))
+        fault = {0, 0, reason};
+    else if (ParseWiringFile(text, wiring, fault)) {
+        char line[512];
+        FormatChipWiring(wiring, line, sizeof line);
+        hostWiring = line;
+        return true;
+    }
+    error = FormatFault(value, fault);
+    return false;
+}

@@ -1,0 +1,27 @@
+// --wiring for a chip firmware: a wiring's name, or a small YAML file that
+// describes the board (the module's bus and pins, each key), read with the
+// scenario reader's positions so a fault says FILE:LINE:COL. What the
+// runner hands the chip host is the wiring's one line of text
+// (tools/simavr/chip_wiring.h).
+#ifndef BRELLIX_SCENARIO_CHIP_WIRING_FILE_H
+#define BRELLIX_SCENARIO_CHIP_WIRING_FILE_H
+
+#include <string>
+
+#include "scenario/scenario.h"
+#include "tools/simavr/chip_wiring.h"
+
+/** Whether --wiring's value names a file rather than a wiring: it has a
+    '/' or ends in .yaml or .yml. */
+bool IsWiringFile(const std::string& value);
+
+/** The YAML text of a wiring file, checked; false with the fault's line
+    and column (1-based, 0 when it has none). */
+bool ParseWiringFile(const std::string& text, ChipWiring& wiring, ScenarioFault& fault);
+
+/** --wiring's value (empty: the default) as the chip host's --wiring: a
+    name as it is, a file read and written as one line. False with error,
+    "FILE:LINE:COL: what is wrong" for a file. */
+bool ResolveChipWiring(const std::string& value, std::string& hostWiring, std::string& error);
+
+#endif
