@@ -128,8 +128,9 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
                        "in the module look (ROM a00 and yellow-green unless --rom and --colors say)."),
         QStringLiteral("FILE.elf"));
     const QCommandLineOption wiringOption(QStringLiteral("wiring"),
-        QStringLiteral("With --avr: how the module and the keys are wired (keypad-shield, i2c-0x27, i2c-0x3f)."),
-        QStringLiteral("NAME"));
+        QStringLiteral("With --avr: how the module and the keys are wired (keypad-shield, i2c-0x27, i2c-0x3f, "
+                       "or a wiring file)."),
+        QStringLiteral("NAME|FILE"));
     const QCommandLineOption mhzOption(
         QStringLiteral("mhz"), QStringLiteral("With --avr: the chip's clock, 1-32 MHz (16)."), QStringLiteral("N"));
     parser.addOptions(
