@@ -19,8 +19,9 @@
 #
 # Gives <name> (the window, when the window is built), <name>-run (the
 # scenario runner, brellix-run's command line), <name>.html (the firmware in
-# one web page, when clang and wasm-ld are there; in the caller's
-# BRELLIX_WEB_OUTPUT_DIRECTORY if set), the test <name>.scenario.<stem>
+# one web page, when clang and wasm-ld are there and the caller's
+# BRELLIX_WEB_PAGES is not OFF; in the caller's BRELLIX_WEB_OUTPUT_DIRECTORY
+# if set), the test <name>.scenario.<stem>
 # per scenario; per board a cross build with one image per scenario and the
 # test <name>.<board>.<stem>, comparing the board's panels with the host's
 # --replay byte for byte; on atmega328p also the images to flash on a real
@@ -175,7 +176,7 @@ function(brellix_add_firmware name)
 
     add_executable(${name}-run ${BRELLIX_ROOT}/runner/main.cpp)
     target_link_libraries(${name}-run PRIVATE ${name}_firmware Brellix::runner)
-    target_compile_definitions(${name}-run PRIVATE BRELLIX_VERSION="${BRELLIX_VERSION}" ${look_definitions})
+    target_compile_definitions(${name}-run PRIVATE ${look_definitions})
     brellix_link_module(${name}-run)
     # Each scenario file runs in a forked child: symbols bound once, before
     # the first fork, are not looked up again in every child.
@@ -197,10 +198,12 @@ function(brellix_add_firmware name)
     if(BRELLIX_WEB_OUTPUT_DIRECTORY)
         set(web_dir ${BRELLIX_WEB_OUTPUT_DIRECTORY})
     endif()
-    brellix_add_web_page(${name} SOURCES ${BRELLIX_ENGINE_SOURCES} ${ARG_SOURCES} CAPTION "${ARG_CAPTION}"
-        FIRMWARE ${name}_firmware OUTPUT_DIRECTORY ${web_dir}
-        LOOK ${ARG_LOOK} ROM ${ARG_ROM} COLORS ${ARG_COLORS})
-    set(${name}_HTML ${${name}_HTML} PARENT_SCOPE)
+    if(NOT DEFINED BRELLIX_WEB_PAGES OR BRELLIX_WEB_PAGES)
+        brellix_add_web_page(${name} SOURCES ${BRELLIX_ENGINE_SOURCES} ${ARG_SOURCES} CAPTION "${ARG_CAPTION}"
+            FIRMWARE ${name}_firmware OUTPUT_DIRECTORY ${web_dir}
+            LOOK ${ARG_LOOK} ROM ${ARG_ROM} COLORS ${ARG_COLORS})
+        set(${name}_HTML ${${name}_HTML} PARENT_SCOPE)
+    endif()
 
     foreach(scenario IN LISTS ARG_SCENARIOS)
         cmake_path(GET scenario STEM stem)

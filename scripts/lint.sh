@@ -14,7 +14,11 @@ if [ ! -f "$build/compile_commands.json" ]; then
     exit 2
 fi
 # Only translation units the build knows; headers are checked through them.
-mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' |
+# Tidiness is checked on what ships and what users copy (docs, examples);
+# the tests and benchmarks are compiled with every warning as an error and
+# run under AddressSanitizer and UndefinedBehaviorSanitizer, and parsing
+# their Qt Test and GoogleTest headers again would double the lint's time.
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -v -e '^tests/' -e '^bench/' |
     while read -r f; do grep -q "\"file\": \"$PWD/$f\"" "$build/compile_commands.json" && echo "$f"; done)
 printf '%s\n' "${units[@]}" | xargs -P 2 -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
 echo "lint: ${#sources[@]} files formatted, ${#units[@]} translation units tidy"
