@@ -27,19 +27,8 @@ bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std:
         error = "--avr shows the chip's module in the module look, not --look " + options.look;
         return false;
     }
-    if (!options.wiring.empty() && !IsWiringFile(options.wiring)) {
-        std::string names;
-        bool known = false;
-        for (const char* name : CHIP_WIRINGS) {
-            known = known || options.wiring == name;
-            names += names.empty() ? name : std::string(", ") + name;
-        }
-        if (!known) {
-            error = "--wiring takes " + names + " or a wiring file (a path with a '/' or ending .yaml or .yml), not '"
-                + options.wiring + "'";
-            return false;
-        }
-    }
+    if (!options.wiring.empty() && !CheckWiringName(options.wiring, error))
+        return false;
     options.mhz = CHIP_DEFAULT_MHZ;
     if (!mhz.empty()) {
         const bool digits = mhz.size() <= 2 && mhz.find_first_not_of("0123456789") == std::string::npos;

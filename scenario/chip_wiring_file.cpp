@@ -9,6 +9,7 @@
 #include "scenario/cell_text.h"
 #include "scenario/file_io.h"
 #include "scenario/yaml_reader.h"
+#include "tools/simavr/chip_protocol.h"
 
 namespace {
 
@@ -312,11 +313,26 @@ bool ParseWiringFile(const std::string& text, ChipWiring& wiring, ScenarioFault&
     return true;
 }
 
+bool CheckWiringName(const std::string& value, std::string& error)
+{
+    if (IsWiringFile(value))
+        return true;
+    std::string names;
+    for (const char* name : CHIP_WIRINGS) {
+        if (value == name)
+            return true;
+        names += names.empty() ? name : std::string(", ") + name;
+    }
+    error = "--wiring takes " + names + " or a wiring file (a path with a '/' or ending .yaml or .yml), not '" + value
+        + "'";
+    return false;
+}
+
 bool ResolveChipWiring(const std::string& value, std::string& hostWiring, std::string& error)
 {
     if (!IsWiringFile(value)) {
         hostWiring = value;
-        return true;
+        return value.empty() || CheckWiringName(value, error);
     }
     std::string text;
     std::string reason;

@@ -15,12 +15,16 @@
     '/' or ends in .yaml or .yml. */
 bool IsWiringFile(const std::string& value);
 
+/** Whether --wiring's value is a file or the name of a wiring the chip host
+    knows; else error says which names there are. */
+bool CheckWiringName(const std::string& value, std::string& error);
+
 /** The YAML text of a wiring file, checked; false with the fault's line
     and column (1-based, 0 when it has none). */
 bool ParseWiringFile(const std::string& text, ChipWiring& wiring, ScenarioFault& fault);
 
 /** --wiring's value (empty: the default) as the chip host's --wiring: a
-    name as it is, a file read and written as one line. False with error,
+    name as it is (checked), a file read and written as one line. False with error,
     "FILE:LINE:COL: what is wrong" for a file. */
 bool ResolveChipWiring(const std::string& value, std::string& hostWiring, std::string& error);
 
