@@ -15,15 +15,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
+#include "scenario/file_io.h"
 #include "scenario/screenshot.h" /* CompanionPaths */
 
 namespace {
 
 constexpr uint16_t ELF_MACHINE_AVR = 83;
+/* Far above what 32 KiB of flash and its debug sections need. */
+constexpr uint64_t ELF_SIZE_MAX = 64ull << 20;
 
 /* Two hex digits a byte from text into out; false at a character that is
    not one. */
@@ -116,25 +118,27 @@ std::string ChipStopText(const ChipStatus& status)
 
 bool CheckAvrElf(const std::string& path, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    unsigned char header[20] = {};
-    if (!file) {
-        error = path + ": cannot read it: " + std::strerror(errno);
+    /* Read as the scenarios are: a FIFO or a device is refused at once
+       rather than waited on, and the file is noted as an input that no
+       report of this run may replace. */
+    std::string bytes;
+    if (!ReadRegularFile(path, bytes, error, ELF_SIZE_MAX)) {
+        error = path + ": " + error;
         return false;
     }
-    file.read(reinterpret_cast<char*>(header), sizeof header);
-    const bool elf = file.gcount() == sizeof header
+    const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
+    const bool elf = bytes.size() >= 20
         && std::memcmp(header,
                "\x7f"
                "ELF",
                4)
             == 0;
-    /* e_machine, little-endian as AVR objects are */
-    const uint16_t machine = static_cast<uint16_t>(header[18] | (header[19] << 8));
     if (!elf) {
         error = path + ": not an ELF file: --avr takes the firmware as its toolchain links it (FILE.elf)";
         return false;
     }
+    /* e_machine, little-endian as AVR objects are */
+    const uint16_t machine = static_cast<uint16_t>(header[18] | (header[19] << 8));
     if (header[5] != 1 || machine != ELF_MACHINE_AVR) {
         error = path + ": an ELF file, but not for AVR (machine " + std::to_string(machine) + ")";
         return false;

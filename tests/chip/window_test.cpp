@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "chip_bench.h"
@@ -220,6 +222,10 @@ private slots:
         wiring.close();
         QVERIFY(QFile::copy(QStringLiteral(BRELLIX_BIN), lonely));
         QFile::setPermissions(lonely, QFile::ReadOwner | QFile::ExeOwner);
+        const QString firmware = dir.filePath(QStringLiteral("firmware.elf")); /* a copy, should it be written over */
+        QVERIFY(QFile::copy(QStringLiteral(COUNTER_ELF), firmware));
+        const QString fifo = dir.filePath(QStringLiteral("fifo.elf"));
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
         const struct {
             QString program;
             QStringList args;
@@ -228,7 +234,7 @@ private slots:
             {QStringLiteral(BRELLIX_BIN), {QStringLiteral("--avr"), QStringLiteral(BRELLIX_RUN)},
                 QStringLiteral("an ELF file, but not for AVR")},
             {QStringLiteral(BRELLIX_BIN), {QStringLiteral("--avr"), dir.filePath(QStringLiteral("none.elf"))},
-                QStringLiteral("none.elf: cannot read it")},
+                QStringLiteral("none.elf: cannot read: No such file or directory")},
             {QStringLiteral(BRELLIX_BIN), {QStringLiteral("--wiring"), QStringLiteral("i2c-0x27")},
                 QStringLiteral("--wiring goes with --avr FILE.elf")},
             {QStringLiteral(BRELLIX_BIN),
@@ -239,6 +245,10 @@ private slots:
                 badWiring + QStringLiteral(":2:10: ")},
             {lonely, {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF)},
                 QStringLiteral("cannot find the chip host")},
+            {QStringLiteral(BRELLIX_BIN), {QStringLiteral("--avr"), fifo},
+                QStringLiteral("fifo.elf: cannot read: a FIFO, not a regular file")},
+            {QStringLiteral(BRELLIX_BIN), {QStringLiteral("--avr"), firmware, QStringLiteral("--record"), firmware},
+                QStringLiteral("firmware.elf: it is a file this run reads")},
         };
         for (const auto& c : cases) {
             const Run run = Program(c.program, c.args);
