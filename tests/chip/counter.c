@@ -8,13 +8,21 @@
  * -DBUSY_FLAG on that bus with RW on PB2, waiting on the busy flag alone, with
  * -DIGNORE_BUSY (clear display without waiting for it), and with cancel
  * doing harm: -DCRASH writes past the end of RAM, -DSLEEP_OFF sleeps with
- * interrupts off, -DRESET_LOOP lets the watchdog reset the chip. */
+ * interrupts off, -DRESET_LOOP lets the watchdog reset the chip. With
+ * -DTOO_BIG (and a larger chip's -mmcu) it carries tables past the
+ * ATmega328P's 32 KiB of flash. */
 #include <avr/interrupt.h>
 #include <avr/io.h>
 #include <avr/sleep.h>
 #include <avr/wdt.h>
 #include <stdint.h>
 #include <util/delay.h>
+
+#ifdef TOO_BIG
+#include <avr/pgmspace.h>
+const uint8_t TABLE_A[20000] PROGMEM = {1};
+const uint8_t TABLE_B[20000] PROGMEM = {2};
+#endif
 
 #ifdef BUSY_FLAG
 #define BUS8

@@ -225,6 +225,10 @@ extern "C" int ChipHostMain(int argc, char** argv)
     avr_t* avr = avr_make_mcu_by_name("atmega328p");
     if (avr == nullptr)
         return Refuse(program, "simavr knows no atmega328p", "");
+    /* libsimavr aborts on a program larger than the flash, and an ELF whose
+       sections it cannot read leaves the flash blank. */
+    if (firmware.flashsize == 0 || firmware.flashbase + firmware.flashsize > avr->flashend + 1u)
+        return Refuse(program, "no program that fits the ATmega328P's flash in ", image);
     avr_init(avr);
     firmware.frequency = static_cast<uint32_t>(mhz * 1000000);
     avr_load_firmware(avr, &firmware);
