@@ -17,7 +17,8 @@
 #                                      and the page; --look, --rom and
 #                                      --colors override them
 #
-# Gives <name> (the window, when the window is built), <name>-run (the
+# Gives <name> (the window, when the window is built and the caller's
+# BRELLIX_WINDOWS is not OFF), <name>-run (the
 # scenario runner, brellix-run's command line), <name>.html (the firmware in
 # one web page, when clang and wasm-ld are there and the caller's
 # BRELLIX_WEB_PAGES is not OFF; in the caller's BRELLIX_WEB_OUTPUT_DIRECTORY
@@ -157,7 +158,7 @@ function(brellix_add_firmware name)
 
     brellix_firmware_library(${name}_firmware OBJECT POOL_SIZE "${ARG_POOL_SIZE}" SOURCES ${ARG_SOURCES})
 
-    if(TARGET Brellix::window)
+    if(TARGET Brellix::window AND (NOT DEFINED BRELLIX_WINDOWS OR BRELLIX_WINDOWS))
         add_executable(${name} ${BRELLIX_ROOT}/host/main.cpp)
         # The caption and the version by header, not by -D: no shell, make
         # or compiler command line sees them.
