@@ -9,9 +9,18 @@ file(GLOB old ${BUILD_DIR}/brellix_*.deb)
 if(old)
     file(REMOVE ${old})
 endif()
-# What `cmake --build BUILD_DIR --target package` runs, less the check that
-# everything is built: the suite runs on a finished build.
-execute_process(COMMAND ${CMAKE_CPACK_COMMAND} -G DEB WORKING_DIRECTORY ${BUILD_DIR}
+# What `cmake --build BUILD_DIR --target package` makes, less its walk over
+# every target to see that all is built (the suite runs on a finished
+# build): the stripped install staged, then packed by the build's own CPack
+# settings.
+file(REMOVE_RECURSE ${WORK}/stage)
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/stage/usr --strip
+    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+file(WRITE ${WORK}/staged_cpack.cmake "include(\"${BUILD_DIR}/CPackConfig.cmake\")
+set(CPACK_INSTALL_CMAKE_PROJECTS \"\")
+set(CPACK_INSTALLED_DIRECTORIES \"${WORK}/stage/usr;usr\")
+")
+execute_process(COMMAND ${CMAKE_CPACK_COMMAND} -G DEB --config ${WORK}/staged_cpack.cmake WORKING_DIRECTORY ${BUILD_DIR}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
 file(GLOB debs ${BUILD_DIR}/brellix_*.deb)
 if(NOT status EQUAL 0 OR NOT debs)
