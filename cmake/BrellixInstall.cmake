@@ -35,6 +35,8 @@ install(DIRECTORY module/ DESTINATION ${_brellix_root}/module FILES_MATCHING PAT
 install(DIRECTORY port/ DESTINATION ${_brellix_root}/port FILES_MATCHING PATTERN "*.h" PATTERN "sources.cmake"
     PATTERN "panel_frame.cpp" PATTERN "event_replay.cpp" PATTERN "power_on.cpp")
 install(DIRECTORY scenario/ DESTINATION ${_brellix_root}/scenario FILES_MATCHING PATTERN "*.h")
+# The chip wing's headers, and the wiring's source that the chip host compiles too.
+install(DIRECTORY chip/ DESTINATION ${_brellix_root}/chip FILES_MATCHING PATTERN "*.h" PATTERN "chip_wiring.cpp")
 install(DIRECTORY runner/ DESTINATION ${_brellix_root}/runner FILES_MATCHING PATTERN "*.h" PATTERN "main.cpp")
 install(DIRECTORY host/ DESTINATION ${_brellix_root}/host FILES_MATCHING PATTERN "*.h" PATTERN "main.cpp"
     PATTERN "res" EXCLUDE)
@@ -51,10 +53,11 @@ install(FILES host/res/brellix-16.png DESTINATION ${_brellix_root}/host/res) # t
 install(DIRECTORY tools/simavr/ DESTINATION ${_brellix_root}/tools/simavr)
 install(PROGRAMS tools/footprint/footprint.sh DESTINATION ${_brellix_root}/tools/footprint)
 
-set(_brellix_libs brellix_module brellix_replay brellix_scenario brellix_runner)
+set(_brellix_libs brellix_module brellix_replay brellix_scenario brellix_chip brellix_runner)
 set_target_properties(brellix_module PROPERTIES EXPORT_NAME module)
 set_target_properties(brellix_replay PROPERTIES EXPORT_NAME replay)
 set_target_properties(brellix_scenario PROPERTIES EXPORT_NAME scenario)
+set_target_properties(brellix_chip PROPERTIES EXPORT_NAME chip)
 set_target_properties(brellix_runner PROPERTIES EXPORT_NAME runner)
 if(BRELLIX_BUILD_HOST)
     list(APPEND _brellix_libs brellix_lcdarea brellix_window)

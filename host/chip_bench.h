@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "module_glass.h" /* PanelLookChoice */
-#include "scenario/chip_session.h"
+#include "chip/chip_session.h"
 
 class CMyBrellixDlg;
 

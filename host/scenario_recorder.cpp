@@ -11,7 +11,7 @@
 #include "scenario/cell_text.h"
 #include "scenario/file_io.h"
 #include "scenario/scenario.h"
-#include "tools/simavr/chip_protocol.h"
+#include "chip/chip_protocol.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "module_glass.h" /* PanelLookChoice */
-#include "scenario/chip_session.h"
+#include "chip/chip_session.h"
 #include "scenario/scenario.h"
 
 class CChipBench;

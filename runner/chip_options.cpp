@@ -1,8 +1,8 @@
 // Checking --avr, --wiring and --mhz.
 #include "runner/chip_options.h"
 
-#include "scenario/chip_wiring_file.h"
-#include "tools/simavr/chip_protocol.h"
+#include "chip/chip_wiring_file.h"
+#include "chip/chip_protocol.h"
 
 bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std::string& eventMode, std::string& error)
 {

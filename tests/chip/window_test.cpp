@@ -22,7 +22,7 @@
 #include "module/lcd_look.h"
 #include "module/lcd_rom.h"
 #include "my_brellix_dlg.h"
-#include "scenario/chip_session.h"
+#include "chip/chip_session.h"
 #include "scenario_recorder.h"
 #include "workbench.h"
 

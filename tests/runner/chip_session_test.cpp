@@ -2,7 +2,7 @@
 // shell script answering one fixed line): codes, CGRAM, display, cursor and
 // blink reach the glass the module look draws; a malformed line is a
 // failure naming what the host said.
-#include "scenario/chip_session.h"
+#include "chip/chip_session.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include <sim_avr.h>
 
-#include "chip_wiring.h"
+#include "chip/chip_wiring.h"
 #include "module/lcd_controller.h"
 
 class ChipBoard {

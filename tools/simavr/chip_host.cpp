@@ -9,7 +9,7 @@
 #include <sim_elf.h>
 
 #include "chip_board.h"
-#include "chip_protocol.h"
+#include "chip/chip_protocol.h"
 
 namespace {
 

@@ -34,8 +34,8 @@
 //   error TEXT       a line the host did not understand
 // Once the chip is no longer running, run and wait return at once and the
 // state stays. The chip's time never goes back.
-#ifndef BRELLIX_TARGET_SIMAVR_CHIP_PROTOCOL_H
-#define BRELLIX_TARGET_SIMAVR_CHIP_PROTOCOL_H
+#ifndef BRELLIX_CHIP_CHIP_PROTOCOL_H
+#define BRELLIX_CHIP_CHIP_PROTOCOL_H
 
 #include <stdint.h>
 

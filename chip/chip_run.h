@@ -1,12 +1,12 @@
 // Running a scenario against a real chip firmware (brellix-run --avr): the
 // steps on the chip's own time, in a chip host of its own per file. What the
 // runner checks before it starts one: the ELF and where the host is.
-#ifndef BRELLIX_RUNNER_CHIP_RUN_H
-#define BRELLIX_RUNNER_CHIP_RUN_H
+#ifndef BRELLIX_CHIP_CHIP_RUN_H
+#define BRELLIX_CHIP_CHIP_RUN_H
 
 #include <string>
 
-#include "scenario/chip_session.h"
+#include "chip/chip_session.h"
 #include "scenario/scenario.h"
 #include "scenario/scenario_run.h"
 

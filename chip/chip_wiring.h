@@ -6,8 +6,8 @@
 // (ParseChipWiring). Both ends check it with CheckChipWiring, so a fault
 // is said once, the same way, and the host never runs a board it cannot
 // wire. Plain C++: compiled by the runner and by the chip host.
-#ifndef BRELLIX_TOOLS_SIMAVR_CHIP_WIRING_H
-#define BRELLIX_TOOLS_SIMAVR_CHIP_WIRING_H
+#ifndef BRELLIX_CHIP_CHIP_WIRING_H
+#define BRELLIX_CHIP_CHIP_WIRING_H
 
 #include <stddef.h>
 #include <stdint.h>

@@ -1,13 +1,13 @@
 // The named wirings as tables, the check every wiring passes, and its one
 // line of text for the chip host.
-#include "chip_wiring.h"
+#include "chip/chip_wiring.h"
 
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "chip_protocol.h"
+#include "chip/chip_protocol.h"
 
 namespace {
 

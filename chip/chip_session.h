@@ -3,9 +3,9 @@
 // command and its answer under a real-time deadline, and stopping it; what
 // its panel line says, turned into a controller the module look draws. The
 // runner and the window both use it. The protocol is in
-// tools/simavr/chip_protocol.h.
-#ifndef BRELLIX_SCENARIO_CHIP_SESSION_H
-#define BRELLIX_SCENARIO_CHIP_SESSION_H
+// chip/chip_protocol.h.
+#ifndef BRELLIX_CHIP_CHIP_SESSION_H
+#define BRELLIX_CHIP_CHIP_SESSION_H
 
 #include <sys/types.h>
 
@@ -61,9 +61,6 @@ std::string ChipTime(uint64_t ns);
 /** What stopped the chip, with its time ("the firmware crashed at
     t=0.322797s"); empty while it runs. */
 std::string ChipStopText(const ChipStatus& status);
-
-/** Whether path is an ELF file for AVR; else error names it and says why. */
-bool CheckAvrElf(const std::string& path, std::string& error);
 
 /** The chip host the environment's BRELLIX_SIMAVR names, else the one
     beside the running executable or in the install's lib/brellix/; error

@@ -1,7 +1,7 @@
 // A wiring file, event by event: each part read where it stands, its place
 // kept, so the check of the whole (CheckChipWiring) is said at the part it
 // is about.
-#include "scenario/chip_wiring_file.h"
+#include "chip/chip_wiring_file.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include "scenario/cell_text.h"
 #include "scenario/file_io.h"
 #include "scenario/yaml_reader.h"
-#include "tools/simavr/chip_protocol.h"
+#include "chip/chip_protocol.h"
 
 namespace {
 

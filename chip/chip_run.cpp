@@ -1,7 +1,7 @@
 // The steps of a scenario on a chip's time, one command to its host at a
 // time. Checks and the failure report are the engine firmware's own
 // (CheckExpectation), so both kinds of firmware fail alike.
-#include "runner/chip_run.h"
+#include "chip/chip_run.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -3,13 +3,13 @@
 // scenario reader's positions so a fault says FILE:LINE:COL. What the
 // runner hands the chip host is the wiring's one line of text
 // (tools/simavr/chip_wiring.h).
-#ifndef BRELLIX_SCENARIO_CHIP_WIRING_FILE_H
-#define BRELLIX_SCENARIO_CHIP_WIRING_FILE_H
+#ifndef BRELLIX_CHIP_CHIP_WIRING_FILE_H
+#define BRELLIX_CHIP_CHIP_WIRING_FILE_H
 
 #include <string>
 
 #include "scenario/scenario.h"
-#include "tools/simavr/chip_wiring.h"
+#include "chip/chip_wiring.h"
 
 /** Whether --wiring's value names a file rather than a wiring: it has a
     '/' or ends in .yaml or .yml. */
