@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "scenario/file_io.h"
-#include "scenario/screenshot.h" /* CompanionPaths */
+#include "scenario/screenshot.h"  /* CompanionPaths */
+#include "scenario/step_checks.h" /* FormatChipTime */
 
 namespace {
 
@@ -75,42 +76,17 @@ bool ChipPanel::operator==(const ChipPanel& other) const
         && blink == other.blink;
 }
 
-void ChipPanelGlass(const ChipPanel& panel, LcdRomTable rom, LcdController& lcd)
-{
-    lcd.PowerOn(rom, 0);
-    /* Two lines, no shift: cell (c, r) is DDRAM 0x40 r + c; a row the
-       module does not drive comes as spaces, which draw as nothing. */
-    lcd.m_twoLines = true;
-    lcd.m_displayOn = panel.displayOn;
-    for (uint8_t row = 0; row < LCD_MODULE_ROWS; ++row)
-        for (uint8_t col = 0; col < LCD_MODULE_COLS; ++col)
-            lcd.m_ddram[lcd.DdramIndex(static_cast<uint8_t>(0x40 * row + col))]
-                = panel.cells[row * LCD_MODULE_COLS + col];
-    std::memcpy(lcd.m_cgram, panel.cgram, sizeof lcd.m_cgram);
-    lcd.m_cursorOn = panel.cursorShown && panel.underline;
-    lcd.m_blinkOn = panel.cursorShown && panel.blink;
-    lcd.m_addressCgram = false;
-    lcd.m_address = static_cast<uint8_t>(0x40 * panel.cursorRow + panel.cursorCol);
-}
-
-std::string ChipTime(uint64_t ns)
-{
-    const uint64_t us = (ns + 500) / 1000;
-    char text[40];
-    std::snprintf(text, sizeof text, "t=%" PRIu64 ".%06" PRIu64 "s", us / 1000000, us % 1000000);
-    return text;
-}
-
 std::string ChipStopText(const ChipStatus& status)
 {
     if (status.state == "running")
         return {};
     if (status.state == "crashed")
-        return "the firmware crashed at " + ChipTime(status.ns);
+        return "the firmware crashed at t=" + FormatChipTime(status.ns);
     if (status.state == "asleep")
-        return "the firmware went to sleep with interrupts off at " + ChipTime(status.ns) + ": nothing can wake it";
-    return "the firmware resets in a loop: " + std::to_string(status.resets) + " resets, the last at "
-        + ChipTime(status.ns);
+        return "the firmware went to sleep with interrupts off at t=" + FormatChipTime(status.ns)
+            + ": nothing can wake it";
+    return "the firmware resets in a loop: " + std::to_string(status.resets)
+        + " resets, the last at t=" + FormatChipTime(status.ns);
 }
 
 bool FindChipHost(std::string& path, std::string& error)

@@ -51,13 +51,6 @@ struct ChipPanel {
     bool operator!=(const ChipPanel& other) const { return !(*this == other); }
 };
 
-/** A controller whose glass shows what panel says, with the ROM rom, its
-    blink phase counted from chip time 0 (when the chip host powers the
-    module on): LcdLookRender(lcd, chip time, ...) draws the chip's module. */
-void ChipPanelGlass(const ChipPanel& panel, LcdRomTable rom, LcdController& lcd);
-
-/** Chip time to the microsecond: "t=0.056176s". */
-std::string ChipTime(uint64_t ns);
 /** What stopped the chip, with its time ("the firmware crashed at
     t=0.322797s"); empty while it runs. */
 std::string ChipStopText(const ChipStatus& status);

@@ -27,7 +27,7 @@ public:
     /** In the module look the panel area is a CModuleGlass, the panel the
         firmware writes to its ModulePanel. For a chip (chip true, the module
         look) no firmware is powered on here and there is no blink clock:
-        the keys go out as keyDown and keyUp, and a CChipBench runs the chip
+        the keys go out as keyDown and keyUp, and a CChipClock runs the chip
         and draws its module on the glass. */
     explicit CMyBrellixDlg(QWidget* parent = nullptr, const PanelLookChoice& look = {}, bool chip = false);
     ~CMyBrellixDlg() override;
@@ -44,8 +44,6 @@ public:
     /** A key press, exactly as a click on its button sends it (for a chip,
         a keyDown and a keyUp). */
     void OnKey(uint8_t code);
-    /** Whether the window is on a chip firmware. */
-    bool IsChip() const { return m_chip; }
     /** One blink tick now: DeviceTick, and ticked with the phase it sent. */
     void OnBlinkTick();
     /** Stop or restart the blink clock; the phase carries on where it was. */

@@ -8,78 +8,77 @@
 
 #include "my_brellix_dlg.h"
 #include "scenario/cell_text.h"
-#include "scenario/scenario_run.h"
 
 namespace {
 
-/* Events run back to back before the window gets its event loop back: a
-   fast play of a long scenario still repaints and takes a pause. */
-constexpr int EVENTS_PER_WAKE = 4096;
+/* Stretches taken back to back before the window gets its event loop back:
+   a fast play of a long scenario still repaints and takes a pause. */
+constexpr int STRETCHES_PER_WAKE = 4096;
+/* How often a device whose time runs on (a chip) is caught up with the real
+   clock, so its glass moves as it would. */
+constexpr double PACE_MS = 20;
+constexpr double NS_PER_MS = 1e6;
 
 } // namespace
 
 CScenarioPlayer::CScenarioPlayer(
-    CMyBrellixDlg& dlg, std::shared_ptr<const Scenario> scenario, double speed, bool exitAtEnd)
+    CMyBrellixDlg& dlg, Device& device, std::shared_ptr<const Scenario> scenario, double speed, bool exitAtEnd)
     : m_dlg(dlg)
+    , m_device(device)
     , m_scenario(std::move(scenario))
     , m_speed(speed)
     , m_exitAtEnd(exitAtEnd)
-    , m_walker(*m_scenario)
+    , m_options{true, false, {}}
+    , m_runner(*m_scenario, device, *this, m_options)
 {
-    m_pending = m_walker.Next(*this);
+    m_ask = m_runner.Next();
+    SayNewReport();
     m_dlg.SetClockExternal(true);
     connect(&dlg, &CMyBrellixDlg::clockPaused, this, &CScenarioPlayer::OnPause);
     connect(&dlg, &CMyBrellixDlg::clockStepped, this, &CScenarioPlayer::StepOneTick);
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
-    connect(&m_wake, &QTimer::timeout, this, &CScenarioPlayer::RunDue);
+    connect(&m_wake, &QTimer::timeout, this, &CScenarioPlayer::Wake);
     m_clock.start();
     m_wake.start(0);
 }
 
-bool CScenarioPlayer::Key(uint8_t code)
+int CScenarioPlayer::ExitStatus() const
 {
-    m_dlg.OnKey(code);
-    return true;
+    switch (m_runner.Result().outcome) {
+    case RunOutcome::Passed:
+        return 0;
+    case RunOutcome::Failed:
+        return 1;
+    case RunOutcome::Broken:
+        break;
+    }
+    return 2;
 }
 
-bool CScenarioPlayer::Tick(uint8_t)
+void CScenarioPlayer::StepEnded(const Scenario& scenario, const StepEnd& end)
 {
-    m_witness.Ticked();
-    m_dlg.OnBlinkTick(); /* the window's phase: it starts where the walk's does */
-    return true;
-}
-
-bool CScenarioPlayer::Matches(const Step& step)
-{
-    if (PanelMatches(*m_scenario, step, m_dlg.Panel().m_lcdText))
-        return true;
-    m_witness.Saw(m_dlg.Panel().m_lcdText);
-    return false;
-}
-
-bool CScenarioPlayer::StepDone(const Step& step, uint64_t now)
-{
+    const Step& step = scenario.steps[end.index];
     if (step.kind == StepKind::Screenshot && !m_skippedScreenshot) {
-        std::printf("%s:%u: take-screenshot is left to %s-run; the window takes none\n",
-            OneLine(m_scenario->path).c_str(), step.line, program_invocation_short_name);
+        std::printf("%s:%u: take-screenshot is left to %s-run; the window takes none\n", OneLine(scenario.path).c_str(),
+            step.line, program_invocation_short_name);
         m_skippedScreenshot = true;
     }
-    std::string report;
-    if (!CheckExpectation(*m_scenario, step, now, m_dlg.Panel().m_lcdText, report)) {
-        if (step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText)
-            m_witness.AppendTo(report);
-        std::fputs(report.c_str(), stdout);
-        m_failed = true;
+}
+
+void CScenarioPlayer::SayNewReport()
+{
+    const std::string& report = m_runner.Result().report;
+    if (report.size() > m_said) {
+        std::fputs(report.c_str() + m_said, stdout);
+        m_said = report.size();
     }
-    m_witness.StepEnded(now);
     std::fflush(stdout);
-    return true; /* a failed check is told and the play goes on, so every failure shows */
 }
 
 double CScenarioPlayer::Now() const
 {
-    return m_paused ? m_base : m_base + static_cast<double>(m_clock.elapsed()) * m_speed;
+    return m_paused ? m_base : m_base + static_cast<double>(m_clock.nsecsElapsed()) * m_speed;
 }
 
 void CScenarioPlayer::OnPause(bool paused)
@@ -99,39 +98,65 @@ void CScenarioPlayer::StepOneTick()
 {
     if (!m_paused || Finished())
         return;
-    /* what comes before the next tick comes at or before its time; with no
-       tick left, the play runs to its end */
-    while (!Finished() && m_pending.kind != WalkEvent::TICK)
-        RunPending();
-    if (!Finished())
-        m_base = std::max(m_base, static_cast<double>(m_pending.at));
-    RunDue();
+    /* Everything up to the device's next change of its own (the next tick);
+       with none left, the play runs to its end. */
+    const uint64_t next = m_device.NextChange(UINT64_MAX);
+    m_base = next == UINT64_MAX ? HUGE_VAL : std::max(m_base, static_cast<double>(next));
+    Wake();
+    if (std::isinf(m_base))
+        m_base = static_cast<double>(m_device.Now());
 }
 
-void CScenarioPlayer::RunPending()
+void CScenarioPlayer::Advance(uint64_t to)
 {
-    m_walker.Deliver(*this, m_pending);
-    m_pending = m_walker.Next(*this);
+    const bool ok = m_device.RunTo(to, m_ask.untilChange);
+    /* A stretch that waits for a change goes back to the runner after each
+       run, which asks again; a plain one only once it has all passed. */
+    if (!ok || m_ask.untilChange || m_device.Now() >= m_ask.to) {
+        m_runner.Ran(ok);
+        m_ask = m_runner.Next();
+        SayNewReport();
+    }
 }
 
-void CScenarioPlayer::RunDue()
+void CScenarioPlayer::Wake()
 {
-    const double now = Now();
-    for (int run = 0; !Finished() && static_cast<double>(m_pending.at) <= now; ++run) {
-        if (run == EVENTS_PER_WAKE && !m_paused) {
+    for (int run = 0; !Finished(); ++run) {
+        if (run == STRETCHES_PER_WAKE && !m_paused) {
             m_wake.start(0);
             return;
         }
-        RunPending();
-    }
-    if (!Finished()) {
+        const double now = Now();
+        const uint64_t due = m_device.NextChange(m_ask.to);
+        /* A device whose time runs on (a chip) is caught up a slice at a
+           time on the way to due; nothing changes on the others before it. */
+        const bool continuous = due == m_ask.to;
+        const bool dueReached = static_cast<double>(due) <= now;
+        const auto reached = static_cast<uint64_t>(std::min(now, static_cast<double>(due)));
+        const double slice = PACE_MS * NS_PER_MS * m_speed;
+        if (dueReached || (continuous && static_cast<double>(reached - std::min(reached, m_device.Now())) >= slice)) {
+            Advance(dueReached ? due : reached);
+            continue;
+        }
         if (m_paused)
             return;
-        const double wait = std::ceil((static_cast<double>(m_pending.at) - now) / m_speed);
-        m_wake.start(static_cast<int>(std::clamp(wait, 0.0, 3600000.0))); /* a long wait wakes hourly */
+        const double waitMs = (static_cast<double>(due) - now) / m_speed / NS_PER_MS;
+        const double sleep = std::ceil(continuous ? std::min(waitMs, PACE_MS) : waitMs);
+        m_wake.start(static_cast<int>(std::clamp(sleep, 0.0, 3600000.0))); /* a long wait wakes hourly */
         return;
     }
-    std::printf("%s %s\n", m_failed ? "FAIL" : "PASS", OneLine(m_scenario->name).c_str());
+    End();
+}
+
+void CScenarioPlayer::End()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    SayNewReport();
+    const RunOutcome outcome = m_runner.Result().outcome;
+    const char* verdict = outcome == RunOutcome::Passed ? "PASS" : outcome == RunOutcome::Failed ? "FAIL" : "ERROR";
+    std::printf("%s %s\n", verdict, OneLine(m_scenario->name).c_str());
     std::fflush(stdout);
     m_dlg.SetClockExternal(false); /* the window is the user's again, on its own clock (paused or not) */
     if (m_exitAtEnd)

@@ -6,12 +6,12 @@
 
 #include <cerrno>
 
-#include "chip_bench.h"
+#include "chip/chip_protocol.h"
+#include "chip_clock.h"
 #include "my_brellix_dlg.h"
 #include "scenario/cell_text.h"
 #include "scenario/file_io.h"
 #include "scenario/scenario.h"
-#include "chip/chip_protocol.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ CScenarioRecorder::CScenarioRecorder(CMyBrellixDlg& dlg, std::string path)
     dlg.addAction(expect);
 }
 
-void CScenarioRecorder::FollowChip(const CChipBench& chip, const ChipOptions& options)
+void CScenarioRecorder::FollowChip(const CChipClock& chip, const ChipOptions& options)
 {
     m_chip = &chip;
     m_replayOptions = QStringLiteral(" --avr ") + QString::fromStdString(OneLine(options.elf));
@@ -74,21 +74,31 @@ void CScenarioRecorder::FollowChip(const CChipBench& chip, const ChipOptions& op
         m_replayOptions += QStringLiteral(" --wiring ") + QString::fromStdString(OneLine(options.wiring));
     if (options.mhz != CHIP_DEFAULT_MHZ)
         m_replayOptions += QStringLiteral(" --mhz %1").arg(options.mhz);
-    connect(&chip, &CChipBench::keyHeld, this, &CScenarioRecorder::OnChipKey);
+    connect(&chip, &CChipClock::keyHeld, this, &CScenarioRecorder::OnChipKey);
+    connect(&chip, &CChipClock::stopped, this, &CScenarioRecorder::OnChipStopped);
 }
 
-void CScenarioRecorder::DelayTo(QStringList& steps, uint64_t& atNs, uint64_t ns) const
+void CScenarioRecorder::OnChipStopped(const QString& why, uint64_t atNs)
+{
+    m_chipStopped = true;
+    m_stopNs = atNs;
+    m_stopWhy = why;
+}
+
+void CScenarioRecorder::DelayTo(QStringList& steps, uint64_t& atNs, uint64_t& replayMs, uint64_t ns) const
 {
     /* Whole milliseconds, as a scenario writes them: the replay stays within
        a millisecond a step of the session. */
-    if (ns >= atNs + NS_PER_MS)
+    if (ns >= atNs + NS_PER_MS) {
         steps << QStringLiteral("  - delay: %1ms").arg((ns - atNs) / NS_PER_MS);
+        replayMs += (ns - atNs) / NS_PER_MS;
+    }
     atNs = ns > atNs ? ns : atNs;
 }
 
 void CScenarioRecorder::OnChipKey(uint8_t code, uint64_t downNs, uint64_t upNs)
 {
-    DelayTo(m_steps, m_chipAtNs, downNs);
+    DelayTo(m_steps, m_chipAtNs, m_replayMs, downNs);
     const uint64_t heldMs = (upNs - downNs + NS_PER_MS / 2) / NS_PER_MS;
     if (heldMs <= CHIP_KEY_PRESS_MS)
         m_steps << PressLine({QLatin1String(KeyName(code))});
@@ -96,6 +106,7 @@ void CScenarioRecorder::OnChipKey(uint8_t code, uint64_t downNs, uint64_t upNs)
         m_steps << QStringLiteral("  - hold: {key: %1, for: %2ms}").arg(QLatin1String(KeyName(code))).arg(heldMs);
     /* Both end with the key let go for 100 ms: the steps are there then. */
     m_chipAtNs = downNs + (heldMs + CHIP_KEY_PRESS_MS) * NS_PER_MS;
+    m_replayMs += heldMs <= CHIP_KEY_PRESS_MS ? 2 * CHIP_KEY_PRESS_MS : heldMs + CHIP_KEY_PRESS_MS;
     ++m_pressCount;
 }
 
@@ -134,7 +145,7 @@ void CScenarioRecorder::InsertExpectLcd()
     FlushKeys();
     FlushTicks();
     if (m_chip != nullptr)
-        DelayTo(m_steps, m_chipAtNs, m_chip->NowNs());
+        DelayTo(m_steps, m_chipAtNs, m_replayMs, m_chip->NowNs());
     m_steps << QStringLiteral("  ") + m_dlg.PanelStep();
 }
 
@@ -146,9 +157,21 @@ QString CScenarioRecorder::Text() const
     if (m_ticks != 0)
         steps << TickLine(m_ticks);
     uint64_t atNs = m_chipAtNs;
-    if (m_chip != nullptr)
-        DelayTo(steps, atNs, m_chip->NowNs());
-    steps << QStringLiteral("  ") + m_dlg.PanelStep();
+    uint64_t replayMs = m_replayMs;
+    if (m_chipStopped) {
+        /* Up to the first whole millisecond of the replay's own time past
+           the stop: a replay stops where the session did, and says so,
+           instead of ending just short of it and passing. */
+        const uint64_t pastMs = m_stopNs / NS_PER_MS + 1;
+        steps << QStringLiteral("  # the chip stopped here: ")
+                + QString::fromStdString(OneLine(m_stopWhy.toStdString()));
+        steps << QStringLiteral("  - delay: %1ms").arg(pastMs > replayMs ? pastMs - replayMs : 1);
+        atNs = m_stopNs;
+    } else if (m_chip != nullptr) {
+        DelayTo(steps, atNs, replayMs, m_chip->NowNs());
+    }
+    if (!m_chipStopped)
+        steps << QStringLiteral("  ") + m_dlg.PanelStep();
     const std::string fileName = FileNameOf(m_path);
     QString name = QFile::decodeName(QByteArray::fromStdString(fileName.substr(0, fileName.rfind('.'))));
     if (name.isEmpty())

@@ -5,7 +5,9 @@
 // the recorder hears them there in the order they were dispatched; the
 // runner's "tick: N" dispatches N ticks with the same free-running phases
 // from power-on, so every press lands between the same two ticks. On a chip
-// firmware (--avr) it writes press, hold and delay steps on the chip's time.
+// firmware (--avr) it writes press, hold and delay steps on the chip's time;
+// a chip that stopped ends the recording past the moment it stopped, so the
+// replay stops the same way.
 #ifndef BRELLIX_SCENARIO_RECORDER_H
 #define BRELLIX_SCENARIO_RECORDER_H
 
@@ -16,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-class CChipBench;
+class CChipClock;
 class CMyBrellixDlg;
 struct ChipOptions;
 
@@ -32,7 +34,7 @@ public:
     /** Record chip's keys on its time instead (attach before any key):
         a key held 100 ms a press, longer a hold, the chip time between
         delays; the file names how to replay it, with options. */
-    void FollowChip(const CChipBench& chip, const ChipOptions& options);
+    void FollowChip(const CChipClock& chip, const ChipOptions& options);
     /** An expect-lcd step of the panel as it is now. */
     void InsertExpectLcd();
     /** The scenario so far, ending with an expect-lcd of the panel now. */
@@ -50,8 +52,9 @@ private:
     void FlushKeys();
     void FlushTicks();
     void OnChipKey(uint8_t code, uint64_t downNs, uint64_t upNs);
+    void OnChipStopped(const QString& why, uint64_t atNs);
     /** A delay step from where the steps so far leave the chip to ns. */
-    void DelayTo(QStringList& steps, uint64_t& atNs, uint64_t ns) const;
+    void DelayTo(QStringList& steps, uint64_t& atNs, uint64_t& replayMs, uint64_t ns) const;
 
     CMyBrellixDlg& m_dlg;
     std::string m_path;
@@ -60,9 +63,13 @@ private:
     uint64_t m_ticks = 0; /* since the last press */
     uint64_t m_pressCount = 0;
     uint64_t m_tickCount = 0;
-    const CChipBench* m_chip = nullptr;
-    QString m_replayOptions; /* " --avr FILE.elf ..." */
-    uint64_t m_chipAtNs = 0; /* the chip time the steps so far end at */
+    const CChipClock* m_chip = nullptr;
+    QString m_replayOptions;    /* " --avr FILE.elf ..." */
+    uint64_t m_chipAtNs = 0;    /* the chip time the steps so far end at */
+    uint64_t m_replayMs = 0;    /* where the steps so far leave a replay's clock */
+    bool m_chipStopped = false; /* the chip stopped at m_stopNs: the recording ends there */
+    uint64_t m_stopNs = 0;
+    QString m_stopWhy;
 };
 
 #endif

@@ -13,16 +13,18 @@
 #include <cstring>
 #include <string_view>
 
-#include "chip_bench.h"
+#include "chip/chip_device.h"
+#include "chip/chip_elf.h"
+#include "chip/chip_wiring_file.h"
+#include "chip_clock.h"
 #include "my_brellix_dlg.h"
 #include "quit_signals.h"
 #include "scenario/cell_text.h"
-#include "chip/chip_elf.h"
-#include "chip/chip_wiring_file.h"
 #include "scenario/file_io.h"
 #include "scenario/scenario_run.h"
 #include "scenario_player.h"
 #include "scenario_recorder.h"
+#include "window_device.h"
 
 namespace {
 
@@ -161,8 +163,6 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
         return false;
     };
     if (parser.isSet(avrOption)) {
-        if (parser.isSet(play))
-            return Refuse(QStringLiteral("--avr does not go with --play (yet): brellix-run --avr plays scenarios"));
         if (parser.isSet(lookOption) && parser.value(lookOption) != QLatin1String("module"))
             return Refuse(QStringLiteral("--avr shows the chip's module in the module look, not --look %1")
                               .arg(parser.value(lookOption)));
@@ -210,7 +210,9 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
         auto scenario = std::make_shared<Scenario>();
         ScenarioFault fault;
         const std::string path = options.playPath.toStdString();
-        if (!LoadScenario(path, *scenario, fault) || !CheckScreenshotFiles(*scenario, fault)) {
+        const bool chip = !options.chipOptions.elf.empty();
+        if (!LoadScenario(path, *scenario, fault) || (chip && !CheckChipSteps(*scenario, fault))
+            || !CheckScreenshotFiles(*scenario, fault)) {
             std::fprintf(stderr, "%s\n", FormatFault(path, fault).c_str());
             return WORKBENCH_BAD;
         }
@@ -247,7 +249,7 @@ CWorkbench::CWorkbench(CMyBrellixDlg& dlg, const WorkbenchOptions& options)
 {
     if (options.chip != nullptr) {
         dlg.setWindowTitle(QFileInfo(QString::fromLocal8Bit(options.chipOptions.elf.c_str())).fileName());
-        m_chip = std::make_unique<CChipBench>(dlg, options.chip, options.look);
+        m_chip = std::make_unique<CChipClock>(dlg, options.chip, options.look);
     }
     if (!options.recordPath.empty()) {
         m_recorder = std::make_unique<CScenarioRecorder>(dlg, options.recordPath);
@@ -256,8 +258,17 @@ CWorkbench::CWorkbench(CMyBrellixDlg& dlg, const WorkbenchOptions& options)
         CloseOnQuitSignals(dlg);
         Say("recording to " + options.recordPath + "; it is written when the window closes");
     }
-    if (options.scenario != nullptr)
-        m_player = std::make_unique<CScenarioPlayer>(dlg, options.scenario, options.speed, options.exitAfterPlay);
+    if (options.scenario != nullptr) {
+        Device* device = nullptr;
+        if (m_chip != nullptr) {
+            device = &m_chip->Drive();
+        } else {
+            m_device = std::make_unique<CWindowDevice>(dlg);
+            device = m_device.get();
+        }
+        m_player
+            = std::make_unique<CScenarioPlayer>(dlg, *device, options.scenario, options.speed, options.exitAfterPlay);
+    }
 }
 
 CWorkbench::~CWorkbench() = default;

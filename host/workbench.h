@@ -10,11 +10,12 @@
 #include <optional>
 #include <string>
 
-#include "module_glass.h" /* PanelLookChoice */
 #include "chip/chip_session.h"
+#include "module_glass.h" /* PanelLookChoice */
 #include "scenario/scenario.h"
 
-class CChipBench;
+class CChipClock;
+class CWindowDevice;
 class CMyBrellixDlg;
 class CScenarioPlayer;
 class CScenarioRecorder;
@@ -63,7 +64,8 @@ public:
     int Finish();
 
 private:
-    std::unique_ptr<CChipBench> m_chip;
+    std::unique_ptr<CChipClock> m_chip;
+    std::unique_ptr<CWindowDevice> m_device; /* the firmware in the dialog, for the player */
     std::unique_ptr<CScenarioRecorder> m_recorder;
     std::unique_ptr<CScenarioPlayer> m_player;
 };

@@ -1,8 +1,8 @@
 // Checking --avr, --wiring and --mhz.
 #include "runner/chip_options.h"
 
-#include "chip/chip_wiring_file.h"
 #include "chip/chip_protocol.h"
+#include "chip/chip_wiring_file.h"
 
 bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std::string& eventMode, std::string& error)
 {
@@ -13,14 +13,10 @@ bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std:
         }
         return true;
     }
-    /* These run the firmware linked in, or read its events. */
-    const char* alone = !eventMode.empty() ? eventMode.c_str()
-        : options.trace                    ? "--trace"
-        : options.traceFailed              ? "--trace-failed"
-        : !options.artifacts.empty()       ? "--artifacts"
-                                           : nullptr;
-    if (alone != nullptr) {
-        error = std::string("--avr does not go with ") + alone + " (yet)";
+    if (!eventMode.empty()) {
+        error = "--avr does not go with " + eventMode
+            + ": the event list is the engine firmware's keys and ticks for its board images, and a chip "
+              "firmware is its own image";
         return false;
     }
     if (!options.look.empty() && options.look != "module") {

@@ -1,24 +1,32 @@
-// The guard of an in-process run: a seccomp filter that turns every
-// exit_group not marked as the runner's own into SIGSYS, handlers for the
-// signals of a crash and for a real-time budget, and a restart by execve,
-// which is safe in a signal handler. A fork per file costs more than the
-// rest of a short run; the restart costs only a run that went wrong.
+// The guard of an in-process run: the firmware runs in a thread of its own,
+// behind a seccomp filter of that thread alone that lets through only what
+// running a scenario needs (memory, files beyond the standard streams, the
+// clock) and traps everything else, while the main thread, which no
+// firmware code ever runs on, keeps the real-time budget. Anything unusual
+// (an exit, a signal, a fork or exec, a change to the process's folder,
+// mask or streams, output on stdout or stderr, a crash, the budget passed)
+// ends the thread, and the main thread starts the runner again isolated by
+// execve, where the file runs in a forked child and is reported as any
+// file is. A fork per file costs more than the rest of a short run; the
+// restart costs only a run that went wrong or did something unusual.
 #include "runner/fast_start.h"
 
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <pthread.h>
 #include <signal.h>
+#include <stdio_ext.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
-#include <sys/time.h>
-#include <ucontext.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 extern char** environ;
@@ -29,98 +37,61 @@ constexpr char ISOLATED[] = "BRELLIX_RUN_ISOLATED";
 constexpr char ISOLATED_SETTING[] = "BRELLIX_RUN_ISOLATED=1";
 /* Real time a file may take in-process before it runs again in a child. */
 constexpr double BUDGET_SECONDS = 2.0;
-/* The second argument of the runner's own exit_group: a firmware's exit
-   leaves whatever happens to be in that register, never this. */
-constexpr uint64_t OWN_EXIT = 0x6272786578697421ULL; /* "brxexit!" */
+/* The firmware thread's stack: as large as a main thread's usually is. */
+constexpr size_t THREAD_STACK = size_t{8} << 20;
 
 #if defined(__x86_64__)
 #define BRELLIX_GUARD_ARCH AUDIT_ARCH_X86_64
-long ExitStatusIn(const ucontext_t* context)
-{
-    return static_cast<long>(context->uc_mcontext.gregs[REG_RDI]);
-}
 #elif defined(__aarch64__)
 #define BRELLIX_GUARD_ARCH AUDIT_ARCH_AARCH64
-long ExitStatusIn(const ucontext_t* context)
-{
-    return static_cast<long>(context->uc_mcontext.regs[0]);
-}
 #endif
 
-constexpr int TROUBLE_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGALRM};
+/* The synchronous signals of a crash, which reach the thread that caused
+   them; every other signal is for the main thread. */
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 char** s_argv = nullptr;
 /* environ and ISOLATED_SETTING, made before the run; never destroyed, as a
    firmware's exit() runs the destructors before its exit is trapped. */
 std::vector<char*>& s_isolatedEnv = *new std::vector<char*>;
-volatile sig_atomic_t s_guarding = 0;                 /* the firmware is running under the guard */
-bool s_guarded = false;                               /* a run was guarded: the filter is in place */
-struct sigaction s_saved[std::size(TROUBLE_SIGNALS)]; /* to undo the handlers if no filter comes */
+std::atomic<bool> s_troubled{false}; /* the firmware thread met trouble and ended */
+thread_local bool t_firmwareThread = false;
 
-[[noreturn]] void ExitPassingTheFilter(long status)
-{
-    syscall(SYS_exit_group, status, OWN_EXIT);
-    _exit(static_cast<int>(status)); /* not reached: the filter lets it through */
-}
+struct GuardedRun {
+    const Scenario* scenario;
+    const RunOptions* options;
+    RunResult result;
+    std::atomic<bool> done{false};
+    bool unguarded = false; /* no filter could be set: nothing ran */
+};
 
-void SetBudget(double seconds)
-{
-    itimerval timer = {};
-    timer.it_value.tv_sec = static_cast<time_t>(seconds);
-    timer.it_value.tv_usec = static_cast<suseconds_t>((seconds - static_cast<double>(timer.it_value.tv_sec)) * 1e6);
-    setitimer(ITIMER_REAL, &timer, nullptr);
-}
-
-/* The run went wrong: the same command again, isolated. A timer and the
-   signal mask outlive execve, so the budget is stopped here and the new
-   image unblocks the signal it was started from. */
+/* The run went wrong or did something unusual: the same command again,
+   isolated. */
 [[noreturn]] void Restart()
 {
-    SetBudget(0);
     execve("/proc/self/exe", s_argv, s_isolatedEnv.data());
     static constexpr char MESSAGE[] = "the runner could not start itself again to isolate a failing firmware\n";
     const ssize_t ignored = write(STDERR_FILENO, MESSAGE, sizeof MESSAGE - 1);
     (void)ignored;
-    ExitPassingTheFilter(2);
+    _exit(2);
 }
 
-void OnExitTrapped(int signal, siginfo_t* info, void* context)
-{
-    if (info->si_syscall != SYS_exit_group) { /* another filter's, not ours */
-        ::signal(signal, SIG_DFL);
-        raise(signal);
-        return;
-    }
-    if (s_guarding != 0)
-        Restart();
-#ifdef BRELLIX_GUARD_ARCH
-    ExitPassingTheFilter(ExitStatusIn(static_cast<const ucontext_t*>(context)));
-#else
-    (void)context;
-#endif
-}
-
+/* In the firmware thread: end it at once, whatever it was doing, for the
+   main thread to restart the runner. On any other thread, the default. */
 void OnTrouble(int signal)
 {
-    if (s_guarding != 0)
-        Restart();
+    if (t_firmwareThread) {
+        s_troubled.store(true);
+        syscall(SYS_exit, 0); /* the thread only; its locks die with the process at the restart */
+    }
     ::signal(signal, SIG_DFL);
     raise(signal);
-}
-
-void PassExitsThrough()
-{
-    struct sigaction action = {};
-    action.sa_sigaction = OnExitTrapped;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO;
-    sigaction(SIGSYS, &action, nullptr);
 }
 
 bool UnderATool()
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return true; /* their own exit handling must run */
+    return true; /* their own threads and handlers must run as they are */
 #else
     const char* preload = std::getenv("LD_PRELOAD");
     return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr; /* valgrind */
@@ -128,49 +99,130 @@ bool UnderATool()
 }
 
 #ifdef BRELLIX_GUARD_ARCH
-bool InstallExitFilter()
+#define ALLOW(name) BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_##name, 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)
+/* A call on a descriptor that must not be a standard stream: allowed for
+   descriptor 3 and up, trapped for 0-2. */
+#define ALLOW_PAST_STREAMS(name)                                                                                       \
+    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_##name, 0, 4),                                                             \
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)),                                              \
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 3, 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),                    \
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP)
+
+/* Filters the calling thread only: the main thread keeps every call. A
+   call that is not the one a check names leaves the number loaded. */
+bool FilterThisThread()
 {
-    const auto low = static_cast<uint32_t>(OWN_EXIT);
-    const auto high = static_cast<uint32_t>(OWN_EXIT >> 32);
-    const uint32_t arg1 = offsetof(seccomp_data, args) + sizeof(uint64_t); /* little-endian: low half first */
-    sock_filter program[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, BRELLIX_GUARD_ARCH, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_exit_group, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, arg1),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, low, 0, 2),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, arg1 + 4),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, high, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog filter = {static_cast<unsigned short>(std::size(program)), program};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+    sock_filter program[]
+        = { BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+              BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, BRELLIX_GUARD_ARCH, 1, 0),
+              BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+              BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+              ALLOW_PAST_STREAMS(write),
+              ALLOW_PAST_STREAMS(writev),
+              ALLOW_PAST_STREAMS(pwrite64),
+              ALLOW_PAST_STREAMS(close),
+              ALLOW(read),
+              ALLOW(pread64),
+              ALLOW(readv),
+              ALLOW(lseek),
+              ALLOW(openat),
+              ALLOW(newfstatat),
+              ALLOW(fstat),
+              ALLOW(statx),
+              ALLOW(faccessat),
+              ALLOW(readlinkat),
+              ALLOW(getdents64),
+              ALLOW(mkdirat),
+              ALLOW(renameat),
+              ALLOW(renameat2),
+              ALLOW(unlinkat),
+              ALLOW(fsync),
+              ALLOW(fdatasync),
+              ALLOW(fchmod),
+              ALLOW(fcntl),
+              ALLOW(mmap),
+              ALLOW(mprotect),
+              ALLOW(munmap),
+              ALLOW(mremap),
+              ALLOW(brk),
+              ALLOW(madvise),
+              ALLOW(futex),
+              ALLOW(getrandom),
+              ALLOW(clock_gettime),
+              ALLOW(clock_nanosleep),
+              ALLOW(nanosleep),
+              ALLOW(sched_yield),
+              ALLOW(gettid),
+              ALLOW(getpid),
+              ALLOW(rt_sigreturn),
+              ALLOW(exit), /* the thread's own end; the main thread tells a short one from a finished one */
+#if defined(__x86_64__)
+              ALLOW(open),
+              ALLOW(stat),
+              ALLOW(lstat),
+              ALLOW(access),
+              ALLOW(readlink),
+              ALLOW(rename),
+              ALLOW(unlink),
+              ALLOW(mkdir),
+#endif
+              BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+          };
+    sock_fprog filter = {static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) == 0;
 }
+#undef ALLOW
+#undef ALLOW_PAST_STREAMS
 #else
-bool InstallExitFilter()
+bool FilterThisThread()
 {
     return false;
 }
 #endif
+
+void* FirmwareThread(void* argument)
+{
+    auto* run = static_cast<GuardedRun*>(argument);
+    t_firmwareThread = true;
+    /* Signals from outside are the main thread's to take. */
+    sigset_t outside;
+    sigfillset(&outside);
+    for (const int signal : CRASH_SIGNALS)
+        sigdelset(&outside, signal);
+    pthread_sigmask(SIG_SETMASK, &outside, nullptr);
+    static char alternateStack[64 * 1024]; /* the handlers run even on an overflowed stack */
+    stack_t stack = {};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    if (sigaltstack(&stack, nullptr) != 0 || !FilterThisThread()) {
+        run->unguarded = true;
+        return nullptr;
+    }
+    run->result = RunScenario(*run->scenario, *run->options);
+    run->done.store(true);
+    return nullptr;
+}
+
+timespec Deadline(double seconds)
+{
+    timespec deadline = {};
+    clock_gettime(CLOCK_REALTIME, &deadline); /* pthread_timedjoin_np's clock */
+    const auto whole = static_cast<time_t>(seconds);
+    deadline.tv_sec += whole;
+    deadline.tv_nsec += static_cast<long>((seconds - static_cast<double>(whole)) * 1e9);
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    return deadline;
+}
 
 } // namespace
 
 void PrepareFastStart(char** argv)
 {
     s_argv = argv;
-    if (std::getenv(ISOLATED) == nullptr)
-        return;
-    PassExitsThrough(); /* the filter came with the restart */
-    sigset_t handled;
-    sigemptyset(&handled);
-    sigaddset(&handled, SIGSYS);
-    for (const int signal : TROUBLE_SIGNALS)
-        sigaddset(&handled, signal);
-    sigprocmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
 bool MayRunInProcess(size_t fileCount, const std::string& path, bool plainRun)
@@ -185,39 +237,34 @@ bool RunScenarioInProcess(const Scenario& scenario, const RunOptions& options, R
         s_isolatedEnv.push_back(*setting);
     s_isolatedEnv.push_back(const_cast<char*>(ISOLATED_SETTING));
     s_isolatedEnv.push_back(nullptr);
-
-    static char alternateStack[64 * 1024]; /* the handlers run even on an overflowed stack */
-    stack_t stack = {};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = sizeof alternateStack;
-    if (sigaltstack(&stack, nullptr) != 0)
-        return false;
-    PassExitsThrough();
-    for (size_t i = 0; i < std::size(TROUBLE_SIGNALS); ++i) {
+    for (const int signal : CRASH_SIGNALS) {
         struct sigaction action = {};
         action.sa_handler = OnTrouble;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_ONSTACK | SA_NODEFER;
-        sigaction(TROUBLE_SIGNALS[i], &action, &s_saved[i]);
+        sigaction(signal, &action, nullptr);
     }
-    if (!InstallExitFilter()) {
-        for (size_t i = 0; i < std::size(TROUBLE_SIGNALS); ++i)
-            sigaction(TROUBLE_SIGNALS[i], &s_saved[i], nullptr);
+    /* Whatever stdout holds now is the runner's: after the run, anything
+       more in its buffer is the firmware's. */
+    std::fflush(stdout);
+    GuardedRun run;
+    run.scenario = &scenario;
+    run.options = &options;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, THREAD_STACK);
+    pthread_t thread;
+    const bool started = pthread_create(&thread, &attributes, FirmwareThread, &run) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!started)
         return false;
-    }
-    s_guarding = 1;
-    SetBudget(std::min(options.timeout, BUDGET_SECONDS));
-    result = RunScenario(scenario, options);
-    SetBudget(0);
-    s_guarding = 0; /* the handlers stay: unguarded, they act as the defaults */
-    s_guarded = true;
+    const timespec deadline = Deadline(options.timeout < BUDGET_SECONDS ? options.timeout : BUDGET_SECONDS);
+    if (pthread_timedjoin_np(thread, nullptr, &deadline) != 0)
+        Restart(); /* still running at the budget: execve ends the thread too */
+    if (run.unguarded)
+        return false;
+    if (!run.done.load() || s_troubled.load() || __fpending(stdout) != 0 || __fpending(stderr) != 0)
+        Restart();
+    result = std::move(run.result);
     return true;
-}
-
-int EndRun(int status)
-{
-    if (!s_guarded)
-        return status;
-    std::fflush(nullptr);
-    ExitPassingTheFilter(status); /* one trap and handler fewer than exit() */
 }

@@ -1,11 +1,13 @@
 // A fork per scenario file: cheaper than a new process (nothing is loaded or
 // linked again) and the only way to reset a firmware's statics that the
-// runner knows nothing about. The child sends what it hands back through a
-// pipe and ends it with a trailer: its result, or that its stdout failed.
-// Its exit status is only ever checked to be 0, since a firmware may exit()
-// with any status.
+// runner knows nothing about. The child speaks to its parent in messages on
+// a pipe of its own (a tag, a length, the bytes), the last one its result;
+// the firmware's stdout is a second pipe, read as lines. The child's exit
+// status is only ever checked to be 0, since a firmware may exit() with any
+// status.
 #include "runner/fresh_start.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -24,21 +26,16 @@
 
 #include "scenario/cell_text.h"
 #include "scenario/file_io.h"
-#include "scenario/step_walk.h"
+#include "scenario/step_checks.h"
+#include "scenario/step_runner.h"
 
 namespace {
 
-/* The last bytes a child sends: a value, a mark no stream of a firmware's
-   trace ends with by chance, and what the value is. What comes before the
-   trailer is what the child streamed and what its body handed back. */
-struct Trailer {
-    int32_t value; /* the body's result, or the errno of a failed stdout */
-    char mark[7];
-    char tag;
-};
-constexpr char TRAILER_MARK[7] = {'\0', 'b', 'r', 'x', 'e', 'n', 'd'};
-constexpr char RESULT_TAG = 'R';
-constexpr char STDOUT_FAILED_TAG = 'O';
+constexpr char RESULT_TAG = 'R';          /* the last message: the body's status, then its bytes */
+constexpr char STEP_TAG = 'S';            /* a step ended */
+constexpr char FAILED_TAG = 'F';          /* what a step checked did not hold */
+constexpr char PANEL_TAG = 'P';           /* the panel changed */
+constexpr size_t DEVICE_LINE_MAX = 4096;  /* a longer line is cut into lines of this size */
 constexpr uint32_t POWER_ON = UINT32_MAX; /* the step note before the first step: MenuSetup's time */
 
 int s_parentFd = -1;               /* in a child: the pipe to the runner */
@@ -58,31 +55,49 @@ std::atomic<uint32_t>* StepNote()
     return note;
 }
 
-bool SendTrailer(int fd, int32_t value, char tag)
-{
-    Trailer trailer = {value, {}, tag};
-    std::memcpy(trailer.mark, TRAILER_MARK, sizeof trailer.mark);
-    return WriteAll(fd, {reinterpret_cast<const char*>(&trailer), sizeof trailer});
-}
+/* Values into bytes and back, for the messages: the child is a fork of the
+   parent, so both read the same layout. */
+class Wire {
+public:
+    template <class T> void Put(const T& value) { m_bytes.append(reinterpret_cast<const char*>(&value), sizeof value); }
+    void PutText(std::string_view text)
+    {
+        Put(static_cast<uint64_t>(text.size()));
+        m_bytes.append(text);
+    }
+    std::string& Bytes() { return m_bytes; }
 
-/* The trailer bytes ends with, if they end with one. */
-bool TakeTrailer(std::string& bytes, Trailer& trailer)
-{
-    if (bytes.size() < sizeof trailer)
-        return false;
-    std::memcpy(&trailer, bytes.data() + bytes.size() - sizeof trailer, sizeof trailer);
-    if (std::memcmp(trailer.mark, TRAILER_MARK, sizeof trailer.mark) != 0
-        || (trailer.tag != RESULT_TAG && trailer.tag != STDOUT_FAILED_TAG))
-        return false;
-    bytes.resize(bytes.size() - sizeof trailer);
-    return true;
-}
+private:
+    std::string m_bytes;
+};
 
-void SendStdoutFailure(int error)
-{
-    SendTrailer(s_parentFd, error, STDOUT_FAILED_TAG);
-    _exit(0);
-}
+class WireReader {
+public:
+    explicit WireReader(std::string_view bytes)
+        : m_bytes(bytes)
+    { }
+    template <class T> bool Get(T& value)
+    {
+        if (m_bytes.size() - m_at < sizeof value)
+            return false;
+        std::memcpy(&value, m_bytes.data() + m_at, sizeof value);
+        m_at += sizeof value;
+        return true;
+    }
+    bool GetText(std::string& text)
+    {
+        uint64_t size = 0;
+        if (!Get(size) || size > m_bytes.size() - m_at)
+            return false;
+        text.assign(m_bytes.substr(m_at, size));
+        m_at += size;
+        return true;
+    }
+
+private:
+    std::string_view m_bytes;
+    size_t m_at = 0;
+};
 
 /* The runner ended by a signal: its child's group first, then itself, by
    the same signal (the handler is reset as it is entered). */
@@ -112,48 +127,153 @@ void EndChildOnSignals()
     }
 }
 
-[[noreturn]] void RunChild(pid_t runner, int fd, const std::function<int(std::string&)>& body)
+bool SendMessage(int fd, char tag, std::string_view payload)
+{
+    std::string frame(1, tag);
+    const auto size = static_cast<uint32_t>(payload.size());
+    frame.append(reinterpret_cast<const char*>(&size), sizeof size);
+    frame.append(payload);
+    return WriteAll(fd, frame);
+}
+
+[[noreturn]] void RunChild(pid_t runner, int fd, int stdoutFd, const std::function<int(std::string&)>& body)
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL); /* a runner killed outright takes its child too */
     if (getppid() != runner)
         _exit(1); /* it ended before the line above */
     setpgid(0, 0);
+    /* The firmware's stdout is its own pipe; nothing of the runner's goes
+       there, so nothing the firmware prints can pass for the runner's. */
+    if (dup2(stdoutFd, STDOUT_FILENO) < 0)
+        _exit(1);
+    close(stdoutFd);
+    setvbuf(stdout, nullptr, _IOLBF, 0); /* line by line, in step with the messages */
     s_parentFd = fd;
-    ReportStdoutFailureTo(SendStdoutFailure);
     NoteStepsIn(StepNote());
     std::string bytes;
     const int32_t status = body(bytes);
-    if (std::fflush(stdout) != 0)
-        ExitStdoutFailed(errno);
+    std::fflush(stdout);
     std::fflush(stderr);
-    const bool sent = WriteAll(fd, bytes) && SendTrailer(fd, status, RESULT_TAG);
-    _exit(sent ? 0 : 1); /* no exit handlers: they are the parent's */
+    std::string result(reinterpret_cast<const char*>(&status), sizeof status);
+    result += bytes;
+    _exit(SendMessage(fd, RESULT_TAG, result) ? 0 : 1); /* no exit handlers: they are the parent's */
+}
+
+/* Lines out of what a pipe brings, each handed on once whole. */
+class LineSplitter {
+public:
+    explicit LineSplitter(const DeviceLines& lines)
+        : m_lines(lines)
+    { }
+    void Add(const char* bytes, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i) {
+            if (bytes[i] == '\n' || m_line.size() == DEVICE_LINE_MAX) {
+                m_lines(m_line);
+                m_line.clear();
+                if (bytes[i] == '\n')
+                    continue;
+            }
+            m_line += bytes[i];
+        }
+    }
+    void End()
+    {
+        if (!m_line.empty())
+            m_lines(m_line);
+        m_line.clear();
+    }
+
+private:
+    const DeviceLines& m_lines;
+    std::string m_line;
+};
+
+/* Whole messages off the front of bytes, each to messages; the result's
+   payload, once it came, into result. */
+void TakeMessages(std::string& bytes, const ChildMessages& messages, std::string& result, bool& resulted)
+{
+    size_t at = 0;
+    for (;;) {
+        uint32_t size = 0;
+        if (bytes.size() - at < 1 + sizeof size)
+            break;
+        std::memcpy(&size, bytes.data() + at + 1, sizeof size);
+        if (bytes.size() - at - 1 - sizeof size < size)
+            break;
+        const char tag = bytes[at];
+        const std::string_view payload(bytes.data() + at + 1 + sizeof size, size);
+        if (tag == RESULT_TAG) {
+            result.assign(payload);
+            resulted = true;
+        } else if (messages) {
+            messages(tag, payload);
+        }
+        at += 1 + sizeof size + size;
+    }
+    bytes.erase(0, at);
 }
 
 enum class Ended { Closed, TimedOut, Failed };
 
-/* What fd holds, to its end or to the deadline. */
-Ended ReadUntil(int fd, std::string& bytes, Clock::time_point deadline)
+/* What the child sends and prints, to the end of its messages or to the
+   deadline; then what the firmware's pipe still holds. */
+Ended ReadChild(int fd, int stdoutFd, Clock::time_point deadline, const ChildMessages& messages, LineSplitter& lines,
+    std::string& result, bool& resulted)
 {
     char buffer[65536];
+    std::string pending;
+    bool stdoutOpen = true;
+    Ended ended = Ended::Closed;
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return Ended::TimedOut;
-        pollfd watch = {fd, POLLIN, 0};
-        const int ready = poll(&watch, 1, static_cast<int>(std::min<int64_t>(left, INT_MAX)));
-        if (ready < 0 && errno != EINTR)
-            return Ended::Failed;
+        if (left <= 0) {
+            ended = Ended::TimedOut;
+            break;
+        }
+        pollfd watch[2] = {};
+        nfds_t count = 0;
+        if (stdoutOpen)
+            watch[count++] = {stdoutFd, POLLIN, 0};
+        pollfd& message = watch[count];
+        message = {fd, POLLIN, 0};
+        const int ready = poll(watch, count + 1, static_cast<int>(std::min<int64_t>(left, INT_MAX)));
+        if (ready < 0 && errno != EINTR) {
+            ended = Ended::Failed;
+            break;
+        }
         if (ready <= 0)
+            continue;
+        /* The firmware's lines first: what it printed before a message
+           reached its pipe before the message reached its own. */
+        if (stdoutOpen && (watch[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            const ssize_t got = read(stdoutFd, buffer, sizeof buffer);
+            if (got > 0)
+                lines.Add(buffer, static_cast<size_t>(got));
+            else if (got == 0 || errno != EINTR)
+                stdoutOpen = false;
+        }
+        if ((message.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
             continue;
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got == 0)
-            return Ended::Closed;
-        if (got < 0 && errno != EINTR)
-            return Ended::Failed;
-        if (got > 0)
-            bytes.append(buffer, static_cast<size_t>(got));
+            break;
+        if (got < 0 && errno != EINTR) {
+            ended = Ended::Failed;
+            break;
+        }
+        if (got > 0) {
+            pending.append(buffer, static_cast<size_t>(got));
+            TakeMessages(pending, messages, result, resulted);
+        }
     }
+    /* What the firmware printed last is in its pipe already; a process it
+       left behind holding the pipe is not waited for. */
+    fcntl(stdoutFd, F_SETFL, O_NONBLOCK);
+    for (ssize_t got; stdoutOpen && (got = read(stdoutFd, buffer, sizeof buffer)) > 0;)
+        lines.Add(buffer, static_cast<size_t>(got));
+    lines.End();
+    return ended;
 }
 
 /* "a.yaml:7: press "its name" did not end within 0.5s (--timeout); the
@@ -169,17 +289,89 @@ std::string TimeoutLine(const Scenario& scenario, const std::atomic<uint32_t>* n
         return path + ": MenuSetup" + limit;
     if (index >= scenario.steps.size())
         return path + ": the run after its last step" + limit;
-    const Step& step = scenario.steps[index];
-    std::string line = path + ":" + std::to_string(step.line) + ": " + CommandOf(step.kind);
-    if (!scenario.Name(step).empty())
-        line += " \"" + OneLine(scenario.Name(step)) + "\"";
-    return line + limit;
+    return StepPlace(scenario, scenario.steps[index]) + limit;
+}
+
+/* Tells the parent of steps and the panel, as far as its observer asks. */
+class RelayObserver : public RunObserver {
+public:
+    RelayObserver(bool steps, bool panels)
+        : m_steps(steps)
+        , m_panels(panels)
+    { }
+    bool WantsSteps() const override { return m_steps; }
+    bool WantsPanels() const override { return m_panels; }
+    void StepEnded(const Scenario& scenario, const StepEnd& end) override
+    {
+        (void)scenario;
+        Wire wire;
+        wire.Put(end.index);
+        wire.Put(end.ns);
+        wire.PutText(end.at);
+        wire.Put(end.panel);
+        SendToParent(STEP_TAG, wire.Bytes());
+    }
+    void StepFailed(const Scenario& scenario, uint32_t index, const std::string& failure) override
+    {
+        (void)scenario;
+        Wire wire;
+        wire.Put(index);
+        wire.PutText(failure);
+        SendToParent(FAILED_TAG, wire.Bytes());
+    }
+    void PanelChanged(const Scenario& scenario, const PanelView& panel, uint64_t ns) override
+    {
+        (void)scenario;
+        Wire wire;
+        wire.Put(ns);
+        wire.Put(panel);
+        SendToParent(PANEL_TAG, wire.Bytes());
+    }
+
+private:
+    bool m_steps;
+    bool m_panels;
+};
+
+/* A relayed message to the parent's observer. */
+void Relay(const Scenario& scenario, RunObserver& observer, char tag, std::string_view payload)
+{
+    WireReader reader(payload);
+    if (tag == STEP_TAG) {
+        StepEnd end;
+        if (reader.Get(end.index) && reader.Get(end.ns) && reader.GetText(end.at) && reader.Get(end.panel)
+            && end.index < scenario.steps.size())
+            observer.StepEnded(scenario, end);
+    } else if (tag == FAILED_TAG) {
+        uint32_t index = 0;
+        std::string failure;
+        if (reader.Get(index) && reader.GetText(failure) && index < scenario.steps.size())
+            observer.StepFailed(scenario, index, failure);
+    } else if (tag == PANEL_TAG) {
+        uint64_t ns = 0;
+        PanelView panel;
+        if (reader.Get(ns) && reader.Get(panel))
+            observer.PanelChanged(scenario, panel, ns);
+    }
 }
 
 } // namespace
 
+void PrintDeviceLine(std::string_view line)
+{
+    const std::string text = DEVICE_STDOUT_MARK + OneLine(line) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    StopIfStdoutFailed();
+}
+
+bool SendToParent(char tag, std::string_view payload)
+{
+    std::fflush(stdout); /* the firmware's lines before it */
+    return s_parentFd >= 0 && SendMessage(s_parentFd, tag, payload);
+}
+
 int InFreshChild(const Scenario& scenario, double timeout, const std::function<int(std::string&)>& body,
-    std::string& out, std::string& failure)
+    std::string& out, std::string& failure, const ChildMessages& messages, const DeviceLines& lines)
 {
     const std::string path = OneLine(scenario.path);
     /* Whatever is buffered would otherwise be written twice, once by each;
@@ -194,31 +386,44 @@ int InFreshChild(const Scenario& scenario, double timeout, const std::function<i
     const Clock::time_point deadline
         = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
     int fds[2];
-    if (pipe(fds) != 0) {
+    int outFds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
         failure = path + ": cannot start a fresh device: " + std::strerror(errno);
-        return -1;
+        return CHILD_LOST;
+    }
+    if (pipe2(outFds, O_CLOEXEC) != 0) {
+        failure = path + ": cannot start a fresh device: " + std::strerror(errno);
+        close(fds[0]);
+        close(fds[1]);
+        return CHILD_LOST;
     }
     const pid_t runner = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         failure = path + ": cannot start a fresh device: " + std::strerror(errno);
-        close(fds[0]);
-        close(fds[1]);
-        return -1;
+        for (const int fd : {fds[0], fds[1], outFds[0], outFds[1]})
+            close(fd);
+        return CHILD_LOST;
     }
     if (pid == 0) {
         close(fds[0]);
-        RunChild(runner, fds[1], body);
+        close(outFds[0]);
+        RunChild(runner, fds[1], outFds[1], body);
     }
     setpgid(pid, pid); /* as the child does: whichever runs first */
     s_child = pid;
     close(fds[1]);
+    close(outFds[1]);
     /* Read before waiting: a long output fills the pipe, and the child waits
        for it to be read. */
-    std::string bytes;
-    const Ended ended = ReadUntil(fds[0], bytes, deadline);
+    const DeviceLines print = lines ? lines : DeviceLines(PrintDeviceLine);
+    LineSplitter splitter(print);
+    std::string result;
+    bool resulted = false;
+    const Ended ended = ReadChild(fds[0], outFds[0], deadline, messages, splitter, result, resulted);
     const int readError = errno;
     close(fds[0]);
+    close(outFds[0]);
     if (ended != Ended::Closed) {
         kill(-pid, SIGKILL);
         kill(pid, SIGKILL); /* should its group not be made yet */
@@ -228,15 +433,12 @@ int InFreshChild(const Scenario& scenario, double timeout, const std::function<i
         if (errno != EINTR) {
             s_child = 0;
             failure = path + ": lost the device running it: " + std::strerror(errno);
-            return -1;
+            return CHILD_LOST;
         }
     }
     s_child = 0;
-    Trailer trailer = {};
-    const bool endedWell = TakeTrailer(bytes, trailer);
-    if (endedWell && trailer.tag == STDOUT_FAILED_TAG)
-        ExitStdoutFailed(trailer.value); /* the child's stdout is this one */
-    out = std::move(bytes);              /* all of it, even from a child that stopped dead */
+    int32_t value = 0;
+    const bool endedWell = resulted && result.size() >= sizeof value;
     if (ended == Ended::TimedOut)
         failure = TimeoutLine(scenario, note, timeout);
     else if (WIFSIGNALED(status))
@@ -244,55 +446,52 @@ int InFreshChild(const Scenario& scenario, double timeout, const std::function<i
             + strsignal(WTERMSIG(status)) + ")";
     else if (ended == Ended::Failed)
         failure = path + ": lost what the device reported: " + std::strerror(readError);
-    else if (WEXITSTATUS(status) != 0 || !endedWell || trailer.tag != RESULT_TAG)
+    else if (WEXITSTATUS(status) != 0 || !endedWell)
         failure
             = path + ": the device exited with status " + std::to_string(WEXITSTATUS(status)) + " before the run ended";
     if (!failure.empty())
         return ended == Ended::TimedOut ? CHILD_TIMED_OUT : CHILD_LOST;
-    return trailer.value;
+    std::memcpy(&value, result.data(), sizeof value);
+    out = result.substr(sizeof value);
+    return value;
 }
 
-int ParentPipe()
-{
-    return s_parentFd;
-}
-
-/* The child streams the trace a step at a time, then sends the report and
-   its length (8 bytes, native order) last: a device that dies on the way
-   has sent what it traced, and no length. */
-RunResult RunScenarioFresh(const Scenario& scenario, const RunOptions& options)
+RunResult RunScenarioFresh(
+    const Scenario& scenario, const RunOptions& options, RunObserver& observer, const DeviceLines& lines)
 {
     std::string bytes;
     std::string failure;
+    const bool steps = observer.WantsSteps();
+    const bool panels = observer.WantsPanels();
     const int status = InFreshChild(
         scenario, options.timeout,
-        [&scenario, &options](std::string& out) {
-            RunOptions childOptions = options;
-            if (options.traceText != nullptr) {
-                childOptions.traceText = nullptr;
-                childOptions.traceFd = ParentPipe();
-            }
-            const RunResult result = RunScenario(scenario, childOptions);
-            const uint64_t length = result.report.size();
-            out = result.report;
-            out.append(reinterpret_cast<const char*>(&length), sizeof length);
+        [&](std::string& out) {
+            RelayObserver relay(steps, panels);
+            const RunResult result = RunScenario(scenario, options, relay);
+            Wire wire;
+            wire.Put(static_cast<uint8_t>(result.outcome));
+            wire.Put(result.ns);
+            wire.PutText(result.at);
+            wire.PutText(result.report);
+            out = std::move(wire.Bytes());
             return static_cast<int>(result.outcome);
         },
-        bytes, failure);
-    uint64_t length = 0;
-    if (status >= 0 && bytes.size() >= sizeof length)
-        std::memcpy(&length, bytes.data() + bytes.size() - sizeof length, sizeof length);
+        bytes, failure, [&](char tag, std::string_view payload) { Relay(scenario, observer, tag, payload); }, lines);
+    RunResult result;
+    uint8_t outcome = 0;
+    WireReader reader(bytes);
     if (status >= 0
-        && (status > static_cast<int>(RunOutcome::Broken) || bytes.size() < sizeof length
-            || length > bytes.size() - sizeof length))
+        && (status > static_cast<int>(RunOutcome::Broken) || !reader.Get(outcome) || outcome != status
+            || !reader.Get(result.ns) || !reader.GetText(result.at) || !reader.GetText(result.report)))
         failure = OneLine(scenario.path) + ": the device stopped with status " + std::to_string(status);
     if (!failure.empty()) {
-        if (options.traceText != nullptr)
-            *options.traceText += bytes; /* all the device traced before it stopped */
-        return {RunOutcome::Broken, failure + "\n", true, status == CHILD_TIMED_OUT};
+        RunResult lost;
+        lost.outcome = RunOutcome::Broken;
+        lost.report = failure + "\n";
+        lost.deviceLost = true;
+        lost.timedOut = status == CHILD_TIMED_OUT;
+        return lost;
     }
-    const size_t traced = bytes.size() - sizeof length - length;
-    if (options.traceText != nullptr)
-        options.traceText->append(bytes, 0, traced);
-    return {static_cast<RunOutcome>(status), bytes.substr(traced, length)};
+    result.outcome = static_cast<RunOutcome>(outcome);
+    return result;
 }

@@ -17,22 +17,24 @@
 #include <string>
 #include <vector>
 
+#include "chip/chip_device.h"
+#include "chip/chip_elf.h"
+#include "chip/chip_wiring_file.h"
 #include "module/lcd_look.h"
 #include "port/event_replay.h"
-#include "chip/chip_elf.h"
-#include "chip/chip_run.h"
 #include "runner/fast_start.h"
 #include "runner/fresh_start.h"
 #include "runner/junit_report.h"
 #include "runner/options.h"
+#include "runner/run_reports.h"
 #include "runner/usage.h"
 #include "scenario/cell_text.h"
-#include "chip/chip_wiring_file.h"
 #include "scenario/event_list.h"
 #include "scenario/file_io.h"
 #include "scenario/scenario.h"
 #include "scenario/scenario_paths.h"
 #include "scenario/scenario_run.h"
+#include "scenario/step_checks.h"
 
 namespace {
 
@@ -47,13 +49,6 @@ int UsageError(const std::string& what)
     std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program_invocation_short_name, OneLine(what).c_str(),
         program_invocation_short_name);
     return EXIT_BAD;
-}
-
-/* One line on stderr after what stdout holds so far, naming the program. */
-void SayError(const std::string& what)
-{
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, OneLine(what).c_str());
 }
 
 void ReportFault(const std::string& path, const ScenarioFault& fault)
@@ -72,113 +67,25 @@ struct Options : RunnerOptions {
 /* The look of the runs: the options over the firmware's defaults, both
    checked already (the options by ParseRunnerOptions, the defaults by
    brellix_add_firmware). */
-void ChooseLook(const Options& options, RunOptions& run)
+DeviceLook EngineLook(const Options& options)
 {
-    ParseLcdLook(options.look.empty() ? options.defaults.look : options.look.c_str(), &run.look);
-    ParseLcdRom(options.rom.empty() ? options.defaults.rom : options.rom.c_str(), &run.rom);
-    ParseLcdScheme(options.colors.empty() ? options.defaults.colors : options.colors.c_str(), &run.scheme);
-}
-
-struct Counts {
-    size_t passed = 0;
-    size_t failed = 0;
-    size_t errors = 0;
-    size_t deselected = 0;
-};
-
-std::string ClosingLine(const Counts& counts)
-{
-    std::string line = std::to_string(counts.passed) + " passed, " + std::to_string(counts.failed) + " failed";
-    if (counts.errors != 0)
-        line += ", " + std::to_string(counts.errors) + (counts.errors == 1 ? " error" : " errors");
-    if (counts.deselected != 0)
-        line += ", " + std::to_string(counts.deselected) + " deselected";
-    return line;
-}
-
-bool Selected(const Scenario& scenario, const std::string& path, const std::string& text)
-{
-    return text.empty() || scenario.name.find(text) != std::string::npos
-        || std::filesystem::path(path).filename().string().find(text) != std::string::npos;
-}
-
-void PrintVerdict(RunOutcome outcome, const std::string& name, bool color)
-{
-    const bool passed = outcome == RunOutcome::Passed;
-    const char* word = passed ? "PASS" : outcome == RunOutcome::Failed ? "FAIL" : "ERROR";
-    if (color)
-        std::printf("\033[%sm%s\033[0m %s\n", passed ? "32" : "31", word, OneLine(name).c_str());
-    else
-        std::printf("%s %s\n", word, OneLine(name).c_str());
-}
-
-/* A failed scenario's trace, by running it again up to the failed step: the
-   run is deterministic, and a long trace is never held for a scenario that
-   passes. stdinIndex counts the "-" among the files up to this one, so each
-   reading of standard input has a trace of its own. */
-void TraceFailure(const Scenario& scenario, const Options& options, size_t stdinIndex, int& status)
-{
-    std::string trace;
-    RunOptions again;
-    again.trace = true;
-    again.traceText = &trace;
-    again.artifacts = options.artifacts;
-    again.timeout = options.timeout;
-    ChooseLook(options, again);
-    RunScenarioFresh(scenario, again);
-    if (options.traceFailed && !options.trace)
-        WriteStdout(trace.data(), static_cast<uint32_t>(trace.size()));
-    if (options.artifacts.empty())
-        return;
-    std::string error;
-    if (!WriteIntoFolder(TraceArtifactPath(options.artifacts, scenario.path, stdinIndex), trace, error)) {
-        SayError(error);
-        status = EXIT_BAD;
-    }
-}
-
-/* A run's outcome into the count, the report and the exit status. */
-void Tally(
-    const Scenario& scenario, const RunResult& result, double seconds, Counts& counts, JunitReport& junit, int& status)
-{
-    /* The message is the first line, and the reason when one line follows
-       it (a screenshot's); the rest (framed panels, expected and actual) is
-       the detail. */
-    size_t messageEnd = result.report.find('\n');
-    const size_t secondEnd = messageEnd == std::string::npos ? messageEnd : result.report.find('\n', messageEnd + 1);
-    if (secondEnd != std::string::npos && secondEnd + 1 == result.report.size())
-        messageEnd = secondEnd;
-    const std::string message = result.report.substr(0, messageEnd);
-    const std::string detail = messageEnd == std::string::npos ? "" : result.report.substr(messageEnd + 1);
-    switch (result.outcome) {
-    case RunOutcome::Passed:
-        ++counts.passed;
-        junit.Add(scenario.name, scenario.path, seconds, JunitReport::Verdict::Passed);
-        break;
-    case RunOutcome::Failed:
-        ++counts.failed;
-        junit.Add(scenario.name, scenario.path, seconds, JunitReport::Verdict::Failed, message, detail);
-        if (status == EXIT_PASSED)
-            status = EXIT_FAILED;
-        break;
-    case RunOutcome::Broken:
-        ++counts.errors;
-        junit.Add(scenario.name, scenario.path, seconds, JunitReport::Verdict::Error, message, detail);
-        status = EXIT_BAD;
-        break;
-    }
+    DeviceLook look;
+    ParseLcdLook(options.look.empty() ? options.defaults.look : options.look.c_str(), &look.look);
+    ParseLcdRom(options.rom.empty() ? options.defaults.rom : options.rom.c_str(), &look.rom);
+    ParseLcdScheme(options.colors.empty() ? options.defaults.colors : options.colors.c_str(), &look.scheme);
+    return look;
 }
 
 /* A chip's module is always seen in the module look: its ROM and colours
    are the options', else the look's own defaults (a firmware's defaults
    are for the engine firmware linked in). */
-RunOptions ChipLook(const Options& options)
+DeviceLook ChipLook(const Options& options)
 {
-    RunOptions run;
-    run.look = LCD_LOOK_MODULE;
-    ParseLcdRom(options.rom.c_str(), &run.rom);
-    ParseLcdScheme(options.colors.c_str(), &run.scheme);
-    return run;
+    DeviceLook look;
+    look.look = LCD_LOOK_MODULE;
+    ParseLcdRom(options.rom.c_str(), &look.rom);
+    ParseLcdScheme(options.colors.c_str(), &look.scheme);
+    return look;
 }
 
 ChipOptions ChipRun(const Options& options)
@@ -192,68 +99,103 @@ ChipOptions ChipRun(const Options& options)
     return chip;
 }
 
+bool Selected(const Scenario& scenario, const std::string& path, const std::string& text)
+{
+    return text.empty() || scenario.name.find(text) != std::string::npos
+        || std::filesystem::path(path).filename().string().find(text) != std::string::npos;
+}
+
+/* How a file runs: on the firmware linked in (in the runner's process when
+   it may, else in a forked child), or on a chip in a chip host of its own. */
+class FileRun {
+public:
+    FileRun(const Options& options, size_t fileCount)
+        : m_options(options)
+        , m_fileCount(fileCount)
+        , m_chip(!options.avr.empty())
+    {
+        m_engine.artifacts = options.artifacts;
+        m_engine.timeout = options.timeout;
+        m_engine.look = EngineLook(options);
+    }
+
+    bool IsChip() const { return m_chip; }
+
+    RunResult Run(const Scenario& scenario, RunObserver& observer, const DeviceLines& lines = {}) const
+    {
+        if (m_chip)
+            return RunChipScenario(scenario, ChipRun(m_options), ChipLook(m_options), m_options.artifacts, observer);
+        /* Every file in a child, or one alone under the guard that starts
+           the runner again isolated: a firmware that crashes, exits or never
+           returns must not end or stall the runner. */
+        const bool plain = !m_options.trace && !m_options.traceFailed && m_options.artifacts.empty()
+            && !observer.WantsSteps() && !observer.WantsPanels();
+        RunResult result;
+        if (MayRunInProcess(m_fileCount, scenario.path, plain) && RunScenarioInProcess(scenario, m_engine, result))
+            return result;
+        return RunScenarioFresh(scenario, m_engine, observer, lines);
+    }
+
+private:
+    const Options& m_options;
+    size_t m_fileCount;
+    bool m_chip;
+    RunOptions m_engine;
+};
+
 int RunFiles(const std::vector<std::string>& files, const Options& options)
 {
+    const FileRun fileRun(options, files.size());
+    RunObservers observers;
+    /* The failure's trace, then what failed and the verdict, then JUnit:
+       the order the lines of a failed file come in. */
+    FailureTracer failureTracer(options.traceFailed && !options.trace, options.artifacts,
+        [&fileRun](const Scenario& scenario, TraceCollector& trace) {
+            fileRun.Run(scenario, trace,
+                [&trace](std::string_view line) { trace.Text() += DEVICE_STDOUT_MARK + OneLine(line) + "\n"; });
+        });
+    TracePrinter tracePrinter;
+    VerdictPrinter verdicts(options.quiet, options.colored);
+    JunitWriter junit(options.junit);
+    if (options.trace)
+        observers.Add(tracePrinter);
+    if (options.traceFailed || !options.artifacts.empty())
+        observers.Add(failureTracer);
+    observers.Add(verdicts);
+    if (!options.junit.empty())
+        observers.Add(junit);
+
     int status = EXIT_PASSED;
-    Counts counts;
-    JunitReport junit;
-    RunOptions runOptions;
-    runOptions.trace = options.trace;
-    runOptions.artifacts = options.artifacts;
-    runOptions.timeout = options.timeout;
-    ChooseLook(options, runOptions);
-    const RunOptions chipLook = ChipLook(options);
-    size_t stdinIndex = 0;
     for (const std::string& path : files) {
-        stdinIndex += path == "-" ? 1U : 0U;
         const auto start = std::chrono::steady_clock::now();
-        const auto seconds
-            = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
         Scenario scenario;
         ScenarioFault fault;
         const bool loaded = LoadScenario(path, scenario, fault);
         if (loaded && !Selected(scenario, scenario.path, options.select)) {
-            ++counts.deselected; /* not run: its golden images need not exist either */
+            observers.ScenarioDeselected(scenario); /* not run: its golden images need not exist either */
             continue;
         }
-        const bool chip = !options.avr.empty();
-        if (!loaded || (chip && !CheckChipSteps(scenario, fault)) || !CheckScreenshotFiles(scenario, fault)) {
-            ReportFault(scenario.path, fault);
-            junit.Add(scenario.path, scenario.path, seconds(), JunitReport::Verdict::Error,
-                FormatFault(scenario.path, fault));
-            ++counts.errors;
+        if (!loaded || (fileRun.IsChip() && !CheckChipSteps(scenario, fault))
+            || !CheckScreenshotFiles(scenario, fault)) {
+            observers.FileRefused(scenario.path, fault);
             status = EXIT_BAD;
             continue;
         }
-        /* Every file in a child, or one alone under the guard that starts
-           the runner again isolated: a firmware that crashes, exits or never
-           returns must not end or stall the runner. */
-        RunResult result;
-        const bool plain = !options.trace && !options.traceFailed && options.artifacts.empty();
-        if (chip)
-            result = RunChipScenario(scenario, ChipRun(options), chipLook);
-        else if (!MayRunInProcess(files.size(), path, plain) || !RunScenarioInProcess(scenario, runOptions, result))
-            result = RunScenarioFresh(scenario, runOptions);
-        const bool passed = result.outcome == RunOutcome::Passed;
-        /* A device that ran out of time would only do so again. */
-        if (!passed && !result.timedOut && (options.traceFailed || !options.artifacts.empty()))
-            TraceFailure(scenario, options, stdinIndex, status);
-        std::fputs(result.report.c_str(), stdout);
-        if (!passed || !options.quiet)
-            PrintVerdict(result.outcome, scenario.name, options.colored);
-        StopIfStdoutFailed();
-        Tally(scenario, result, seconds(), counts, junit, status);
+        observers.ScenarioStarted(scenario);
+        RunResult result = fileRun.Run(scenario, observers);
+        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (result.outcome == RunOutcome::Failed && status == EXIT_PASSED)
+            status = EXIT_FAILED;
+        if (result.outcome == RunOutcome::Broken)
+            status = EXIT_BAD;
+        observers.ScenarioEnded(scenario, result);
     }
-    if (counts.deselected != 0 && counts.passed + counts.failed + counts.errors == 0) {
+    if (verdicts.NothingSelected()) {
         SayError("-k '" + options.select + "' selects no scenario");
         status = EXIT_BAD;
     }
-    std::printf("%s\n", ClosingLine(counts).c_str());
-    std::string error;
-    if (!options.junit.empty() && !junit.Write(options.junit, error)) {
-        SayError(error);
+    if (!observers.RunEnded())
         status = EXIT_BAD;
-    }
     return status;
 }
 
@@ -317,7 +259,9 @@ int EventsOfFile(const std::string& path, bool replay, double timeout)
             out.assign(made.begin(), made.end());
             return static_cast<int>(EXIT_PASSED);
         },
-        list, failure);
+        list, failure, {}, [](std::string_view line) { /* stdout carries the list */
+            std::fprintf(stderr, "%s%s\n", DEVICE_STDOUT_MARK, OneLine(line).c_str());
+        });
     if (status != EXIT_PASSED) {
         if (status < 0) {
             std::fflush(stdout);
@@ -379,7 +323,7 @@ int RunnerMain(int argc, char** argv, const RunnerDefaults& defaults)
     GuardStandardStreams();
     PrepareFastStart(argv);
     try {
-        return EndRun(FinishStdout(Run(argc, argv, defaults)));
+        return FinishStdout(Run(argc, argv, defaults));
     } catch (const std::bad_alloc&) {
         /* Whatever ran out, say so: an abort would look like a crash. */
         SayError("out of memory");

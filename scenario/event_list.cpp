@@ -2,57 +2,50 @@
 #include "scenario/event_list.h"
 
 #include "port/event_replay.h"
-#include "port/power_on.h"
-#include "scenario/step_walk.h"
+#include "scenario/engine_device.h"
+#include "scenario/step_runner.h"
 
 namespace {
 
 /* The device runs while the list is made: how many ticks a wait takes
    depends on when the panel shows what it awaits, so only the firmware can
    say. Everything else leaves the same list without it. */
-class EventCollector : public StepSink {
+class EventCollector : public DeviceEventTap {
 public:
-    EventCollector(const Scenario& scenario, std::vector<uint8_t>& events)
-        : m_scenario(scenario)
-        , m_events(events)
-    {
-        DevicePowerOn(&m_panel); /* m_drawCell stays null: store only */
-    }
-    ~EventCollector() override { g_pLcdDlg = nullptr; }
-    EventCollector(const EventCollector&) = delete;
-    EventCollector& operator=(const EventCollector&) = delete;
+    explicit EventCollector(std::vector<uint8_t>& events)
+        : m_events(events)
+    { }
 
-    bool Key(uint8_t code) override
-    {
-        DeviceKey(code);
-        return Add(code);
-    }
-    bool Tick(uint8_t phase) override
-    {
-        (void)phase; /* the walk's ticks run on from power-on, as DeviceTick's */
-        DeviceTick();
-        return Add(REPLAY_TICK);
-    }
-    bool Matches(const Step& step) override { return PanelMatches(m_scenario, step, m_panel.m_lcdText); }
-    bool StepDone(const Step& step, uint64_t now) override
-    {
-        (void)step;
-        (void)now;
-        return true;
-    }
+    bool Key(uint8_t code) override { return Add(code); }
+    bool Tick() override { return Add(REPLAY_TICK); }
+    bool Full() const { return m_full; }
 
 private:
     bool Add(uint8_t event)
     {
-        if (m_events.size() == EVENT_LIST_MAX)
-            return false;
-        m_events.push_back(event);
-        return true;
+        m_full = m_events.size() == EVENT_LIST_MAX;
+        if (!m_full)
+            m_events.push_back(event);
+        return !m_full;
     }
 
-    const Scenario& m_scenario;
     std::vector<uint8_t>& m_events;
-    LcdPanel m_panel{};
+    bool m_full = false;
+};
+
+/* The step that filled the list: where the run stopped. */
+class StepOfTheEnd : public RunObserver {
+public:
+    bool WantsSteps() const override { return true; }
+    void StepEnded(const Scenario& scenario, const StepEnd& end) override
+    {
+        (void)scenario;
+        m_next = end.index + 1;
+    }
+    uint32_t Next() const { return m_next; }
+
+private:
+    uint32_t m_next = 0;
 };
 
 } // namespace
@@ -60,11 +53,18 @@ private:
 bool BuildEventList(const Scenario& scenario, std::vector<uint8_t>& events, ScenarioFault& fault)
 {
     events.clear();
-    EventCollector collector(scenario, events);
-    const size_t stopped = WalkSteps(scenario, collector);
-    if (stopped == scenario.steps.size())
+    EventCollector collector(events);
+    StepOfTheEnd steps;
+    {
+        FirmwareDevice device(DeviceLook{}, &collector, true); /* store only, and the board says no warning */
+        StepRunnerOptions options;
+        options.keepGoing = true; /* a check's outcome leaves no event */
+        options.screenshots = false;
+        RunSteps(scenario, device, steps, options);
+    }
+    if (!collector.Full())
         return true;
-    const Step& step = scenario.steps[stopped];
+    const Step& step = scenario.steps[steps.Next()];
     fault = {step.line, step.column,
         "the event list grows past " + std::to_string(EVENT_LIST_MAX) + " events here, more than a replay takes"};
     return false;

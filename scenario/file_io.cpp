@@ -102,27 +102,24 @@ bool WriteAll(int fd, std::string_view bytes)
 
 namespace {
 
+/* The mode of a file this process makes, from its file mask as it was at
+   the first ask (GuardStandardStreams asks first, before any firmware
+   runs): a firmware that changes the mask changes nothing the runner
+   writes. */
 mode_t NewFileMode()
 {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    static const mode_t mode = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
 }
-
-/* Set in a forked child: its parent says it, once. */
-void (*s_stdoutFailureHandler)(int error) = nullptr;
 
 } // namespace
 
-void ReportStdoutFailureTo(void (*handler)(int error))
-{
-    s_stdoutFailureHandler = handler;
-}
-
 void ExitStdoutFailed(int error)
 {
-    if (s_stdoutFailureHandler != nullptr)
-        s_stdoutFailureHandler(error);
     std::fprintf(stderr, "%s: cannot write the output: %s\n", program_invocation_short_name,
         error != 0 ? std::strerror(error) : "a write failed");
     std::_Exit(2); /* exit() would flush stdout again, into the same failure */
@@ -270,6 +267,7 @@ void GuardStandardStreams()
         if (stand != fd && stand >= 0)
             close(stand);
     }
+    NewFileMode();
 }
 
 void StopIfStdoutFailed()

@@ -58,7 +58,8 @@ void RemoveRegularFile(const std::string& path);
 
 /** Make a closed stdin, stdout or stderr a descriptor that refuses to be
     written, so files opened later never take their numbers and a write to a
-    closed stdout fails as it should. Call first in main. */
+    closed stdout fails as it should; and fix the mode of the files this
+    process makes from its file mask now. Call first in main. */
 void GuardStandardStreams();
 
 /** If a write to stdout has failed, print one line on stderr and exit with
@@ -68,10 +69,6 @@ void StopIfStdoutFailed();
 /** Print one line on stderr naming error (an errno, 0 if unknown) and exit
     with status 2, stdout left unflushed. */
 [[noreturn]] void ExitStdoutFailed(int error);
-
-/** In a forked child: a failed stdout calls handler with the errno instead
-    of printing, for the parent to report once; handler must not return. */
-void ReportStdoutFailureTo(void (*handler)(int error));
 
 /** Flush stdout; status, or 2 after the line on stderr if any write failed. */
 int FinishStdout(int status);

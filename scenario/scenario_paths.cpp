@@ -64,3 +64,30 @@ bool ReadStandardInput(std::string& bytes, std::string& error, uint64_t limit)
     NoteInputFile(STDIN_FILENO); /* a file given as standard input is never written over */
     return ReadToEnd(STDIN_FILENO, bytes, error, limit);
 }
+
+std::string ArtifactPath(const std::string& artifacts, const std::string& path)
+{
+    const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+    std::filesystem::path mirrored(artifacts);
+    if (normal.has_root_directory())
+        mirrored /= "_root";
+    for (const std::filesystem::path& part : normal.relative_path()) {
+        const std::string name = part.string();
+        if (name == "..")
+            mirrored /= "_up";
+        else if (name[0] == '_')
+            mirrored /= "_" + name; /* names from "_" on are this function's own */
+        else if (name != ".")
+            mirrored /= part;
+    }
+    return mirrored.string();
+}
+
+std::string ArtifactPathOf(
+    const std::string& artifacts, const std::string& scenarioPath, size_t stdinIndex, const std::string& suffix)
+{
+    if (scenarioPath != STDIN_NAME)
+        return ArtifactPath(artifacts, scenarioPath + suffix);
+    const std::string name = stdinIndex <= 1 ? "_stdin" : "_stdin-" + std::to_string(stdinIndex);
+    return (std::filesystem::path(artifacts) / (name + suffix)).string();
+}

@@ -18,11 +18,11 @@
 
 #include <memory>
 
-#include "chip_bench.h"
+#include "chip/chip_session.h"
+#include "chip_clock.h"
 #include "module/lcd_look.h"
 #include "module/lcd_rom.h"
 #include "my_brellix_dlg.h"
-#include "chip/chip_session.h"
 #include "scenario_recorder.h"
 #include "workbench.h"
 
@@ -159,7 +159,7 @@ private slots:
         QTemporaryDir dir;
         const WorkbenchOptions options = ChipWindow(COUNTER_ELF);
         CMyBrellixDlg dlg(nullptr, options.look, true);
-        CChipBench bench(dlg, options.chip, options.look);
+        CChipClock bench(dlg, options.chip, options.look);
         const std::string path = dir.filePath(QStringLiteral("take.yaml")).toStdString();
         CScenarioRecorder recorder(dlg, path);
         recorder.FollowChip(bench, options.chipOptions);
@@ -168,7 +168,7 @@ private slots:
                                                       "0"),
             2000);
         auto* plus = dlg.findChild<QPushButton*>(QStringLiteral("keyPlus"));
-        QSignalSpy held(&bench, &CChipBench::keyHeld);
+        QSignalSpy held(&bench, &CChipClock::keyHeld);
         QTest::mouseClick(plus, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(held.count(), 1, 2000); /* let go after 100 ms of the chip's time */
         QVERIFY(Text(dlg).startsWith("Count:\x08"

@@ -22,9 +22,10 @@
 #include "port/power_on.h"
 #include "scenario/scenario.h"
 #include "scenario/scenario_run.h"
-#include "scenario/step_walk.h"
+#include "scenario/step_runner.h"
 #include "scenario_player.h"
 #include "scenario_recorder.h"
+#include "window_device.h"
 
 namespace {
 
@@ -33,37 +34,22 @@ QByteArray Cells(const uint8_t* text)
     return {reinterpret_cast<const char*>(text), LCD_CELLS};
 }
 
-/* The panel after every key and tick of a scenario, as the runner walks it. */
-class PanelLog : public StepSink {
+/* The panel after every key and tick of a scenario, as the runner runs it. */
+class PanelLog : public DeviceEventTap {
 public:
-    PanelLog()
-    {
-        RestoreDemoSettings();
-        DevicePowerOn(&m_panel);
-    }
-    ~PanelLog() override { g_pLcdDlg = nullptr; }
-    PanelLog(const PanelLog&) = delete;
-    PanelLog& operator=(const PanelLog&) = delete;
-
     bool Key(uint8_t code) override
     {
-        MenuDispatch(MENU_EVENT_KEY, &code);
-        panels.push_back(Cells(m_panel.m_lcdText));
+        (void)code;
+        panels.push_back(Cells(g_pLcdDlg->m_lcdText));
         return true;
     }
-    bool Tick(uint8_t phase) override
+    bool Tick() override
     {
-        MenuDispatch(MENU_EVENT_BLINK, &phase);
-        panels.push_back(Cells(m_panel.m_lcdText));
+        panels.push_back(Cells(g_pLcdDlg->m_lcdText));
         return true;
     }
-    bool Matches(const Step&) override { return false; } /* no scenario here waits */
-    bool StepDone(const Step&, uint64_t) override { return true; }
 
     std::vector<QByteArray> panels;
-
-private:
-    LcdPanel m_panel{};
 };
 
 struct Run {
@@ -194,7 +180,12 @@ private slots:
         ScenarioFault fault;
         QVERIFY2(LoadScenario(path.toStdString(), scenario, fault), FormatFault(path.toStdString(), fault).c_str());
         PanelLog replayed;
-        WalkSteps(scenario, replayed);
+        RestoreDemoSettings();
+        {
+            FirmwareDevice device(DeviceLook{}, &replayed, true);
+            RunObserver nobody;
+            RunSteps(scenario, device, nobody, StepRunnerOptions{});
+        }
         QCOMPARE(replayed.panels, shown);
         QCOMPARE(RunScenario(scenario, RunOptions{}).outcome, RunOutcome::Passed); /* the expect-lcds hold */
     }
@@ -209,7 +200,8 @@ private slots:
         CMyBrellixDlg dlg;
         std::vector<uint8_t> phases;
         connect(&dlg, &CMyBrellixDlg::ticked, this, [&phases](uint8_t phase) { phases.push_back(phase); });
-        CScenarioPlayer player(dlg, scenario, 4.0, false); /* a tick every 75 ms */
+        CWindowDevice device(dlg);
+        CScenarioPlayer player(dlg, device, scenario, 4.0, false); /* a tick every 75 ms */
         dlg.PauseClock(true);
         QTest::qWait(200);
         QVERIFY(phases.empty());
@@ -271,8 +263,9 @@ private slots:
         rusage before{};
         getrusage(RUSAGE_SELF, &before);
         CMyBrellixDlg dlg;
-        CScenarioPlayer player(dlg, scenario, 1e6, false); /* 105 million ticks, 3,333 a millisecond */
-        QTRY_VERIFY(player.Pending().at > 60000);
+        CWindowDevice device(dlg);
+        CScenarioPlayer player(dlg, device, scenario, 1e6, false); /* 105 million ticks, 3,333 a millisecond */
+        QTRY_VERIFY(device.Now() > uint64_t{60000} * 1000000);
         QTest::qWait(300);
         QVERIFY(!player.Finished());
         rusage after{};

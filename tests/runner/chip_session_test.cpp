@@ -14,7 +14,9 @@
 #include <fstream>
 #include <string>
 
+#include "chip/chip_device.h"
 #include "module/lcd_look.h"
+#include "scenario/step_checks.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ TEST(ChipSession, PanelLineReachesTheGlass)
     EXPECT_EQ(read.panel.cells[2], 0);
     EXPECT_TRUE(read.panel.displayOn && read.panel.cursorShown && read.panel.underline && read.panel.blink);
     LcdController lcd;
-    ChipPanelGlass(read.panel, LcdRomOf(LCD_ROM_A00), lcd);
+    PanelGlass(ViewOf(read.panel), LcdRomOf(LCD_ROM_A00), lcd);
     uint8_t dots[8];
     lcd.CellDots(2, 0, 0, dots); /* glyph 0 from the line's CGRAM */
     const uint8_t box[8] = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
@@ -90,13 +92,13 @@ TEST(ChipSession, PanelLineReachesTheGlass)
 
     const Read blinkOnly = ReadFrom(Line("on", "0,0,b"));
     ASSERT_TRUE(blinkOnly.ok) << blinkOnly.failure;
-    ChipPanelGlass(blinkOnly.panel, LcdRomOf(LCD_ROM_A00), lcd);
+    PanelGlass(ViewOf(blinkOnly.panel), LcdRomOf(LCD_ROM_A00), lcd);
     lcd.CellDots(0, 0, LCD_BLINK_PHASE_NS, dots); /* no underline under the blink */
     EXPECT_EQ(std::string(dots, dots + 8), std::string(h, h + 8));
 
     const Read off = ReadFrom(Line("off", "-"));
     ASSERT_TRUE(off.ok) << off.failure;
-    ChipPanelGlass(off.panel, LcdRomOf(LCD_ROM_A00), lcd);
+    PanelGlass(ViewOf(off.panel), LcdRomOf(LCD_ROM_A00), lcd);
     lcd.CellDots(2, 0, 0, dots);
     EXPECT_EQ(std::string(dots, dots + 8), std::string(8, '\0'));
 }

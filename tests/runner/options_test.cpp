@@ -50,8 +50,9 @@ TEST(RunnerOptions, BadLinesSayWhatIsWrong)
             ".yml), not 'spi'"},
         {{"--avr", "f.elf", "--mhz", "33", "a.yaml"}, "--mhz takes the chip's clock in MHz, 1 to 32, not '33'"},
         {{"--avr", "f.elf", "--mhz", "1e1", "a.yaml"}, "--mhz takes the chip's clock in MHz, 1 to 32, not '1e1'"},
-        {{"--avr", "f.elf", "--trace", "a.yaml"}, "--avr does not go with --trace (yet)"},
-        {{"--avr", "f.elf", "--replay", "a.yaml"}, "--avr does not go with --replay (yet)"},
+        {{"--avr", "f.elf", "--replay", "a.yaml"},
+            "--avr does not go with --replay: the event list is the engine firmware's keys and ticks for its board "
+            "images, and a chip firmware is its own image"},
     };
     for (const BadLine& bad : cases) {
         RunnerOptions options;

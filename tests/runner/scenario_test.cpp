@@ -10,6 +10,7 @@
 #include "scenario/event_list.h"
 #include "scenario/scenario.h"
 #include "scenario/scenario_run.h"
+#include "scenario/step_checks.h"
 #include "scenario/virtual_clock.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <sim_avr.h>
 #include <sim_elf.h>
 
-#include "chip_board.h"
 #include "chip/chip_protocol.h"
+#include "chip_board.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ public:
     /** Run until target ns, or until the panel changes when untilChange. */
     void Run(uint64_t ns, bool untilChange)
     {
-        const uint64_t target = m_board.Cycles() + ns * m_mhz / 1000;
+        /* at least ns: the chip's time moves by whole cycles */
+        const uint64_t target = m_board.Cycles() + (ns * m_mhz + 999) / 1000;
         char before[32];
         Shown(before);
         avr_flashaddr_t pc = m_avr->pc;

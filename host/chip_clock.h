@@ -1,10 +1,12 @@
-// The window on a chip firmware (brellix --avr): the chip host's session
-// paced to real time, the keys held while their button or shortcut is down
-// and for at least 100 ms of chip time, the module's glass drawn from the
-// host's panel line, and a chip that stops (crash, sleep with interrupts
-// off, reset loop, a lost host) said on stderr and in a message box.
-#ifndef BRELLIX_CHIP_BENCH_H
-#define BRELLIX_CHIP_BENCH_H
+// The window on a chip firmware (brellix --avr): the chip host's session as a
+// device, paced to real time, the keys held while their button or shortcut
+// is down and for at least 100 ms of chip time, the module's glass drawn
+// from the host's panel line, and a chip that stops (crash, sleep with
+// interrupts off, reset loop, a lost host) said on stderr and in a message
+// box. A player can drive the same device instead (--play): the pacing and
+// the window's keys then stand still, and the glass follows each step.
+#ifndef BRELLIX_CHIP_CLOCK_H
+#define BRELLIX_CHIP_CLOCK_H
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -13,12 +15,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "module_glass.h" /* PanelLookChoice */
+#include "chip/chip_device.h"
 #include "chip/chip_session.h"
+#include "module_glass.h" /* PanelLookChoice */
 
 class CMyBrellixDlg;
 
-class CChipBench : public QObject {
+class CChipClock : public QObject {
     Q_OBJECT
 
 public:
@@ -30,22 +33,28 @@ public:
 
     /** Runs session's chip on dlg's glass from now on; dlg was made for a
         chip (no firmware of its own). */
-    CChipBench(CMyBrellixDlg& dlg, std::shared_ptr<ChipSession> session, const PanelLookChoice& look);
+    CChipClock(CMyBrellixDlg& dlg, std::shared_ptr<ChipSession> session, const PanelLookChoice& look);
+    ~CChipClock() override;
+
+    /** The chip as a device for a player from now on, which takes over the
+        chip's time: each call also draws the glass. */
+    Device& Drive();
 
     /** The chip's time, ns. */
     uint64_t NowNs() const { return m_session->Status().ns; }
-    /** What the module shows, as last read. */
-    const ChipPanel& Panel() const { return m_panel; }
+    /** What the module shows, as last drawn. */
+    const PanelView& Panel() const { return m_panel; }
     /** Whether the chip stopped or its host was lost: said once. */
     bool Stopped() const { return m_stopped; }
 
 signals:
     /** A key was held from downNs to upNs of chip time (at least 100 ms). */
     void keyHeld(uint8_t code, uint64_t downNs, uint64_t upNs);
-    /** The chip stopped; what stopped it, as said. */
-    void stopped(const QString& why);
+    /** The chip stopped at its time atNs; what stopped it, as said. */
+    void stopped(const QString& why, uint64_t atNs);
 
 private:
+    class GlassDevice;
     struct Key {
         bool down = false;
         bool letGo = false; /* its button is up; it goes up once held long enough */
@@ -58,20 +67,23 @@ private:
     /** Run the chip to ns of its time, letting go of keys due on the way. */
     bool RunTo(uint64_t ns);
     bool Release(uint8_t code);
-    bool ShowPanel(bool always);
-    void Draw(const ChipPanel& panel);
-    /** A session call's outcome: false once the chip stopped. */
-    bool Heard(bool answered);
+    void ShowPanel(bool always);
+    void Draw(const PanelView& panel);
+    /** A device call's outcome: false once the chip stopped. */
+    bool Heard(bool ok);
 
     CMyBrellixDlg& m_dlg;
     std::shared_ptr<ChipSession> m_session;
     PanelLookChoice m_look;
+    std::unique_ptr<GlassDevice> m_device;
+    bool m_driven = false;
     QTimer m_pace;
     QElapsedTimer m_real;
     uint64_t m_lagNs = 0; /* real time the chip could not keep up with */
     static constexpr size_t KEY_SLOTS = 8;
     Key m_keys[KEY_SLOTS]; /* by key code, 1-5 */
-    ChipPanel m_panel;
+    PanelView m_panel;
+    bool m_drawn = false;
     uint64_t m_blinkPhase = 0; /* of the last drawing */
     bool m_stopped = false;
 };

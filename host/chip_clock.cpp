@@ -1,7 +1,7 @@
 // The chip on the real clock: every PACE_MS the chip runs the real time that
 // has passed, keys let go when due, and the glass is drawn again when the
 // panel line or the blink phase changed.
-#include "chip_bench.h"
+#include "chip_clock.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -11,7 +11,7 @@
 #include "module/lcd_look.h"
 #include "my_brellix_dlg.h"
 #include "scenario/cell_text.h"
-#include "scenario/scenario.h" /* KeyName */
+#include "scenario/step_checks.h"
 
 namespace {
 
@@ -19,56 +19,98 @@ constexpr double ANSWER_SECONDS = 10; /* a chip host silent this long is lost */
 
 } // namespace
 
-CChipBench::CChipBench(CMyBrellixDlg& dlg, std::shared_ptr<ChipSession> session, const PanelLookChoice& look)
+/* The chip device whose every call gives the host another ANSWER_SECONDS
+   and draws the glass after it. */
+class CChipClock::GlassDevice : public ChipDevice {
+public:
+    GlassDevice(CChipClock& clock, ChipSession& session, const DeviceLook& look)
+        : ChipDevice(session, look, ANSWER_SECONDS)
+        , m_clock(clock)
+        , m_session(session)
+    { }
+
+    bool Key(uint8_t code, bool down) override
+    {
+        m_session.Allow(ANSWER_SECONDS);
+        return Shown(ChipDevice::Key(code, down));
+    }
+    bool RunTo(uint64_t ns, bool untilChange) override
+    {
+        m_session.Allow(ANSWER_SECONDS);
+        return Shown(ChipDevice::RunTo(ns, untilChange));
+    }
+
+private:
+    bool Shown(bool ok)
+    {
+        if (m_clock.m_driven && m_clock.Heard(ok))
+            m_clock.ShowPanel(false);
+        return ok;
+    }
+
+    CChipClock& m_clock;
+    ChipSession& m_session;
+};
+
+CChipClock::CChipClock(CMyBrellixDlg& dlg, std::shared_ptr<ChipSession> session, const PanelLookChoice& look)
     : m_dlg(dlg)
     , m_session(std::move(session))
     , m_look(look)
+    , m_device(std::make_unique<GlassDevice>(*this, *m_session, DeviceLook{look.look, look.rom, look.scheme}))
 {
-    connect(&dlg, &CMyBrellixDlg::keyDown, this, &CChipBench::OnKeyDown);
-    connect(&dlg, &CMyBrellixDlg::keyUp, this, &CChipBench::OnKeyUp);
-    connect(&m_pace, &QTimer::timeout, this, &CChipBench::Pace);
+    connect(&dlg, &CMyBrellixDlg::keyDown, this, &CChipClock::OnKeyDown);
+    connect(&dlg, &CMyBrellixDlg::keyUp, this, &CChipClock::OnKeyUp);
+    connect(&m_pace, &QTimer::timeout, this, &CChipClock::Pace);
     m_pace.setTimerType(Qt::PreciseTimer);
     m_session->Allow(ANSWER_SECONDS);
-    if (ShowPanel(true))
+    ShowPanel(true);
+    if (!m_stopped)
         m_pace.start(static_cast<int>(PACE_MS));
     m_real.start();
 }
 
-void CChipBench::OnKeyDown(uint8_t code)
+CChipClock::~CChipClock() = default;
+
+Device& CChipClock::Drive()
 {
-    if (m_stopped || code >= KEY_SLOTS)
+    m_driven = true;
+    m_pace.stop();
+    return *m_device;
+}
+
+void CChipClock::OnKeyDown(uint8_t code)
+{
+    if (m_stopped || m_driven || code >= KEY_SLOTS)
         return;
     if (m_keys[code].down) { /* down again within its 100 ms: held on */
         m_keys[code].letGo = false;
         return;
     }
-    m_session->Allow(ANSWER_SECONDS);
-    if (!Heard(m_session->Key(KeyName(code), true)))
+    if (!Heard(m_device->Key(code, true)))
         return;
     m_keys[code] = Key{true, false, NowNs()};
 }
 
-void CChipBench::OnKeyUp(uint8_t code)
+void CChipClock::OnKeyUp(uint8_t code)
 {
-    if (m_stopped || code >= KEY_SLOTS || !m_keys[code].down)
+    if (m_stopped || m_driven || code >= KEY_SLOTS || !m_keys[code].down)
         return;
     m_keys[code].letGo = true;
     if (NowNs() >= m_keys[code].downNs + MIN_HOLD_NS)
         Release(code);
 }
 
-bool CChipBench::Release(uint8_t code)
+bool CChipClock::Release(uint8_t code)
 {
-    m_session->Allow(ANSWER_SECONDS);
     const uint64_t downNs = m_keys[code].downNs;
     m_keys[code] = Key{};
-    if (!Heard(m_session->Key(KeyName(code), false)))
+    if (!Heard(m_device->Key(code, false)))
         return false;
     emit keyHeld(code, downNs, NowNs());
     return true;
 }
 
-bool CChipBench::RunTo(uint64_t ns)
+bool CChipClock::RunTo(uint64_t ns)
 {
     for (;;) {
         /* The next key due to go up on the way, if any. */
@@ -81,7 +123,7 @@ bool CChipBench::RunTo(uint64_t ns)
                 dueNs = key.downNs + MIN_HOLD_NS;
             }
         }
-        if (dueNs > NowNs() && !Heard(m_session->Run(dueNs - NowNs(), false)))
+        if (dueNs > NowNs() && !Heard(m_device->RunTo(dueNs, false)))
             return false;
         if (due == 0)
             return true;
@@ -90,11 +132,10 @@ bool CChipBench::RunTo(uint64_t ns)
     }
 }
 
-void CChipBench::Pace()
+void CChipClock::Pace()
 {
-    if (m_stopped)
+    if (m_stopped || m_driven)
         return;
-    m_session->Allow(ANSWER_SECONDS);
     auto target = static_cast<uint64_t>(m_real.nsecsElapsed()) - m_lagNs;
     if (target > NowNs() + MAX_STEP_NS) { /* a chip slower than real time falls behind, never runs away */
         m_lagNs += target - NowNs() - MAX_STEP_NS;
@@ -104,41 +145,43 @@ void CChipBench::Pace()
         ShowPanel(false);
 }
 
-bool CChipBench::ShowPanel(bool always)
+void CChipClock::ShowPanel(bool always)
 {
-    ChipPanel panel;
-    if (!Heard(m_session->ReadPanel(panel)))
-        return false;
+    const PanelView& panel = m_device->Panel();
+    if (!Heard(!m_device->Lost()))
+        return;
     const uint64_t phase = NowNs() / LCD_BLINK_PHASE_NS;
     const bool blinking = panel.cursorShown && panel.blink;
-    if (!always && panel == m_panel && (!blinking || phase == m_blinkPhase))
-        return true;
+    if (!always && m_drawn && panel == m_panel && (!blinking || phase == m_blinkPhase))
+        return;
     Draw(panel);
-    return true;
 }
 
-void CChipBench::Draw(const ChipPanel& panel)
+void CChipClock::Draw(const PanelView& panel)
 {
     m_panel = panel;
+    m_drawn = true;
     m_blinkPhase = NowNs() / LCD_BLINK_PHASE_NS;
     LcdController lcd;
-    ChipPanelGlass(panel, LcdRomOf(m_look.rom), lcd);
+    PanelGlass(panel, LcdRomOf(m_look.rom), lcd);
     if (CModuleGlass* glass = m_dlg.Glass())
         glass->ShowChip(lcd, NowNs(), panel.cells);
 }
 
-bool CChipBench::Heard(bool answered)
+bool CChipClock::Heard(bool ok)
 {
     if (m_stopped)
         return false;
-    const std::string why = answered ? ChipStopText(m_session->Status()) : m_session->Failure();
-    if (why.empty())
+    if (ok)
         return true;
     m_stopped = true;
     m_pace.stop();
+    const std::string why = m_session->TimedOut()
+        ? "the chip host did not answer within " + std::to_string(static_cast<int>(ANSWER_SECONDS)) + " s"
+        : m_device->Failure();
     ChipPanel last; /* the glass as the chip left it, while its host is there to say */
-    if (answered && m_session->ReadPanel(last))
-        Draw(last);
+    if (!m_session->TimedOut() && m_session->ReadPanel(last))
+        Draw(ViewOf(last));
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, OneLine(why).c_str());
     const QString text = QString::fromStdString(why);
     /* Not modal: the window stays as the chip left it, and closing it ends
@@ -146,6 +189,6 @@ bool CChipBench::Heard(bool answered)
     auto* box = new QMessageBox(QMessageBox::Warning, m_dlg.windowTitle(), text, QMessageBox::Ok, &m_dlg);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-    emit stopped(text);
+    emit stopped(text, NowNs());
     return false;
 }

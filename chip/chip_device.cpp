@@ -1,0 +1,136 @@
+// The chip host's session behind the device seam.
+#include "chip/chip_device.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "chip/chip_protocol.h"
+#include "module/lcd_look.h"
+#include "scenario/cell_text.h"
+#include "scenario/step_checks.h"
+#include "scenario/step_runner.h"
+
+namespace {
+
+constexpr uint64_t NS_PER_MS = 1000000;
+
+} // namespace
+
+ChipDevice::ChipDevice(ChipSession& session, const DeviceLook& look, double timeout)
+    : m_session(session)
+    , m_look(look)
+    , m_timeout(timeout)
+{ }
+
+bool ChipDevice::Heard(bool answered)
+{
+    m_viewFresh = false;
+    if (!m_failure.empty())
+        return false;
+    if (!answered) {
+        if (m_session.TimedOut()) {
+            char limit[96];
+            std::snprintf(limit, sizeof limit, "did not end within %gs (--timeout); the chip was stopped", m_timeout);
+            m_failure = limit;
+        } else {
+            m_failure = m_session.Failure();
+        }
+        return false;
+    }
+    const ChipStatus& status = m_session.Status();
+    m_drops.count = status.drops;
+    m_drops.kind = static_cast<uint8_t>(status.dropKind < 3 ? status.dropKind : 0);
+    m_drops.code = static_cast<uint8_t>(status.dropCode);
+    m_drops.timeNs = status.dropNs;
+    m_failure = ChipStopText(status);
+    return m_failure.empty();
+}
+
+bool ChipDevice::Key(uint8_t code, bool down)
+{
+    return Heard(m_session.Key(KeyName(code), down));
+}
+
+bool ChipDevice::RunTo(uint64_t ns, bool untilChange)
+{
+    const uint64_t now = Now();
+    return Heard(m_session.Run(ns > now ? ns - now : 0, untilChange));
+}
+
+const PanelView& ChipDevice::Panel()
+{
+    if (m_viewFresh || !m_failure.empty())
+        return m_view;
+    ChipPanel panel;
+    if (!m_session.ReadPanel(panel)) {
+        Heard(false);
+        return m_view;
+    }
+    m_view = ViewOf(panel);
+    m_viewFresh = true;
+    return m_view;
+}
+
+bool ChipDevice::Glass(std::vector<uint32_t>& argb)
+{
+    LcdController lcd;
+    PanelGlass(Panel(), LcdRomOf(m_look.rom), lcd);
+    argb.resize(static_cast<size_t>(LCD_LOOK_WIDTH) * LCD_LOOK_HEIGHT);
+    LcdLookRender(lcd, Now(), m_look.scheme, argb.data(), LCD_LOOK_WIDTH);
+    return true;
+}
+
+uint64_t ChipDevice::PressNs() const
+{
+    return uint64_t{CHIP_KEY_PRESS_MS} * NS_PER_MS;
+}
+
+std::string ChipDevice::TimeText(uint64_t ns) const
+{
+    return FormatChipTime(ns);
+}
+
+PanelView ViewOf(const ChipPanel& panel)
+{
+    PanelView view;
+    std::memcpy(view.cells, panel.cells, sizeof view.cells);
+    view.glass = true;
+    view.displayOn = panel.displayOn;
+    std::memcpy(view.cgram, panel.cgram, sizeof view.cgram);
+    view.cursorShown = panel.cursorShown;
+    view.cursorCol = panel.cursorCol;
+    view.cursorRow = panel.cursorRow;
+    view.underline = panel.underline;
+    view.blink = panel.blink;
+    return view;
+}
+
+bool CheckChipSteps(const Scenario& scenario, ScenarioFault& fault)
+{
+    for (const Step& step : scenario.steps) {
+        if (step.kind != StepKind::Tick)
+            continue;
+        fault.line = step.line;
+        fault.col = step.column;
+        fault.message = "tick has no meaning for a chip firmware, which keeps its own time: use delay";
+        return false;
+    }
+    return true;
+}
+
+RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options, const DeviceLook& look,
+    const std::string& artifacts, RunObserver& observer)
+{
+    ChipSession session;
+    if (!session.Start(options)) {
+        RunResult result;
+        result.outcome = RunOutcome::Broken;
+        result.deviceLost = true;
+        result.report = OneLine(scenario.path) + ": " + session.Failure() + "\n";
+        return result;
+    }
+    ChipDevice device(session, look, options.timeout);
+    StepRunnerOptions steps;
+    steps.artifacts = artifacts;
+    return RunSteps(scenario, device, observer, steps);
+}

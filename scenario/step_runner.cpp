@@ -1,0 +1,291 @@
+// Steps to keys, stretches of time and checks.
+#include "scenario/step_runner.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "module/lcd_look.h"
+#include "scenario/cell_text.h"
+
+namespace {
+
+constexpr uint64_t NS_PER_MS = 1000000;
+
+std::atomic<uint32_t>* s_stepNote = nullptr;
+
+const char* const ACCESS_NAMES[] = {"instruction", "data write", "data read"};
+
+/* "a.yaml:4: delay: warning: instruction 0x80 at t=0.056176s arrived while
+   the module was busy and was dropped (3 dropped in all)" */
+std::string DropWarning(const std::string& place, const LcdBusyDrops& drops)
+{
+    const uint8_t kind = drops.kind < 3 ? drops.kind : 0;
+    char code[8];
+    std::snprintf(code, sizeof code, " 0x%02X", drops.code);
+    std::string warning = place + ": warning: " + ACCESS_NAMES[kind] + (kind == 2 ? std::string() : std::string(code))
+        + " at t=" + FormatChipTime(drops.timeNs) + " arrived while the module was busy and was dropped";
+    if (drops.count > 1)
+        warning += " (" + std::to_string(drops.count) + " dropped in all)";
+    return warning + "\n";
+}
+
+} // namespace
+
+void NoteStepsIn(std::atomic<uint32_t>* step)
+{
+    s_stepNote = step;
+}
+
+StepRunner::StepRunner(
+    const Scenario& scenario, Device& device, RunObserver& observer, const StepRunnerOptions& options)
+    : m_scenario(scenario)
+    , m_device(device)
+    , m_observer(observer)
+    , m_options(options)
+    , m_wantsSteps(observer.WantsSteps())
+    , m_wantsPanels(observer.WantsPanels())
+{ }
+
+StepRunner::Ask StepRunner::RunFor(uint64_t ns, bool untilChange)
+{
+    const uint64_t to = m_device.Now() + ns;
+    if (!untilChange && m_wantsPanels) {
+        /* Change by change, so the panel's observers see each. */
+        m_watching = true;
+        m_runTo = to;
+        untilChange = true;
+    }
+    return {false, untilChange, to};
+}
+
+void StepRunner::Watch()
+{
+    if (!m_wantsPanels)
+        return;
+    const PanelView& panel = m_device.Panel();
+    if (m_toldPanel && panel == m_lastPanel)
+        return;
+    m_lastPanel = panel;
+    m_toldPanel = true;
+    m_observer.PanelChanged(m_scenario, panel, m_device.Now());
+}
+
+void StepRunner::Ran(bool ok)
+{
+    if (m_index >= m_scenario.steps.size())
+        return;
+    const Step& step = m_scenario.steps[m_index];
+    if (!ok) {
+        Lose(step);
+        return;
+    }
+    const LcdBusyDrops* drops = m_device.Drops();
+    if (drops != nullptr && drops->count != 0 && m_firstDropStep == UINT32_MAX)
+        m_firstDropStep = m_index; /* the place is where the first drop was seen */
+    Watch();
+}
+
+void StepRunner::Lose(const Step& step)
+{
+    m_result.outcome = RunOutcome::Broken;
+    m_result.deviceLost = true;
+    m_result.timedOut = m_device.TimedOut();
+    m_result.report += StepPlace(m_scenario, step) + (m_result.timedOut ? " " : ": ") + m_device.Failure() + "\n";
+    m_stopped = true;
+}
+
+void StepRunner::Fail(const std::string& report, RunOutcome outcome)
+{
+    m_result.report += report;
+    if (m_result.outcome == RunOutcome::Passed || outcome == RunOutcome::Broken)
+        m_result.outcome = outcome;
+    if (!m_options.keepGoing || outcome == RunOutcome::Broken)
+        m_stopped = true;
+}
+
+bool StepRunner::KeyEvent(const Step& step, bool down)
+{
+    const uint8_t code = static_cast<uint8_t>(m_scenario.Bytes(step)[m_key]);
+    if (!m_device.Key(code, down)) {
+        Lose(step);
+        return false;
+    }
+    Ran(true);
+    return true;
+}
+
+bool StepRunner::Check(const Step& step, std::string& failure)
+{
+    const PanelView& panel = m_device.Panel();
+    if (CheckExpectation(m_scenario, step, m_device.Now() / NS_PER_MS, panel, failure))
+        return true;
+    failure += PanelNotes(panel);
+    if (step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText)
+        m_witness.AppendTo(failure);
+    return false;
+}
+
+RunOutcome StepRunner::Screenshot(const Step& step, std::string& failure)
+{
+    if (!m_options.screenshots)
+        return RunOutcome::Passed;
+    const PanelView& panel = m_device.Panel();
+    ShotPanel shot{panel.cells, nullptr};
+    if (m_device.Glass(m_image))
+        shot.argb = m_image.data();
+    return TakeScreenshot(m_scenario, step, m_device.Now() / NS_PER_MS, shot, m_options.artifacts, failure);
+}
+
+void StepRunner::StepDone()
+{
+    if (!m_wantsSteps)
+        return;
+    StepEnd end;
+    end.index = m_index;
+    end.ns = m_device.Now();
+    end.at = m_device.TimeText(end.ns);
+    end.panel = m_device.Panel();
+    m_observer.StepEnded(m_scenario, end);
+}
+
+void StepRunner::EndStep(const std::string& failure, RunOutcome outcome)
+{
+    if (!failure.empty()) {
+        if (m_wantsSteps)
+            m_observer.StepFailed(m_scenario, m_index, failure);
+        Fail(failure, outcome);
+    }
+    m_witness.Clear();
+    ++m_index;
+    m_phase = Phase::Begin;
+}
+
+void StepRunner::Finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (s_stepNote != nullptr)
+        s_stepNote->store(static_cast<uint32_t>(m_scenario.steps.size()), std::memory_order_relaxed);
+    const LcdBusyDrops* drops = m_device.Drops();
+    if (drops != nullptr && drops->count != 0 && m_firstDropStep < m_scenario.steps.size())
+        m_result.report += DropWarning(StepPlace(m_scenario, m_scenario.steps[m_firstDropStep]), *drops);
+    m_result.ns = m_device.Now();
+    m_result.at = m_device.TimeText(m_result.ns);
+}
+
+StepRunner::Ask StepRunner::Next()
+{
+    if (!m_begun) {
+        m_begun = true;
+        Watch(); /* the panel as power-on left it */
+    }
+    while (!m_stopped && m_index < m_scenario.steps.size()) {
+        const Step& step = m_scenario.steps[m_index];
+        if (m_watching) {
+            if (m_device.Now() < m_runTo)
+                return {false, true, m_runTo};
+            m_watching = false;
+        }
+        switch (m_phase) {
+        case Phase::Begin: {
+            if (s_stepNote != nullptr) /* where a runner that stops this run says it was */
+                s_stepNote->store(m_index, std::memory_order_relaxed);
+            m_key = 0;
+            switch (step.kind) {
+            case StepKind::Press:
+            case StepKind::Hold:
+                m_phase = Phase::KeyDown;
+                break;
+            case StepKind::Delay:
+                m_phase = Phase::Ran;
+                return RunFor(step.amount * NS_PER_MS, false);
+            case StepKind::Tick: {
+                uint64_t ns = 0;
+                m_phase = Phase::Ran;
+                if (m_device.TicksAhead(step.amount, ns))
+                    return RunFor(ns, false);
+                break; /* refused before the run for a device without ticks */
+            }
+            case StepKind::ExpectLcd:
+            case StepKind::ExpectText: {
+                StepDone();
+                std::string failure;
+                Check(step, failure);
+                EndStep(failure, RunOutcome::Failed);
+                break;
+            }
+            case StepKind::WaitLcd:
+            case StepKind::WaitText:
+                m_waitEnd = m_device.Now() + step.amount * NS_PER_MS;
+                m_phase = Phase::Waiting;
+                break;
+            case StepKind::Screenshot: {
+                StepDone();
+                std::string failure;
+                const RunOutcome outcome = Screenshot(step, failure);
+                EndStep(failure, outcome);
+                break;
+            }
+            }
+            break;
+        }
+        case Phase::KeyDown: {
+            if (m_key == m_scenario.Bytes(step).size()) {
+                StepDone();
+                EndStep({}, RunOutcome::Passed);
+                break;
+            }
+            if (!KeyEvent(step, true))
+                break;
+            m_phase = Phase::KeyUp;
+            const uint64_t held = step.kind == StepKind::Hold ? step.amount * NS_PER_MS : m_device.PressNs();
+            if (held != 0)
+                return RunFor(held, false);
+            break;
+        }
+        case Phase::KeyUp:
+            if (!KeyEvent(step, false))
+                break;
+            ++m_key;
+            m_phase = Phase::KeyDown;
+            if (m_device.PressNs() != 0)
+                return RunFor(m_device.PressNs(), false);
+            break;
+        case Phase::Waiting: {
+            const PanelView& panel = m_device.Panel();
+            if (PanelMatches(m_scenario, step, panel)) {
+                StepDone();
+                EndStep({}, RunOutcome::Passed);
+                break;
+            }
+            m_witness.Saw(panel, m_device.Now());
+            if (m_device.Now() >= m_waitEnd) {
+                StepDone();
+                std::string failure;
+                Check(step, failure);
+                EndStep(failure, RunOutcome::Failed);
+                break;
+            }
+            return RunFor(m_waitEnd - m_device.Now(), true);
+        }
+        case Phase::Ran:
+            StepDone();
+            EndStep({}, RunOutcome::Passed);
+            break;
+        }
+    }
+    Finish();
+    return {true, false, m_device.Now()};
+}
+
+RunResult RunSteps(const Scenario& scenario, Device& device, RunObserver& observer, const StepRunnerOptions& options)
+{
+    StepRunner runner(scenario, device, observer, options);
+    for (;;) {
+        const StepRunner::Ask ask = runner.Next();
+        if (ask.done)
+            return runner.Result();
+        runner.Ran(device.RunTo(ask.to, ask.untilChange));
+    }
+}
