@@ -92,4 +92,3 @@ bool CheckAvrElf(const std::string& path, std::string& error)
     }
     return true;
 }
-

@@ -11,13 +11,11 @@
 // restart costs only a run that went wrong or did something unusual.
 #include "runner/fast_start.h"
 
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
+#include "runner/thread_filter.h"
+
 #include <pthread.h>
 #include <signal.h>
 #include <stdio_ext.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -40,12 +38,6 @@ constexpr double BUDGET_SECONDS = 2.0;
 /* The firmware thread's stack: as large as a main thread's usually is. */
 constexpr size_t THREAD_STACK = size_t{8} << 20;
 
-#if defined(__x86_64__)
-#define BRELLIX_GUARD_ARCH AUDIT_ARCH_X86_64
-#elif defined(__aarch64__)
-#define BRELLIX_GUARD_ARCH AUDIT_ARCH_AARCH64
-#endif
-
 /* The synchronous signals of a crash, which reach the thread that caused
    them; every other signal is for the main thread. */
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
@@ -55,6 +47,7 @@ char** s_argv = nullptr;
    firmware's exit() runs the destructors before its exit is trapped. */
 std::vector<char*>& s_isolatedEnv = *new std::vector<char*>;
 std::atomic<bool> s_troubled{false}; /* the firmware thread met trouble and ended */
+std::atomic<bool> s_ran{false};      /* the run is over: the thread's own end passes the filter no other way */
 thread_local bool t_firmwareThread = false;
 
 struct GuardedRun {
@@ -81,7 +74,8 @@ struct GuardedRun {
 void OnTrouble(int signal)
 {
     if (t_firmwareThread) {
-        s_troubled.store(true);
+        if (!s_ran.load())
+            s_troubled.store(true);
         syscall(SYS_exit, 0); /* the thread only; its locks die with the process at the restart */
     }
     ::signal(signal, SIG_DFL);
@@ -97,89 +91,6 @@ bool UnderATool()
     return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr; /* valgrind */
 #endif
 }
-
-#ifdef BRELLIX_GUARD_ARCH
-#define ALLOW(name) BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_##name, 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW)
-/* A call on a descriptor that must not be a standard stream: allowed for
-   descriptor 3 and up, trapped for 0-2. */
-#define ALLOW_PAST_STREAMS(name)                                                                                       \
-    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_##name, 0, 4),                                                             \
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)),                                              \
-        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 3, 0, 1), BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),                    \
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP)
-
-/* Filters the calling thread only: the main thread keeps every call. A
-   call that is not the one a check names leaves the number loaded. */
-bool FilterThisThread()
-{
-    sock_filter program[]
-        = { BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-              BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, BRELLIX_GUARD_ARCH, 1, 0),
-              BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
-              BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-              ALLOW_PAST_STREAMS(write),
-              ALLOW_PAST_STREAMS(writev),
-              ALLOW_PAST_STREAMS(pwrite64),
-              ALLOW_PAST_STREAMS(close),
-              ALLOW(read),
-              ALLOW(pread64),
-              ALLOW(readv),
-              ALLOW(lseek),
-              ALLOW(openat),
-              ALLOW(newfstatat),
-              ALLOW(fstat),
-              ALLOW(statx),
-              ALLOW(faccessat),
-              ALLOW(readlinkat),
-              ALLOW(getdents64),
-              ALLOW(mkdirat),
-              ALLOW(renameat),
-              ALLOW(renameat2),
-              ALLOW(unlinkat),
-              ALLOW(fsync),
-              ALLOW(fdatasync),
-              ALLOW(fchmod),
-              ALLOW(fcntl),
-              ALLOW(mmap),
-              ALLOW(mprotect),
-              ALLOW(munmap),
-              ALLOW(mremap),
-              ALLOW(brk),
-              ALLOW(madvise),
-              ALLOW(futex),
-              ALLOW(getrandom),
-              ALLOW(clock_gettime),
-              ALLOW(clock_nanosleep),
-              ALLOW(nanosleep),
-              ALLOW(sched_yield),
-              ALLOW(gettid),
-              ALLOW(getpid),
-              ALLOW(rt_sigreturn),
-              ALLOW(exit), /* the thread's own end; the main thread tells a short one from a finished one */
-#if defined(__x86_64__)
-              ALLOW(open),
-              ALLOW(stat),
-              ALLOW(lstat),
-              ALLOW(access),
-              ALLOW(readlink),
-              ALLOW(rename),
-              ALLOW(unlink),
-              ALLOW(mkdir),
-#endif
-              BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
-          };
-    sock_fprog filter = {static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
-        && syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) == 0;
-}
-#undef ALLOW
-#undef ALLOW_PAST_STREAMS
-#else
-bool FilterThisThread()
-{
-    return false;
-}
-#endif
 
 void* FirmwareThread(void* argument)
 {
@@ -201,6 +112,7 @@ void* FirmwareThread(void* argument)
     }
     run->result = RunScenario(*run->scenario, *run->options);
     run->done.store(true);
+    s_ran.store(true);
     return nullptr;
 }
 
@@ -253,6 +165,7 @@ bool RunScenarioInProcess(const Scenario& scenario, const RunOptions& options, R
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, THREAD_STACK);
+
     pthread_t thread;
     const bool started = pthread_create(&thread, &attributes, FirmwareThread, &run) == 0;
     pthread_attr_destroy(&attributes);

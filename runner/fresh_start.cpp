@@ -8,9 +8,14 @@
 #include "runner/fresh_start.h"
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,6 +141,49 @@ bool SendMessage(int fd, char tag, std::string_view payload)
     return WriteAll(fd, frame);
 }
 
+/* A device is one process: a firmware's fork would run the rest of the
+   scenario twice, and both would report. New processes are refused
+   (EPERM, as a system out of them would say); threads are left alone. */
+void RefuseNewProcesses()
+{
+#if defined(__x86_64__) || defined(__aarch64__)
+#if defined(__x86_64__)
+    constexpr uint32_t arch = AUDIT_ARCH_X86_64;
+#else
+    constexpr uint32_t arch = AUDIT_ARCH_AARCH64;
+#endif
+    constexpr uint32_t refuse = SECCOMP_RET_ERRNO | EPERM;
+#if defined(__x86_64__)
+    constexpr uint8_t forks = 2; /* fork and vfork, between a thread's clone and the end */
+#else
+    constexpr uint8_t forks = 0;
+#endif
+    sock_filter program[]
+        = { BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+              BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+              BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+              BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+              /* clone3 hides its flags in memory: said to be missing, the C
+                 library falls back to clone, whose flags can be read */
+              BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1),
+              BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+              BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 2),
+              BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)),
+              BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, forks, forks + 1), /* a thread: allowed */
+#if defined(__x86_64__)
+              BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fork, 2, 0),
+              BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_vfork, 1, 0),
+#endif
+              BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+              BPF_STMT(BPF_RET | BPF_K, refuse),
+          };
+    sock_fprog filter = {static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+    /* Without it the child still runs, as it always could. */
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0)
+        syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter);
+#endif
+}
+
 [[noreturn]] void RunChild(pid_t runner, int fd, int stdoutFd, const std::function<int(std::string&)>& body)
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL); /* a runner killed outright takes its child too */
@@ -148,6 +196,7 @@ bool SendMessage(int fd, char tag, std::string_view payload)
         _exit(1);
     close(stdoutFd);
     setvbuf(stdout, nullptr, _IOLBF, 0); /* line by line, in step with the messages */
+    RefuseNewProcesses();
     s_parentFd = fd;
     NoteStepsIn(StepNote());
     std::string bytes;
@@ -216,16 +265,17 @@ void TakeMessages(std::string& bytes, const ChildMessages& messages, std::string
 
 enum class Ended { Closed, TimedOut, Failed };
 
-/* What the child sends and prints, to the end of its messages or to the
-   deadline; then what the firmware's pipe still holds. */
+/* What the child sends and prints, until both its pipes are closed (the
+   child, or a program it became, has ended) or the deadline. */
 Ended ReadChild(int fd, int stdoutFd, Clock::time_point deadline, const ChildMessages& messages, LineSplitter& lines,
     std::string& result, bool& resulted)
 {
     char buffer[65536];
     std::string pending;
     bool stdoutOpen = true;
+    bool messagesOpen = true;
     Ended ended = Ended::Closed;
-    for (;;) {
+    while (stdoutOpen || messagesOpen) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             ended = Ended::TimedOut;
@@ -235,9 +285,9 @@ Ended ReadChild(int fd, int stdoutFd, Clock::time_point deadline, const ChildMes
         nfds_t count = 0;
         if (stdoutOpen)
             watch[count++] = {stdoutFd, POLLIN, 0};
-        pollfd& message = watch[count];
-        message = {fd, POLLIN, 0};
-        const int ready = poll(watch, count + 1, static_cast<int>(std::min<int64_t>(left, INT_MAX)));
+        if (messagesOpen)
+            watch[count++] = {fd, POLLIN, 0};
+        const int ready = poll(watch, count, static_cast<int>(std::min<int64_t>(left, INT_MAX)));
         if (ready < 0 && errno != EINTR) {
             ended = Ended::Failed;
             break;
@@ -253,25 +303,20 @@ Ended ReadChild(int fd, int stdoutFd, Clock::time_point deadline, const ChildMes
             else if (got == 0 || errno != EINTR)
                 stdoutOpen = false;
         }
-        if ((message.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+        const pollfd& message = watch[count - 1];
+        if (!messagesOpen || (message.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
             continue;
         const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0 && errno != EINTR) {
+        if (got == 0) {
+            messagesOpen = false;
+        } else if (got < 0 && errno != EINTR) {
             ended = Ended::Failed;
             break;
-        }
-        if (got > 0) {
+        } else if (got > 0) {
             pending.append(buffer, static_cast<size_t>(got));
             TakeMessages(pending, messages, result, resulted);
         }
     }
-    /* What the firmware printed last is in its pipe already; a process it
-       left behind holding the pipe is not waited for. */
-    fcntl(stdoutFd, F_SETFL, O_NONBLOCK);
-    for (ssize_t got; stdoutOpen && (got = read(stdoutFd, buffer, sizeof buffer)) > 0;)
-        lines.Add(buffer, static_cast<size_t>(got));
     lines.End();
     return ended;
 }
