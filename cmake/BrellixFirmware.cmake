@@ -32,6 +32,7 @@
 # Relative paths are taken from the calling CMakeLists.txt's folder.
 include_guard(GLOBAL)
 include(ExternalProject)
+include(${CMAKE_CURRENT_LIST_DIR}/BrellixArguments.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/BrellixBoardCommand.cmake)
 # brellix_add_chip_tests: any toolchain's ATmega328P firmware under --avr.
 include(${CMAKE_CURRENT_LIST_DIR}/BrellixChipTests.cmake)
@@ -101,27 +102,8 @@ brellix_context()
 
 function(brellix_add_firmware name)
     brellix_context()
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "CAPTION;VERSION;POOL_SIZE;LOOK;ROM;COLORS" "SOURCES;SCENARIOS;BOARDS;KEYS")
-    if(ARG_UNPARSED_ARGUMENTS)
-        message(FATAL_ERROR "brellix_add_firmware(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
-    endif()
-    # A keyword with nothing after it, or with "" (which cmake_parse_arguments
-    # takes for no keyword at all), is a mistake, not a default. SCENARIOS
-    # and BOARDS may be empty lists: a caller's ${scenarios} may hold none.
-    set(missing ${ARG_KEYWORDS_MISSING_VALUES})
-    list(REMOVE_ITEM missing SCENARIOS BOARDS)
-    set(i 1)
-    while(i LESS ARGC)
-        math(EXPR next "${i} + 1")
-        if(next LESS ARGC AND ARGV${i} MATCHES "^(CAPTION|VERSION|POOL_SIZE|LOOK|ROM|COLORS)$" AND "${ARGV${next}}" STREQUAL "")
-            list(APPEND missing ${ARGV${i}})
-        endif()
-        set(i ${next})
-    endwhile()
-    if(missing)
-        list(JOIN missing ", " missing)
-        message(FATAL_ERROR "brellix_add_firmware(${name}): no value after ${missing}")
-    endif()
+    brellix_parse_arguments(ARG "brellix_add_firmware(${name})" 1 "CAPTION;VERSION;POOL_SIZE;LOOK;ROM;COLORS"
+        "SOURCES;SCENARIOS;BOARDS;KEYS" "SCENARIOS;BOARDS")
     if(NOT ARG_SOURCES)
         message(FATAL_ERROR "brellix_add_firmware(${name}): SOURCES names no file; a firmware defines MenuSetup()")
     endif()
@@ -147,14 +129,13 @@ function(brellix_add_firmware name)
     set(look_definitions BRELLIX_DEFAULT_LOOK="${ARG_LOOK}" BRELLIX_DEFAULT_ROM="${ARG_ROM}"
         BRELLIX_DEFAULT_COLORS="${ARG_COLORS}")
     brellix_caption_literal(${name} "${ARG_CAPTION}" caption_literal)
-    foreach(list IN ITEMS ARG_SOURCES ARG_SCENARIOS)
-        set(absolute)
-        foreach(file IN LISTS ${list})
-            cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
-            list(APPEND absolute ${file})
-        endforeach()
-        set(${list} ${absolute})
+    set(absolute)
+    foreach(file IN LISTS ARG_SOURCES)
+        cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+        list(APPEND absolute ${file})
     endforeach()
+    set(ARG_SOURCES ${absolute})
+    brellix_scenario_paths("brellix_add_firmware(${name})" ARG_SCENARIOS ARG_SCENARIOS)
 
     brellix_firmware_library(${name}_firmware OBJECT POOL_SIZE "${ARG_POOL_SIZE}" SOURCES ${ARG_SOURCES})
 

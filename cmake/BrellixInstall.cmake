@@ -20,7 +20,7 @@
 include(CMakePackageConfigHelpers)
 
 set(_brellix_root ${BRELLIX_INSTALL_ROOT})
-install(FILES cmake/BrellixFirmware.cmake cmake/BrellixChipTests.cmake cmake/BrellixDevice.cmake cmake/BrellixWarnings.cmake cmake/BrellixWeb.cmake
+install(FILES cmake/BrellixFirmware.cmake cmake/BrellixArguments.cmake cmake/BrellixChipTests.cmake cmake/BrellixDevice.cmake cmake/BrellixWarnings.cmake cmake/BrellixWeb.cmake
     cmake/BrellixRunBoard.cmake cmake/BrellixBoardCommand.cmake cmake/arm-none-eabi.cmake cmake/avr.cmake DESTINATION ${_brellix_root}/cmake)
 foreach(dir lcd menu)
     install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/brellix/${dir} FILES_MATCHING PATTERN "*.h")
