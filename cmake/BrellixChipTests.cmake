@@ -22,7 +22,6 @@ include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/BrellixArguments.cmake)
 
 function(brellix_add_chip_tests name)
-    brellix_context()
     set(where "brellix_add_chip_tests(${name})")
     brellix_parse_arguments(ARG "${where}" 1 "ELF;WIRING;MHZ" "SCENARIOS" "")
     if(NOT DEFINED ARG_ELF)

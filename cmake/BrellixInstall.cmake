@@ -20,8 +20,9 @@
 include(CMakePackageConfigHelpers)
 
 set(_brellix_root ${BRELLIX_INSTALL_ROOT})
-install(FILES cmake/BrellixFirmware.cmake cmake/BrellixArguments.cmake cmake/BrellixChipTests.cmake cmake/BrellixDevice.cmake cmake/BrellixWarnings.cmake cmake/BrellixWeb.cmake
-    cmake/BrellixRunBoard.cmake cmake/BrellixBoardCommand.cmake cmake/arm-none-eabi.cmake cmake/avr.cmake DESTINATION ${_brellix_root}/cmake)
+install(FILES cmake/BrellixFirmware.cmake cmake/BrellixArguments.cmake cmake/BrellixBoards.cmake cmake/BrellixChipTests.cmake
+    cmake/BrellixDevice.cmake cmake/BrellixWarnings.cmake cmake/BrellixWeb.cmake cmake/BrellixRunBoard.cmake
+    cmake/BrellixBoardCommand.cmake cmake/arm-none-eabi.cmake cmake/avr.cmake DESTINATION ${_brellix_root}/cmake)
 foreach(dir lcd menu)
     install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/brellix/${dir} FILES_MATCHING PATTERN "*.h")
     install(DIRECTORY ${dir}/ DESTINATION ${_brellix_root}/${dir} FILES_MATCHING PATTERN "*.h" PATTERN "*.cpp")

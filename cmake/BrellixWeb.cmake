@@ -17,16 +17,20 @@
 # Adds the target <name>-page (part of all) and sets <name>_WASM and
 # <name>_HTML in the caller's scope to the module and the page.
 #
-# Sets BRELLIX_WEB_ENABLED: OFF when BRELLIX_BUILD_WEB is OFF or clang or
+# brellix_web_enabled(<var>): OFF when BRELLIX_BUILD_WEB is OFF or clang or
 # wasm-ld is missing (BrellixFirmware.cmake looks for them), in which case
-# brellix_add_web_page does nothing.
-if(BRELLIX_BUILD_WEB AND BRELLIX_WASM_CXX AND BRELLIX_WASM_LD)
-    set(BRELLIX_WEB_ENABLED ON)
-else()
-    set(BRELLIX_WEB_ENABLED OFF)
-    if(BRELLIX_BUILD_WEB)
-        message(STATUS "Brellix web pages skipped: they need clang and wasm-ld (Debian packages clang and lld)")
+# brellix_add_web_page does nothing; else ON. Also set as
+# BRELLIX_WEB_ENABLED for the file that includes this one.
+function(brellix_web_enabled var)
+    if(BRELLIX_BUILD_WEB AND BRELLIX_WASM_CXX AND BRELLIX_WASM_LD)
+        set(${var} ON PARENT_SCOPE)
+    else()
+        set(${var} OFF PARENT_SCOPE)
     endif()
+endfunction()
+brellix_web_enabled(BRELLIX_WEB_ENABLED)
+if(BRELLIX_BUILD_WEB AND NOT BRELLIX_WEB_ENABLED)
+    message(STATUS "Brellix web pages skipped: they need clang and wasm-ld (Debian packages clang and lld)")
 endif()
 
 # The module look's choices (LOOK, ROM, COLORS) as the window's and the
@@ -57,7 +61,8 @@ function(brellix_add_web_page name)
     if(NOT arg_OUTPUT_DIRECTORY)
         set(arg_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     endif()
-    if(NOT BRELLIX_WEB_ENABLED)
+    brellix_web_enabled(enabled)
+    if(NOT enabled)
         return()
     endif()
 
