@@ -1,7 +1,8 @@
 // Unicode for the codes 0x80-0x9F of Windows-1252, the code page in which
 // the desktop hosts' classic look draws a cell's byte with a font; 0 where
 // the code page has no character. 0xA0-0xFF are Latin-1 and map to
-// themselves. The window's panel area reads it. Includes only <stdint.h>.
+// themselves. The window's panel area reads it, and the page gets a copy
+// generated from it (web/page_tables.cpp). Includes only <stdint.h>.
 #ifndef BRELLIX_PORT_CP1252_H
 #define BRELLIX_PORT_CP1252_H
 

@@ -1,7 +1,8 @@
 // The five keys as every host names them: each key's code, the name that
 // scenarios, wiring files, the window's tooltips and the page use, and the
 // label a keypad shield prints on it, which scenarios and wirings take too.
-// The one table of them. Constants only, no heap: the chip host compiles it
+// The one table of them; the page gets a copy generated from it
+// (web/page_tables.cpp). Constants only, no heap: the chip host compiles it
 // as well. Includes the engine's menu/menu_node.h for the codes.
 #ifndef BRELLIX_PORT_KEY_NAMES_H
 #define BRELLIX_PORT_KEY_NAMES_H
