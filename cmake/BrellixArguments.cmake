@@ -18,6 +18,8 @@ macro(brellix_parse_arguments prefix where first one_value multi_value may_be_em
     _brellix_refuse_keywords(${prefix} "${where}" "${one_value}" "${may_be_empty}")
 endmacro()
 
+# Refuses what the two parses of brellix_parse_arguments left: unknown
+# arguments, and keywords that missed their value or were given "".
 function(_brellix_refuse_keywords prefix where one_value may_be_empty)
     if(${prefix}_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "${where}: unknown arguments ${${prefix}_UNPARSED_ARGUMENTS}")
@@ -88,11 +90,13 @@ function(_brellix_refuse_split_path where list_var item next)
     endwhile()
 endfunction()
 
+# The absolute path of a scenario item, from the calling CMakeLists.txt's folder.
 function(_brellix_scenario_path item var)
     cmake_path(ABSOLUTE_PATH item BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
     set(${var} "${path}" PARENT_SCOPE)
 endfunction()
 
+# Stops at a path with ';' that names the file or folder <path>.
 function(_brellix_refuse_semicolon where item path)
     set(kind file)
     if(IS_DIRECTORY "${path}")
