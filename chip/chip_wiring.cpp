@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "chip/chip_protocol.h"
+#include "port/key_names.h"
 
 namespace {
 
@@ -15,12 +16,12 @@ const char* const SIGNAL_NAMES[CHIP_SIGNAL_COUNT]
     = {"rs", "rw", "e", "backlight", "d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"};
 const char* const BUS_NAMES[CHIP_BUS_COUNT] = {"4", "8", "i2c"};
 
-struct KeyName {
-    const char* name;
-    const char* alias; /* the keypad shield's label */
-};
-constexpr KeyName KEY_NAMES[CHIP_KEY_COUNT]
-    = {{"plus", "up"}, {"minus", "down"}, {"switch", "right"}, {"ok", "select"}, {"cancel", "left"}};
+/* A wiring's keys are the pad's, in its order: ChipKey indexes PAD_KEYS. */
+constexpr const PadKey* KEY_NAMES = PAD_KEYS;
+static_assert(PAD_KEY_COUNT == CHIP_KEY_COUNT && PAD_KEYS[CHIP_KEY_PLUS].code == KEY_PLUS
+        && PAD_KEYS[CHIP_KEY_MINUS].code == KEY_MINUS && PAD_KEYS[CHIP_KEY_SWITCH].code == KEY_SWITCH
+        && PAD_KEYS[CHIP_KEY_OK].code == KEY_OK && PAD_KEYS[CHIP_KEY_CANCEL].code == KEY_CANCEL,
+    "ChipKey follows PAD_KEYS");
 
 constexpr uint8_t Pin(char port, uint8_t bit)
 {
@@ -373,12 +374,11 @@ const char* ChipSignalName(uint8_t signal)
 
 bool ChipKeyOf(const char* name, ChipKey& key)
 {
-    for (uint8_t k = 0; k < CHIP_KEY_COUNT; ++k)
-        if (strcmp(name, KEY_NAMES[k].name) == 0 || strcmp(name, KEY_NAMES[k].alias) == 0) {
-            key = static_cast<ChipKey>(k);
-            return true;
-        }
-    return false;
+    const PadKey* found = PadKeyNamed(name, strlen(name));
+    if (found == nullptr)
+        return false;
+    key = static_cast<ChipKey>(found - KEY_NAMES);
+    return true;
 }
 
 const char* ChipKeyName(uint8_t key)

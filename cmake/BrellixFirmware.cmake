@@ -31,10 +31,6 @@
 # (flash and RAM per object on each board, and the stack each board used).
 # Relative paths are taken from the calling CMakeLists.txt's folder.
 include_guard(GLOBAL)
-include(ExternalProject)
-include(${CMAKE_CURRENT_LIST_DIR}/BrellixBoardCommand.cmake)
-# brellix_add_chip_tests: any toolchain's ATmega328P firmware under --avr.
-include(${CMAKE_CURRENT_LIST_DIR}/BrellixChipTests.cmake)
 
 # Every cache entry of brellix_add_firmware, in one place: what to build, and
 # the tools each part needs. A part whose tools are missing is left out, and
@@ -60,124 +56,114 @@ if(NOT BRELLIX_AVR_GXX OR NOT BRELLIX_AVR_NM OR NOT BRELLIX_AVR_LIBC OR NOT BREL
     message(STATUS "Brellix AVR board images skipped: they need gcc-avr, avr-libc and libsimavr-dev")
 endif()
 
-# Once, wherever this file was included; the functions run in their callers'
-# scopes, so brellix_context hands them what the helpers set.
+# Each of these also sets, for the file that includes this one, what the
+# tree's own tests read (BRELLIX_ROOT, BRELLIX_WEB_ENABLED,
+# BRELLIX_BOARDS_ENABLED, ...); the functions, called from any folder, work
+# each out again for themselves.
+include(${CMAKE_CURRENT_LIST_DIR}/BrellixArguments.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/BrellixDevice.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/BrellixWeb.cmake)
-set_property(GLOBAL PROPERTY _BRELLIX_CONTEXT BRELLIX_VERSION BRELLIX_ROOT BRELLIX_SOURCE_ROOT
-    BRELLIX_ENGINE_SOURCES BRELLIX_FIRMWARE_OPTIONS BRELLIX_WEB_ENABLED)
-get_property(_brellix_context GLOBAL PROPERTY _BRELLIX_CONTEXT)
-foreach(var IN LISTS _brellix_context)
-    set_property(GLOBAL PROPERTY _${var} "${${var}}")
-endforeach()
-
-# Sets, in the caller's scope, what brellix_add_firmware and the tests use.
-macro(brellix_context)
-    get_property(_brellix_context GLOBAL PROPERTY _BRELLIX_CONTEXT)
-    foreach(_brellix_var IN LISTS _brellix_context)
-        get_property(${_brellix_var} GLOBAL PROPERTY _${_brellix_var})
-    endforeach()
-    # The boards: QEMU machine -> Cortex-M core, and AVR chips that simavr
-    # runs. Another Cortex-M board is a linker script target/cortex-m/<board>.ld and
-    # a line here; another AVR chip, a name avr-gcc and simavr both know.
-    set(BRELLIX_ARM_BOARDS mps2-an385 microbit)
-    set(BRELLIX_AVR_BOARDS atmega328p)
-    set(BRELLIX_KNOWN_BOARDS ${BRELLIX_ARM_BOARDS} ${BRELLIX_AVR_BOARDS})
-    set(BRELLIX_BOARD_CPU_mps2-an385 cortex-m3)
-    set(BRELLIX_BOARD_CPU_microbit cortex-m0plus) # the core QEMU's nRF51 runs is ARMv6-M
-    set(BRELLIX_BOARD_CPU_atmega328p avr5)        # the chip's core family
-    if(BRELLIX_BUILD_BOARDS AND BRELLIX_ARM_GXX AND BRELLIX_ARM_NM AND BRELLIX_QEMU_ARM)
-        set(BRELLIX_BOARDS_ENABLED ON)
-    else()
-        set(BRELLIX_BOARDS_ENABLED OFF)
-    endif()
-    if(BRELLIX_BUILD_BOARDS AND BRELLIX_AVR_GXX AND BRELLIX_AVR_NM AND BRELLIX_AVR_LIBC AND BRELLIX_SIMAVR_INCLUDE AND BRELLIX_SIMAVR_LIBRARY)
-        set(BRELLIX_AVR_BOARDS_ENABLED ON)
-    else()
-        set(BRELLIX_AVR_BOARDS_ENABLED OFF)
-    endif()
-endmacro()
-brellix_context()
+include(${CMAKE_CURRENT_LIST_DIR}/BrellixBoards.cmake)
+# brellix_add_chip_tests: any toolchain's ATmega328P firmware under --avr.
+include(${CMAKE_CURRENT_LIST_DIR}/BrellixChipTests.cmake)
 
 function(brellix_add_firmware name)
-    brellix_context()
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "CAPTION;VERSION;POOL_SIZE;LOOK;ROM;COLORS" "SOURCES;SCENARIOS;BOARDS;KEYS")
-    if(ARG_UNPARSED_ARGUMENTS)
-        message(FATAL_ERROR "brellix_add_firmware(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
-    endif()
-    # A keyword with nothing after it, or with "" (which cmake_parse_arguments
-    # takes for no keyword at all), is a mistake, not a default. SCENARIOS
-    # and BOARDS may be empty lists: a caller's ${scenarios} may hold none.
-    set(missing ${ARG_KEYWORDS_MISSING_VALUES})
-    list(REMOVE_ITEM missing SCENARIOS BOARDS)
-    set(i 1)
-    while(i LESS ARGC)
-        math(EXPR next "${i} + 1")
-        if(next LESS ARGC AND ARGV${i} MATCHES "^(CAPTION|VERSION|POOL_SIZE|LOOK|ROM|COLORS)$" AND "${ARGV${next}}" STREQUAL "")
-            list(APPEND missing ${ARGV${i}})
-        endif()
-        set(i ${next})
-    endwhile()
-    if(missing)
-        list(JOIN missing ", " missing)
-        message(FATAL_ERROR "brellix_add_firmware(${name}): no value after ${missing}")
-    endif()
-    if(NOT ARG_SOURCES)
-        message(FATAL_ERROR "brellix_add_firmware(${name}): SOURCES names no file; a firmware defines MenuSetup()")
-    endif()
-    # Decimal only: a leading 0 would reach the compiler as octal.
-    if(DEFINED ARG_POOL_SIZE AND (NOT ARG_POOL_SIZE MATCHES "^[1-9][0-9]?[0-9]?$" OR ARG_POOL_SIZE GREATER 255))
-        message(FATAL_ERROR "brellix_add_firmware(${name}): POOL_SIZE must be a decimal number 1-255, not '${ARG_POOL_SIZE}'")
-    endif()
-    if(DEFINED ARG_KEYS OR "KEYS" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
-        brellix_key_labels(${name} "${ARG_KEYS}")
-    endif()
-    if(DEFINED ARG_VERSION AND NOT ARG_VERSION MATCHES "^[0-9A-Za-z][0-9A-Za-z.+~-]*$")
-        message(FATAL_ERROR "brellix_add_firmware(${name}): VERSION must be letters, digits and . + ~ -, not '${ARG_VERSION}'")
-    endif()
-    foreach(board IN LISTS ARG_BOARDS)
-        if(NOT board IN_LIST BRELLIX_KNOWN_BOARDS)
-            message(FATAL_ERROR "brellix_add_firmware(${name}): unknown board '${board}' (known: ${BRELLIX_KNOWN_BOARDS})")
-        endif()
-    endforeach()
-    if(NOT DEFINED ARG_CAPTION)
-        set(ARG_CAPTION ${name})
-    endif()
-    brellix_look_choices("brellix_add_firmware(${name})" ARG)
-    set(look_definitions BRELLIX_DEFAULT_LOOK="${ARG_LOOK}" BRELLIX_DEFAULT_ROM="${ARG_ROM}"
-        BRELLIX_DEFAULT_COLORS="${ARG_COLORS}")
-    brellix_caption_literal(${name} "${ARG_CAPTION}" caption_literal)
-    foreach(list IN ITEMS ARG_SOURCES ARG_SCENARIOS)
-        set(absolute)
-        foreach(file IN LISTS ${list})
-            cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
-            list(APPEND absolute ${file})
-        endforeach()
-        set(${list} ${absolute})
-    endforeach()
+    brellix_parse_arguments(ARG "brellix_add_firmware(${name})" 1 "CAPTION;VERSION;POOL_SIZE;LOOK;ROM;COLORS"
+        "SOURCES;SCENARIOS;BOARDS;KEYS" "SCENARIOS;BOARDS")
+    _brellix_firmware_arguments(${name} ARG)
+    set(look BRELLIX_DEFAULT_LOOK="${ARG_LOOK}" BRELLIX_DEFAULT_ROM="${ARG_ROM}" BRELLIX_DEFAULT_COLORS="${ARG_COLORS}")
 
     brellix_firmware_library(${name}_firmware OBJECT POOL_SIZE "${ARG_POOL_SIZE}" SOURCES ${ARG_SOURCES})
-
-    if(TARGET Brellix::window AND (NOT DEFINED BRELLIX_WINDOWS OR BRELLIX_WINDOWS))
-        add_executable(${name} ${BRELLIX_ROOT}/host/main.cpp)
-        # The caption and the version by header, not by -D: no shell, make
-        # or compiler command line sees them.
-        set(caption_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}-caption)
-        brellix_write_if_changed(${caption_dir}/brellix_caption.h
-            "// The caption and version of the ${name} window, written by brellix_add_firmware.\n#define BRELLIX_CAPTION \"${caption_literal}\"\n#define BRELLIX_FIRMWARE_VERSION \"${ARG_VERSION}\"\n")
-        target_include_directories(${name} PRIVATE ${caption_dir})
-        target_link_libraries(${name} PRIVATE ${name}_firmware Brellix::window)
-        target_compile_definitions(${name} PRIVATE ${look_definitions})
-        brellix_link_module(${name})
+    if(DEFINED ARG_KEYS)
+        brellix_key_labels(${name} "${ARG_KEYS}")
     endif()
+    _brellix_firmware_window(${name} "${ARG_CAPTION_LITERAL}" "${ARG_VERSION}" "${look}")
+    _brellix_firmware_runner(${name} "${look}")
+    _brellix_firmware_page(${name} "${ARG_CAPTION}" ${ARG_LOOK} ${ARG_ROM} ${ARG_COLORS})
+    set(${name}_HTML ${${name}_HTML} PARENT_SCOPE)
+    _brellix_scenario_tests(${name} "${ARG_SCENARIOS}")
+    _brellix_firmware_boards(${name} "${ARG_POOL_SIZE}" "${ARG_SOURCES}" "${ARG_SCENARIOS}" "${ARG_BOARDS}")
+    _brellix_board_tests(${name} "${ARG_SCENARIOS}")
+    _brellix_firmware_footprint(${name} "${ARG_SCENARIOS}")
+endfunction()
 
-    if(TARGET ${name} AND TARGET ${name}_keys)
+# _brellix_firmware_arguments(<name> <prefix>): brellix_add_firmware's
+# arguments, parsed into <prefix>_<keyword>, checked, each mistake refused
+# with its one message before anything is made; then completed in the
+# caller's scope: the defaults, absolute paths of the sources and the
+# scenario files, and the caption as the inside of a C string literal
+# (<prefix>_CAPTION_LITERAL).
+function(_brellix_firmware_arguments name prefix)
+    set(where "brellix_add_firmware(${name})")
+    if(NOT ${prefix}_SOURCES)
+        message(FATAL_ERROR "${where}: SOURCES names no file; a firmware defines MenuSetup()")
+    endif()
+    # Decimal only: a leading 0 would reach the compiler as octal.
+    set(pool "${${prefix}_POOL_SIZE}")
+    if(DEFINED ${prefix}_POOL_SIZE AND (NOT pool MATCHES "^[1-9][0-9]?[0-9]?$" OR pool GREATER 255))
+        message(FATAL_ERROR "${where}: POOL_SIZE must be a decimal number 1-255, not '${pool}'")
+    endif()
+    if(DEFINED ${prefix}_KEYS)
+        _brellix_check_key_labels(${name} "${${prefix}_KEYS}")
+    endif()
+    set(version "${${prefix}_VERSION}")
+    if(DEFINED ${prefix}_VERSION AND NOT version MATCHES "^[0-9A-Za-z][0-9A-Za-z.+~-]*$")
+        message(FATAL_ERROR "${where}: VERSION must be letters, digits and . + ~ -, not '${version}'")
+    endif()
+    brellix_boards()
+    foreach(board IN LISTS ${prefix}_BOARDS)
+        if(NOT board IN_LIST BRELLIX_KNOWN_BOARDS)
+            message(FATAL_ERROR "${where}: unknown board '${board}' (known: ${BRELLIX_KNOWN_BOARDS})")
+        endif()
+    endforeach()
+    if(NOT DEFINED ${prefix}_CAPTION)
+        set(${prefix}_CAPTION ${name})
+    endif()
+    brellix_look_choices("${where}" ${prefix})
+    brellix_caption_literal(${name} "${${prefix}_CAPTION}" ${prefix}_CAPTION_LITERAL)
+    set(sources)
+    foreach(file IN LISTS ${prefix}_SOURCES)
+        cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+        list(APPEND sources ${file})
+    endforeach()
+    set(${prefix}_SOURCES "${sources}")
+    brellix_scenario_paths("${where}" ${prefix}_SCENARIOS ${prefix}_SCENARIOS)
+    foreach(key CAPTION CAPTION_LITERAL LOOK ROM COLORS SOURCES SCENARIOS)
+        set(${prefix}_${key} "${${prefix}_${key}}" PARENT_SCOPE)
+    endforeach()
+endfunction()
+
+# _brellix_firmware_window(<name> <caption_literal> <version> <look>): <name>,
+# the window, when the window is built and the caller's BRELLIX_WINDOWS is
+# not OFF; <look>, the definitions of its look's defaults.
+function(_brellix_firmware_window name caption_literal version look)
+    if(NOT TARGET Brellix::window OR (DEFINED BRELLIX_WINDOWS AND NOT BRELLIX_WINDOWS))
+        return()
+    endif()
+    brellix_root(root)
+    add_executable(${name} ${root}/host/main.cpp)
+    # The caption and the version by header, not by -D: no shell, make
+    # or compiler command line sees them.
+    set(caption_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}-caption)
+    brellix_write_if_changed(${caption_dir}/brellix_caption.h
+        "// The caption and version of the ${name} window, written by brellix_add_firmware.\n#define BRELLIX_CAPTION \"${caption_literal}\"\n#define BRELLIX_FIRMWARE_VERSION \"${version}\"\n")
+    target_include_directories(${name} PRIVATE ${caption_dir})
+    target_link_libraries(${name} PRIVATE ${name}_firmware Brellix::window)
+    if(TARGET ${name}_keys)
         target_link_libraries(${name} PRIVATE ${name}_keys) # taken before the window's own labels
     endif()
+    target_compile_definitions(${name} PRIVATE ${look})
+    brellix_link_module(${name})
+endfunction()
 
-    add_executable(${name}-run ${BRELLIX_ROOT}/runner/main.cpp)
+# _brellix_firmware_runner(<name> <look>): <name>-run, the scenario runner
+# with brellix-run's command line; <look>, the definitions of its look's
+# defaults.
+function(_brellix_firmware_runner name look)
+    brellix_root(root)
+    add_executable(${name}-run ${root}/runner/main.cpp)
     target_link_libraries(${name}-run PRIVATE ${name}_firmware Brellix::runner)
-    target_compile_definitions(${name}-run PRIVATE ${look_definitions})
+    target_compile_definitions(${name}-run PRIVATE ${look})
     brellix_link_module(${name}-run)
     # Each scenario file runs in a forked child: symbols bound once, before
     # the first fork, are not looked up again in every child.
@@ -194,19 +180,31 @@ function(brellix_add_firmware name)
             COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Brellix::screenshot> $<TARGET_FILE_DIR:${name}-run>
             VERBATIM)
     endif()
+endfunction()
 
+# _brellix_firmware_page(<name> <caption> <look> <rom> <colors>): <name>.html,
+# the firmware's sources as its library <name>_firmware compiles them, in
+# one web page, unless the caller's BRELLIX_WEB_PAGES is OFF; in the
+# caller's BRELLIX_WEB_OUTPUT_DIRECTORY if set. Sets <name>_HTML in the
+# caller's scope as brellix_add_web_page does.
+function(_brellix_firmware_page name caption look rom colors)
+    if(DEFINED BRELLIX_WEB_PAGES AND NOT BRELLIX_WEB_PAGES)
+        return()
+    endif()
     set(web_dir ${CMAKE_CURRENT_BINARY_DIR})
     if(BRELLIX_WEB_OUTPUT_DIRECTORY)
         set(web_dir ${BRELLIX_WEB_OUTPUT_DIRECTORY})
     endif()
-    if(NOT DEFINED BRELLIX_WEB_PAGES OR BRELLIX_WEB_PAGES)
-        brellix_add_web_page(${name} SOURCES ${BRELLIX_ENGINE_SOURCES} ${ARG_SOURCES} CAPTION "${ARG_CAPTION}"
-            FIRMWARE ${name}_firmware OUTPUT_DIRECTORY ${web_dir}
-            LOOK ${ARG_LOOK} ROM ${ARG_ROM} COLORS ${ARG_COLORS})
-        set(${name}_HTML ${${name}_HTML} PARENT_SCOPE)
-    endif()
+    get_target_property(sources ${name}_firmware SOURCES)
+    brellix_add_web_page(${name} SOURCES ${sources} CAPTION "${caption}" FIRMWARE ${name}_firmware
+        OUTPUT_DIRECTORY ${web_dir} LOOK ${look} ROM ${rom} COLORS ${colors})
+    set(${name}_HTML ${${name}_HTML} PARENT_SCOPE)
+endfunction()
 
-    foreach(scenario IN LISTS ARG_SCENARIOS)
+# _brellix_scenario_tests(<name> <scenarios>): the test <name>.scenario.<stem>
+# per scenario file, run by <name>-run.
+function(_brellix_scenario_tests name scenarios)
+    foreach(scenario IN LISTS scenarios)
         cmake_path(GET scenario STEM stem)
         file(STRINGS ${scenario} screenshots REGEX "take-screenshot")
         if(screenshots AND NOT TARGET Brellix::screenshot)
@@ -221,85 +219,6 @@ function(brellix_add_firmware name)
         # runner that cannot.
         set_tests_properties(${name}.scenario.${stem} PROPERTIES TIMEOUT 90)
     endforeach()
-
-    # Boards whose tools are missing are left out, as the configure step said.
-    set(boards)
-    foreach(board IN LISTS ARG_BOARDS)
-        if(board IN_LIST BRELLIX_AVR_BOARDS AND BRELLIX_AVR_BOARDS_ENABLED
-           OR board IN_LIST BRELLIX_ARM_BOARDS AND BRELLIX_BOARDS_ENABLED)
-            list(APPEND boards ${board})
-        endif()
-    endforeach()
-    if(NOT boards)
-        return()
-    endif()
-    add_custom_target(${name}-boards)
-    set(footprint_commands)
-    string(REPLACE ";" "|" sources "${ARG_SOURCES}")
-    string(REPLACE ";" "|" scenarios "${ARG_SCENARIOS}")
-    foreach(board IN LISTS boards)
-        set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}-boards/${board})
-        if(board IN_LIST BRELLIX_AVR_BOARDS)
-            brellix_simavr(simavr)
-            set(toolchain -DCMAKE_TOOLCHAIN_FILE=${BRELLIX_ROOT}/cmake/avr.cmake -DBRELLIX_AVR_MCU=${board})
-            brellix_board_command(run_image ${board} SIMAVR ${simavr}) # followed by the image
-            set(run_test -DSIMAVR=${simavr})
-            set(runs_on brellix-simavr)
-        else()
-            set(toolchain -DCMAKE_TOOLCHAIN_FILE=${BRELLIX_ROOT}/cmake/arm-none-eabi.cmake
-                -DBRELLIX_ARM_CPU=${BRELLIX_BOARD_CPU_${board}})
-            brellix_board_command(run_image ${board} QEMU ${BRELLIX_QEMU_ARM}) # followed by the image
-            set(run_test -DQEMU=${BRELLIX_QEMU_ARM})
-            set(runs_on)
-        endif()
-        ExternalProject_Add(${name}-board-${board}
-            SOURCE_DIR ${BRELLIX_ROOT}/target
-            BINARY_DIR ${dir}
-            PREFIX ${dir}-prefix
-            LIST_SEPARATOR |
-            CMAKE_ARGS
-                ${toolchain}
-                -DBRELLIX_BOARD=${board}
-                -DBRELLIX_RUN=$<TARGET_FILE:${name}-run>
-                -DBRELLIX_FIRMWARE_SOURCES=${sources}
-                -DBRELLIX_SCENARIOS=${scenarios}
-                -DBRELLIX_POOL_SIZE=${ARG_POOL_SIZE}
-                -DBRELLIX_FIRMWARE_NAME=${name}
-                -DBRELLIX_WARNINGS_AS_ERRORS=${BRELLIX_WARNINGS_AS_ERRORS}
-            # The sub-build tracks its own sources; let it look every time.
-            BUILD_ALWAYS ON
-            INSTALL_COMMAND ""
-            DEPENDS ${name}-run ${runs_on}
-        )
-        add_dependencies(${name}-boards ${name}-board-${board})
-        set_property(TARGET ${name}-boards PROPERTY BRELLIX_BOARD_DIR_${board} ${dir})
-
-        foreach(scenario IN LISTS ARG_SCENARIOS)
-            cmake_path(GET scenario STEM stem)
-            add_test(NAME ${name}.${board}.${stem}
-                COMMAND ${CMAKE_COMMAND}
-                    ${run_test} -DMACHINE=${board} -DIMAGE=${dir}/${stem}.elf
-                    -DRUN=$<TARGET_FILE:${name}-run> -DSCENARIO=${scenario}
-                    -DWORK_DIR=${dir}-tests/${stem}
-                    "-DREBUILD=cmake --build ${CMAKE_BINARY_DIR} --target ${name}-boards"
-                    -P ${BRELLIX_ROOT}/cmake/BrellixRunBoard.cmake)
-            set_tests_properties(${name}.${board}.${stem} PROPERTIES LABELS board TIMEOUT 120)
-        endforeach()
-
-        list(APPEND footprint_commands
-            COMMAND ${CMAKE_COMMAND} -E echo "${board} (${BRELLIX_BOARD_CPU_${board}}):"
-            COMMAND ${BRELLIX_ROOT}/tools/footprint/footprint.sh table ${dir}/footprint/brellix-footprint.map)
-        if(ARG_SCENARIOS)
-            list(GET ARG_SCENARIOS 0 first)
-            cmake_path(GET first STEM stem)
-            list(APPEND footprint_commands
-                COMMAND ${BRELLIX_ROOT}/tools/footprint/footprint.sh stack ${board} ${run_image} ${dir}/${stem}.elf)
-        endif()
-    endforeach()
-    add_custom_target(${name}-footprint ${footprint_commands}
-        COMMENT "Footprint of ${name} on each board, and the stack each board image used"
-        VERBATIM)
-    add_dependencies(${name}-footprint ${name}-boards)
 endfunction()
 
 # brellix_link_module(<target>): the module model (the module look's panel
@@ -344,21 +263,19 @@ function(brellix_caption_literal firmware caption var)
     set(${var} "${literal}" PARENT_SCOPE)
 endfunction()
 
-# brellix_simavr(<var>): the program that runs AVR images (tools/simavr/),
-# built once per build tree as a project of its own; its path into <var>.
-function(brellix_simavr var)
-    set(dir ${CMAKE_BINARY_DIR}/brellix-simavr)
-    if(NOT TARGET brellix-simavr)
-        ExternalProject_Add(brellix-simavr
-            SOURCE_DIR ${BRELLIX_ROOT}/tools/simavr
-            BINARY_DIR ${dir}
-            PREFIX ${dir}-prefix
-            CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-                -DBRELLIX_SIMAVR_INCLUDE=${BRELLIX_SIMAVR_INCLUDE} -DBRELLIX_SIMAVR_LIBRARY=${BRELLIX_SIMAVR_LIBRARY}
-            BUILD_ALWAYS ON
-            INSTALL_COMMAND "")
+# _brellix_check_key_labels(<name> <labels>): refuses KEYS unless it is five
+# labels, each one line of text.
+function(_brellix_check_key_labels name labels)
+    list(LENGTH labels count)
+    if(NOT count EQUAL 5)
+        message(FATAL_ERROR "brellix_add_firmware(${name}): KEYS takes exactly five labels (plus, minus, switch, ok, "
+            "cancel), not ${count}: '${labels}'")
     endif()
-    set(${var} ${dir}/brellix-simavr PARENT_SCOPE)
+    foreach(label IN LISTS labels)
+        if(label STREQUAL "" OR label MATCHES "[\t\n\r]")
+            message(FATAL_ERROR "brellix_add_firmware(${name}): KEYS label '${label}' is empty or spans lines")
+        endif()
+    endforeach()
 endfunction()
 
 # brellix_key_labels(<name> <labels>): the five labels as <name>_keys, an
@@ -367,17 +284,9 @@ endfunction()
 # Literals in a file rather than definitions on a command line: any text
 # survives, whatever the shell or generator would make of it.
 function(brellix_key_labels name labels)
-    list(LENGTH labels count)
-    if(NOT count EQUAL 5)
-        message(FATAL_ERROR "brellix_add_firmware(${name}): KEYS takes exactly five labels (plus, minus, switch, ok, "
-            "cancel), not ${count}: '${labels}'")
-    endif()
     set(literals)
     set(json)
     foreach(label IN LISTS labels)
-        if(label STREQUAL "" OR label MATCHES "[\t\n\r]")
-            message(FATAL_ERROR "brellix_add_firmware(${name}): KEYS label '${label}' is empty or spans lines")
-        endif()
         string(REPLACE "\\" "\\\\" literal "${label}")
         string(REPLACE "\"" "\\\"" literal "${literal}")
         list(APPEND literals "\"${literal}\"")

@@ -20,8 +20,9 @@
 include(CMakePackageConfigHelpers)
 
 set(_brellix_root ${BRELLIX_INSTALL_ROOT})
-install(FILES cmake/BrellixFirmware.cmake cmake/BrellixChipTests.cmake cmake/BrellixDevice.cmake cmake/BrellixWarnings.cmake cmake/BrellixWeb.cmake
-    cmake/BrellixRunBoard.cmake cmake/BrellixBoardCommand.cmake cmake/arm-none-eabi.cmake cmake/avr.cmake DESTINATION ${_brellix_root}/cmake)
+install(FILES cmake/BrellixFirmware.cmake cmake/BrellixArguments.cmake cmake/BrellixBoards.cmake cmake/BrellixChipTests.cmake
+    cmake/BrellixDevice.cmake cmake/BrellixWarnings.cmake cmake/BrellixWeb.cmake cmake/BrellixRunBoard.cmake
+    cmake/BrellixBoardCommand.cmake cmake/arm-none-eabi.cmake cmake/avr.cmake DESTINATION ${_brellix_root}/cmake)
 foreach(dir lcd menu)
     install(DIRECTORY ${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/brellix/${dir} FILES_MATCHING PATTERN "*.h")
     install(DIRECTORY ${dir}/ DESTINATION ${_brellix_root}/${dir} FILES_MATCHING PATTERN "*.h" PATTERN "*.cpp")
@@ -44,7 +45,7 @@ install(DIRECTORY target/ DESTINATION ${_brellix_root}/target)
 # The module model, which the chip host in tools/simavr/ compiles again.
 install(FILES module/lcd_controller.h module/lcd_controller.cpp module/lcd_bus.cpp module/lcd_view.cpp
     DESTINATION ${_brellix_root}/module)
-install(FILES web/web_panel.cpp web/page.html.in web/page.js web/page.css web/make_page.cmake
+install(FILES web/web_panel.cpp web/page_tables.cpp web/page.html.in web/page.js web/page.css web/make_page.cmake
     DESTINATION ${_brellix_root}/web)
 install(FILES host/res/brellix-16.png DESTINATION ${_brellix_root}/host/res) # the page's icon
 # Programs for the build machine: the AVR images' emulator, built from

@@ -17,16 +17,20 @@
 # Adds the target <name>-page (part of all) and sets <name>_WASM and
 # <name>_HTML in the caller's scope to the module and the page.
 #
-# Sets BRELLIX_WEB_ENABLED: OFF when BRELLIX_BUILD_WEB is OFF or clang or
+# brellix_web_enabled(<var>): OFF when BRELLIX_BUILD_WEB is OFF or clang or
 # wasm-ld is missing (BrellixFirmware.cmake looks for them), in which case
-# brellix_add_web_page does nothing.
-if(BRELLIX_BUILD_WEB AND BRELLIX_WASM_CXX AND BRELLIX_WASM_LD)
-    set(BRELLIX_WEB_ENABLED ON)
-else()
-    set(BRELLIX_WEB_ENABLED OFF)
-    if(BRELLIX_BUILD_WEB)
-        message(STATUS "Brellix web pages skipped: they need clang and wasm-ld (Debian packages clang and lld)")
+# brellix_add_web_page does nothing; else ON. Also set as
+# BRELLIX_WEB_ENABLED for the file that includes this one.
+function(brellix_web_enabled var)
+    if(BRELLIX_BUILD_WEB AND BRELLIX_WASM_CXX AND BRELLIX_WASM_LD)
+        set(${var} ON PARENT_SCOPE)
+    else()
+        set(${var} OFF PARENT_SCOPE)
     endif()
+endfunction()
+brellix_web_enabled(BRELLIX_WEB_ENABLED)
+if(BRELLIX_BUILD_WEB AND NOT BRELLIX_WEB_ENABLED)
+    message(STATUS "Brellix web pages skipped: they need clang and wasm-ld (Debian packages clang and lld)")
 endif()
 
 # The module look's choices (LOOK, ROM, COLORS) as the window's and the
@@ -57,7 +61,8 @@ function(brellix_add_web_page name)
     if(NOT arg_OUTPUT_DIRECTORY)
         set(arg_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     endif()
-    if(NOT BRELLIX_WEB_ENABLED)
+    brellix_web_enabled(enabled)
+    if(NOT enabled)
         return()
     endif()
 
@@ -121,21 +126,50 @@ function(brellix_add_web_page name)
         file(GENERATE OUTPUT ${keys_file} CONTENT "${json}")
         set(keys -DKEYS_FILE=${keys_file})
     endif()
+    _brellix_page_tables(tables)
     set(page ${arg_OUTPUT_DIRECTORY}/${name}.html)
     set(icon ${web_dir}/../host/res/brellix-16.png)
     set(parts ${web_dir}/page.html.in ${web_dir}/page.js ${web_dir}/page.css ${icon})
     add_custom_command(
         OUTPUT ${page}
         COMMAND ${CMAKE_COMMAND} -DMODULE=${module} -DWEB_DIR=${web_dir} -DCAPTION_FILE=${caption_file}
-                -DICON=${icon} -DOUTPUT=${page} ${keys} -DLOOK=${arg_LOOK} -DROM=${arg_ROM} -DCOLORS=${arg_COLORS}
-                -P ${web_dir}/make_page.cmake
-        DEPENDS ${module} ${parts} ${caption_file} ${web_dir}/make_page.cmake ${keys_file}
+                -DICON=${icon} -DOUTPUT=${page} -DTABLES_FILE=${tables} ${keys} -DLOOK=${arg_LOOK} -DROM=${arg_ROM}
+                -DCOLORS=${arg_COLORS} -P ${web_dir}/make_page.cmake
+        DEPENDS ${module} ${parts} ${caption_file} ${web_dir}/make_page.cmake ${keys_file} ${tables}
         COMMENT "Writing ${name}.html"
         VERBATIM
     )
     add_custom_target(${name}-page ALL DEPENDS ${page})
+    add_dependencies(${name}-page brellix-page-tables)
     set(${name}_WASM ${module} PARENT_SCOPE)
     set(${name}_HTML ${page} PARENT_SCOPE)
+endfunction()
+
+# _brellix_page_tables(<var>): the page's copy of the tables the C++ side
+# keeps once (key names and codes, the classic look's code page, the module
+# look's geometry), written by web/page_tables.cpp, a program built and run
+# on the build machine once per build tree (target brellix-page-tables);
+# the JSON file's path into <var>.
+function(_brellix_page_tables var)
+    set(tables ${CMAKE_BINARY_DIR}/brellix-page-tables/page_tables.json)
+    if(NOT TARGET brellix-page-tables)
+        brellix_root(root)
+        add_executable(brellix-page-tables-writer EXCLUDE_FROM_ALL ${root}/web/page_tables.cpp)
+        target_include_directories(brellix-page-tables-writer PRIVATE ${root})
+        target_compile_features(brellix-page-tables-writer PRIVATE cxx_std_17)
+        if(COMMAND brellix_warnings)
+            brellix_warnings(brellix-page-tables-writer)
+        endif()
+        add_custom_command(
+            OUTPUT ${tables}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/brellix-page-tables
+            COMMAND brellix-page-tables-writer ${tables}
+            DEPENDS brellix-page-tables-writer
+            COMMENT "Writing the pages' tables"
+            VERBATIM)
+        add_custom_target(brellix-page-tables DEPENDS ${tables})
+    endif()
+    set(${var} ${tables} PARENT_SCOPE)
 endfunction()
 
 # brellix_write_if_changed(<file> <text>): <text> into <file>, byte for byte;

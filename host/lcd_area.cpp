@@ -10,6 +10,7 @@
 #include "classic_look.h"
 #include "dialog_units.h"
 #include "lcd/lcd_panel.h"
+#include "port/cp1252.h"
 
 static_assert(LCD_CELLS == 32, "the panel area draws a 16 x 2 panel");
 
@@ -20,43 +21,6 @@ constexpr int kCellPitchX = 10;
 constexpr int kCellPitchY = 20;
 const QLatin1StringView kCellFamily("DejaVu Sans Mono");
 
-/* Unicode for 0x80-0x9F of Windows-1252; 0 where the code page has no
-   character. 0xA0-0xFF are Latin-1 and map to themselves. */
-constexpr char16_t kCp1252High[32] = {
-    0x20AC,
-    0,
-    0x201A,
-    0x0192,
-    0x201E,
-    0x2026,
-    0x2020,
-    0x2021,
-    0x02C6,
-    0x2030,
-    0x0160,
-    0x2039,
-    0x0152,
-    0,
-    0x017D,
-    0,
-    0,
-    0x2018,
-    0x2019,
-    0x201C,
-    0x201D,
-    0x2022,
-    0x2013,
-    0x2014,
-    0x02DC,
-    0x2122,
-    0x0161,
-    0x203A,
-    0x0153,
-    0,
-    0x017E,
-    0x0178,
-};
-
 /** The character a code draws, or a null QChar for codes that draw only
     the box (control codes and the five unassigned bytes). */
 QChar GlyphFor(uint8_t ch)
@@ -64,7 +28,7 @@ QChar GlyphFor(uint8_t ch)
     if (ch < 0x20 || ch == 0x7F)
         return {};
     if (ch >= 0x80 && ch <= 0x9F)
-        return QChar(kCp1252High[ch - 0x80]);
+        return QChar(char16_t(CP1252_HIGH[ch - 0x80]));
     if (ch == 0xAD)
         return QChar(0x2010); /* a soft hyphen alone would draw nothing */
     return QChar(char16_t(ch));

@@ -20,6 +20,7 @@
 #include "lcd_area.h"
 #include "menu/menu_node.h"
 #include "my_brellix_app.h"
+#include "port/key_names.h"
 #include "port/pool_warning.h"
 #include "port/power_on.h"
 #include "scenario/cell_text.h"
@@ -28,22 +29,25 @@ namespace {
 
 struct KeyButton {
     const char* objectName;
-    uint8_t label; /* in g_keyLabels */
+    uint8_t key; /* in PAD_KEYS (its code, and its name as scenarios spell it) and g_keyLabels */
     QRect rect;
-    uint8_t code;
-    const char* name; /* as scenarios spell it */
     Qt::Key shortcut; /* main keyboard and keypad alike */
 };
+
+static_assert(PAD_KEY_COUNT == KEY_LABEL_COUNT && PAD_KEYS[KEY_LABEL_PLUS].code == KEY_PLUS
+        && PAD_KEYS[KEY_LABEL_MINUS].code == KEY_MINUS && PAD_KEYS[KEY_LABEL_SWITCH].code == KEY_SWITCH
+        && PAD_KEYS[KEY_LABEL_OK].code == KEY_OK && PAD_KEYS[KEY_LABEL_CANCEL].code == KEY_CANCEL,
+    "the labels follow PAD_KEYS");
 
 /* Template order, which is also the tab order. Shortcuts leave Tab, Enter,
    Space, Escape and the arrows to the dialog; the letters are the initials
    of the English names that tooltips show. */
 const KeyButton kKeyButtons[] = {
-    {"keyPlus", KEY_LABEL_PLUS, DluRect(16, 90, 28, 19), KEY_PLUS, "plus", Qt::Key_Plus},
-    {"keyMinus", KEY_LABEL_MINUS, DluRect(16, 128, 28, 19), KEY_MINUS, "minus", Qt::Key_Minus},
-    {"keySwitch", KEY_LABEL_SWITCH, DluRect(62, 109, 28, 19), KEY_SWITCH, "switch", Qt::Key_S},
-    {"keyOk", KEY_LABEL_OK, DluRect(101, 109, 28, 19), KEY_OK, "ok", Qt::Key_O},
-    {"keyCancel", KEY_LABEL_CANCEL, DluRect(140, 109, 28, 19), KEY_CANCEL, "cancel", Qt::Key_C},
+    {"keyPlus", KEY_LABEL_PLUS, DluRect(16, 90, 28, 19), Qt::Key_Plus},
+    {"keyMinus", KEY_LABEL_MINUS, DluRect(16, 128, 28, 19), Qt::Key_Minus},
+    {"keySwitch", KEY_LABEL_SWITCH, DluRect(62, 109, 28, 19), Qt::Key_S},
+    {"keyOk", KEY_LABEL_OK, DluRect(101, 109, 28, 19), Qt::Key_O},
+    {"keyCancel", KEY_LABEL_CANCEL, DluRect(140, 109, 28, 19), Qt::Key_C},
 };
 
 } // namespace
@@ -76,17 +80,17 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent, const PanelLookChoice& look, bool 
 
     QPushButton* first = nullptr;
     for (const KeyButton& key : kKeyButtons) {
-        auto* button = new QPushButton(QString::fromUtf8(g_keyLabels[key.label]), this);
+        auto* button = new QPushButton(QString::fromUtf8(g_keyLabels[key.key]), this);
         button->setObjectName(QLatin1String(key.objectName));
         button->setGeometry(key.rect.translated(keyShift, 0));
-        const QString hint
-            = QStringLiteral("%1 (shortcut %2)").arg(QLatin1String(key.name), QKeySequence(key.shortcut).toString());
+        const QString hint = QStringLiteral("%1 (shortcut %2)")
+                                 .arg(QLatin1String(PAD_KEYS[key.key].name), QKeySequence(key.shortcut).toString());
         button->setToolTip(hint);
         button->setAccessibleName(hint);
         // Not a default button, but Enter presses whichever has the focus.
         button->setAutoDefault(true);
         button->installEventFilter(this);
-        const uint8_t code = key.code;
+        const uint8_t code = PAD_KEYS[key.key].code;
         if (m_chip) { /* held for as long as the button is down */
             connect(button, &QPushButton::pressed, this, [this, code] { emit keyDown(code); });
             connect(button, &QPushButton::released, this, [this, code] { emit keyUp(code); });
@@ -310,10 +314,11 @@ bool CMyBrellixDlg::KeyShortcut(const QKeyEvent* event, bool down)
             continue;
         if (event->isAutoRepeat())
             return true;
+        const uint8_t code = PAD_KEYS[key.key].code;
         if (m_chip)
-            emit(down ? keyDown(key.code) : keyUp(key.code)); /* held while the key is */
+            emit(down ? keyDown(code) : keyUp(code)); /* held while the key is */
         else if (down)
-            OnKey(key.code);
+            OnKey(code);
         return true;
     }
     return false;

@@ -10,31 +10,13 @@
 #include <string_view>
 
 #include "lcd/lcd_panel.h"
-#include "menu/menu_node.h"
+#include "port/key_names.h"
 #include "scenario/cell_text.h"
 #include "scenario/duration.h"
 #include "scenario/virtual_clock.h"
 #include "scenario/yaml_reader.h"
 
 namespace {
-
-struct KeyCode {
-    std::string_view name;
-    uint8_t code;
-};
-constexpr KeyCode KEY_CODES[] = {
-    {"ok", KEY_OK},
-    {"cancel", KEY_CANCEL},
-    {"plus", KEY_PLUS},
-    {"minus", KEY_MINUS},
-    {"switch", KEY_SWITCH},
-    /* the labels of a keypad shield's keys */
-    {"select", KEY_OK},
-    {"left", KEY_CANCEL},
-    {"up", KEY_PLUS},
-    {"down", KEY_MINUS},
-    {"right", KEY_SWITCH},
-};
 
 /* Every accepted scenario must end, and soon enough to wait for. */
 constexpr char PAST_TIME_BOUND[] = " takes the scenario past 366 days of virtual time, the most a scenario may run";
@@ -568,10 +550,11 @@ private:
 
     static uint8_t KeyCodeOf(const yaml_event_t& value, const char* command = "press")
     {
-        if (IsScalar(value))
-            for (const KeyCode& key : KEY_CODES)
-                if (key.name == Text(value))
-                    return key.code;
+        if (IsScalar(value)) {
+            const std::string_view name = Text(value);
+            if (const PadKey* key = PadKeyNamed(name.data(), name.size()))
+                return key->code; /* by its name or its label on a keypad shield */
+        }
         Fail(value, "unknown key " + Describe(value) + ": " + command + " takes ok, cancel, plus, minus or switch");
     }
 
@@ -595,8 +578,8 @@ void ReadScenarioFile(int fd, const std::string& path, uint64_t size, Scenario& 
 
 const char* KeyName(uint8_t code)
 {
-    for (const KeyCode& key : KEY_CODES)
+    for (const PadKey& key : PAD_KEYS)
         if (key.code == code)
-            return key.name.data();
+            return key.name;
     return nullptr;
 }

@@ -1,7 +1,8 @@
-# cmake -DMODULE=x.wasm -DWEB_DIR=web -DICON=icon.png -DCAPTION_FILE=caption.txt -DOUTPUT=x.html
-#       [-DKEYS_FILE=keys.json] [-DLOOK=module] [-DROM=a02] [-DCOLORS=blue] -P make_page.cmake
+# cmake -DMODULE=x.wasm -DWEB_DIR=web -DICON=icon.png -DCAPTION_FILE=caption.txt -DTABLES_FILE=page_tables.json
+#       -DOUTPUT=x.html [-DKEYS_FILE=keys.json] [-DLOOK=module] [-DROM=a02] [-DCOLORS=blue] -P make_page.cmake
 # Writes the page: page.html.in with the module and the icon inlined as
-# base64, the script and the style inlined as they are, the look's defaults
+# base64, the script, the style and the tables (TABLES_FILE, written by
+# web/page_tables.cpp) inlined as they are, the look's defaults
 # (classic, a00, yellow-green unless given; names checked by the caller), the caption (the
 # whole of CAPTION_FILE, UTF-8, as it came) escaped for HTML. Written to a temporary file first, so a failed run never
 # leaves half a page behind.
@@ -40,7 +41,7 @@ function(base64_of_file file out_var)
     set(${out_var} "${encoded}" PARENT_SCOPE)
 endfunction()
 
-foreach(var MODULE WEB_DIR ICON CAPTION_FILE OUTPUT)
+foreach(var MODULE WEB_DIR ICON CAPTION_FILE TABLES_FILE OUTPUT)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "make_page.cmake: -D${var}=... is missing")
     endif()
@@ -51,6 +52,7 @@ base64_of_file(${ICON} icon_base64)
 file(READ ${WEB_DIR}/page.html.in page)
 file(READ ${WEB_DIR}/page.js script)
 file(READ ${WEB_DIR}/page.css style)
+file(READ ${TABLES_FILE} tables)
 
 # Text, never markup; an escaped "@" cannot form a placeholder either.
 file(READ ${CAPTION_FILE} caption)
@@ -80,6 +82,7 @@ set(look "{\"look\": \"${LOOK}\", \"rom\": \"${ROM}\", \"colors\": \"${COLORS}\"
 string(REPLACE "@CAPTION@" "${caption}" page "${page}")
 string(REPLACE "@KEY_LABELS@" "${keys}" page "${page}")
 string(REPLACE "@LOOK@" "${look}" page "${page}")
+string(REPLACE "@TABLES@" "${tables}" page "${page}")
 string(REPLACE "@ICON_BASE64@" "${icon_base64}" page "${page}")
 string(REPLACE "@MODULE_BASE64@" "${module_base64}" page "${page}")
 string(REPLACE "@STYLE@" "${style}" page "${page}")

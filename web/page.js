@@ -20,32 +20,43 @@
 
     const AREA = dluRect(0, 0, 185, 165); /* the client area, 278 x 248 as in the page's style */
     const FRAME = dluRect(31, 21, 119, 35); /* the static grey frame */
+    /* What the C++ side keeps once, copied when the page was made
+       (web/page_tables.cpp): the keys, the code page, the glass. */
+    const TABLES = JSON.parse(document.getElementById("brellix-tables").textContent);
     /* The labels in the order plus, minus, switch, ok, cancel: the design's,
        or the firmware's own (brellix_add_firmware KEYS). */
     const LABELS = JSON.parse(document.getElementById("brellix-keys").textContent);
-    /* Template order, which is also the tab order. */
-    const KEYS = [
-        { name: "plus", text: LABELS[0], rect: dluRect(16, 90, 28, 19), code: 3, shortcut: "+" },
-        { name: "minus", text: LABELS[1], rect: dluRect(16, 128, 28, 19), code: 4, shortcut: "-" },
-        { name: "switch", text: LABELS[2], rect: dluRect(62, 109, 28, 19), code: 5, shortcut: "S" },
-        { name: "ok", text: LABELS[3], rect: dluRect(101, 109, 28, 19), code: 1, shortcut: "O" },
-        { name: "cancel", text: LABELS[4], rect: dluRect(140, 109, 28, 19), code: 2, shortcut: "C" },
+    /* Each key's place and shortcut, in the keys' order (TABLES.keys: plus,
+       minus, switch, ok, cancel), which is also the template and tab order. */
+    const KEY_PLACES = [
+        { rect: dluRect(16, 90, 28, 19), shortcut: "+" },
+        { rect: dluRect(16, 128, 28, 19), shortcut: "-" },
+        { rect: dluRect(62, 109, 28, 19), shortcut: "S" },
+        { rect: dluRect(101, 109, 28, 19), shortcut: "O" },
+        { rect: dluRect(140, 109, 28, 19), shortcut: "C" },
     ];
+    /* Each key's name and code, label, place and shortcut. */
+    const KEYS = TABLES.keys.map((key, i) => ({ ...key, text: LABELS[i], ...KEY_PLACES[i] }));
     /* Keys that press a button from anywhere in the page, as in the window:
        + and - on the main keyboard and keypad alike, s, o and c unshifted. */
     const SHORTCUTS = { "+": "plus", "-": "minus", s: "switch", o: "ok", c: "cancel" };
     /* The names of the look's choices, in the order of the module's
        LcdLook, LcdRomChoice and LcdScheme. */
     const LOOK_NAMES = { look: ["classic", "module"], rom: ["a00", "a02"], colors: ["yellow-green", "blue"] };
-    const GLASS_WIDTH = 395; /* LCD_LOOK_WIDTH x LCD_LOOK_HEIGHT */
-    const GLASS_HEIGHT = 83;
 
-    /* Unicode for 0x80-0x9F of Windows-1252; 0 where the code page has no
-       character. 0xA0-0xFF are Latin-1 and map to themselves. */
-    const CP1252_HIGH = [
-        0x20ac, 0, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017d, 0,
-        0, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0, 0x017e, 0x0178,
-    ];
+    /** The module look's image for a glass of columns x rows cells: a
+        margin on each side of the cells. */
+    function glassSize({ margin, cellStepX, cellStepY, cellWidth, cellHeight }, columns, rows) {
+        return {
+            width: 2 * margin + (columns - 1) * cellStepX + cellWidth,
+            height: 2 * margin + (rows - 1) * cellStepY + cellHeight,
+        };
+    }
+    const GLASS = glassSize(TABLES.glass, TABLES.glass.columns, TABLES.glass.rows);
+
+    /* Unicode for 0x80-0x9F of Windows-1252, 0 for none (port/cp1252.h);
+       0xA0-0xFF are Latin-1 and map to themselves. */
+    const CP1252_HIGH = TABLES.cp1252High;
 
     /** The character a code draws; "" for codes that draw only the box. */
     function glyphFor(ch) {
@@ -92,18 +103,19 @@
     function paintGlass() {
         if (!moduleLook || !module.lookRender())
             return;
-        const pixels = new Uint8ClampedArray(module.memory.buffer, module.lookPixels(), GLASS_WIDTH * GLASS_HEIGHT * 4);
-        glass.getContext("2d").putImageData(new ImageData(pixels, GLASS_WIDTH, GLASS_HEIGHT), 0, 0);
+        const pixels = new Uint8ClampedArray(module.memory.buffer, module.lookPixels(), GLASS.width * GLASS.height * 4);
+        glass.getContext("2d").putImageData(new ImageData(pixels, GLASS.width, GLASS.height), 0, 0);
     }
 
-    /** The glass canvas keeps its 395 x 83 pixels, shown at a whole number
-        of device pixels each (nearest neighbour, by the style): one at ratio
-        1, so the page shows exactly what the screenshots show. */
+    /** The glass canvas keeps one pixel per pixel of the module look's
+        image, shown at a whole number of device pixels each (nearest
+        neighbour, by the style): one at ratio 1, so the page shows exactly
+        what the screenshots show. */
     function fitGlass() {
         const ratio = window.devicePixelRatio || 1;
         const scale = Math.max(1, Math.floor(ratio));
-        glass.style.width = `${(GLASS_WIDTH * scale) / ratio}px`;
-        glass.style.height = `${(GLASS_HEIGHT * scale) / ratio}px`;
+        glass.style.width = `${(GLASS.width * scale) / ratio}px`;
+        glass.style.height = `${(GLASS.height * scale) / ratio}px`;
     }
 
     /** One call into the module, then the glass if it changed. */
@@ -309,6 +321,8 @@
         moduleLook = look.look === 1;
         if (moduleLook) {
             windowArea.classList.add("module-look");
+            glass.width = GLASS.width;
+            glass.height = GLASS.height;
             glass.hidden = false;
             fitGlass();
         }

@@ -9,12 +9,18 @@ file(WRITE ${WORK}/src/scenarios/b.yaml "")
 file(WRITE ${WORK}/src/scenarios/a.yml "")
 file(WRITE ${WORK}/src/scenarios/notes.txt "")
 file(WRITE ${WORK}/src/board.yaml "")
+# A name that a CMake list splits in two, a file and a folder.
+file(WRITE "${WORK}/src/scen/a;b.yaml" "")
+file(MAKE_DIRECTORY "${WORK}/src/scen/c;d")
+file(WRITE "${WORK}/src/scen/c;d/e.yaml" "")
 
 function(configure call out_status out_text)
     file(WRITE ${WORK}/src/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
 project(arguments LANGUAGES NONE)
 include(${BRELLIX_CMAKE}/BrellixFirmware.cmake)
 enable_testing()
+set(file_with_semicolon \"scen/a;b.yaml\")
+set(folder_with_semicolon \"scen/c;d\")
 ${call}
 ")
     file(REMOVE_RECURSE ${WORK}/build)
@@ -27,6 +33,8 @@ ${call}
 endfunction()
 
 set(who "brellix_add_chip_tests\\(fw\\):")
+# A '.' for each ';', which would split the table.
+set(semicolon_error "a path with '.' cannot pass through CMake's lists. rename")
 set(refused
     [[ELF]] "${who} no value after ELF"
     [[ELF "" SCENARIOS scenarios]] "${who} no value after ELF"
@@ -42,6 +50,10 @@ set(refused
     [[ELF fw.elf SCENARIOS nowhere]] "${who} SCENARIOS .*/nowhere: there is no such file or folder"
     [[ELF fw.elf SCENARIOS empty]] "${who} SCENARIOS folder .*/empty holds no .yaml or .yml file"
     [[ELF fw.elf SCENARIOS scenarios scenarios/b.yaml]] "${who} two scenario files are named b"
+    [[ELF fw.elf SCENARIOS "${file_with_semicolon}"]] "${who} SCENARIOS scen/a.b.yaml: ${semicolon_error} the file"
+    [[ELF fw.elf SCENARIOS ${file_with_semicolon}]] "${who} SCENARIOS scen/a.b.yaml: ${semicolon_error} the file"
+    [[ELF fw.elf SCENARIOS scenarios ${folder_with_semicolon}]] "${who} SCENARIOS scen/c.d: ${semicolon_error} the folder"
+    [[ELF fw.elf SCENARIOS scen/a]] "${who} SCENARIOS .*/scen/a: there is no such file or folder"
 )
 list(LENGTH refused length)
 math(EXPR last "${length} - 1")

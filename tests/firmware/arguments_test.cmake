@@ -7,6 +7,9 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/src)
 file(WRITE ${WORK}/src/menu.cpp "")
+# A scenario, and one whose name a CMake list splits in two.
+file(WRITE ${WORK}/src/scen/good.yaml "")
+file(WRITE "${WORK}/src/scen/a;b.yaml" "")
 
 # The project around <calls>: the hosts' libraries stand in as empty targets,
 # since nothing of the firmware is built.
@@ -18,6 +21,7 @@ add_library(Brellix::runner INTERFACE IMPORTED)
 add_library(Brellix::window INTERFACE IMPORTED)
 include(${BRELLIX_CMAKE}/BrellixFirmware.cmake)
 string(ASCII 127 del)
+set(file_with_semicolon \"scen/a;b.yaml\")
 ${calls}
 ")
     execute_process(COMMAND ${CMAKE_COMMAND} -S ${WORK}/src -B ${WORK}/build -DBRELLIX_BUILD_WEB=OFF
@@ -29,6 +33,8 @@ ${calls}
 endfunction()
 
 set(pool_error "brellix_add_firmware\\(fw\\): POOL_SIZE must be a decimal number 1-255, not")
+# A '.' for each ';', which would split the table.
+set(semicolon_error "brellix_add_firmware\\(fw\\): SCENARIOS scen/a.b.yaml: a path with '.' cannot pass through CMake's lists. rename the file")
 set(refused
     [[CAPTION "two\nlines"]] "brellix_add_firmware\\(fw\\): CAPTION holds a control character \\(0x0a\\)"
     [[CAPTION "rub${del}out"]] "brellix_add_firmware\\(fw\\): CAPTION holds a control character \\(0x7f\\)"
@@ -46,6 +52,10 @@ set(refused
     [[COLORS green]] "brellix_add_firmware\\(fw\\): COLORS must be yellow-green\\|blue, not 'green'"
     [[LOOK ROM a02]] "brellix_add_firmware\\(fw\\): no value after LOOK"
     [[COLORS ""]] "brellix_add_firmware\\(fw\\): no value after COLORS"
+    [[SCENARIOS "${file_with_semicolon}"]] "${semicolon_error}"
+    [[SCENARIOS scen/good.yaml ${file_with_semicolon}]] "${semicolon_error}"
+    [[SCENARIOS nowhere.yaml]] "brellix_add_firmware\\(fw\\): SCENARIOS .*/nowhere.yaml: there is no such file or folder"
+    [[SCENARIOS scen]] "brellix_add_firmware\\(fw\\): SCENARIOS .*/scen is a folder. name the scenario files in it"
 )
 list(LENGTH refused length)
 math(EXPR last "${length} - 1")
@@ -71,6 +81,7 @@ set(calls [[
 brellix_add_firmware(pool_1 SOURCES menu.cpp POOL_SIZE 1)
 brellix_add_firmware(pool_255 SOURCES menu.cpp POOL_SIZE 255)
 brellix_add_firmware(module_look SOURCES menu.cpp LOOK module ROM a02 COLORS blue)
+brellix_add_firmware(scenario_given SOURCES menu.cpp SCENARIOS scen/good.yaml)
 file(WRITE ${CMAKE_BINARY_DIR}/print.cpp "#include <cstdio>\n#include \"brellix_caption.h\"\nint main() { return std::fputs(BRELLIX_CAPTION, stdout) < 0; }\n")
 ]])
 set(index 0)
