@@ -19,12 +19,14 @@
 #include <system_error>
 #include <vector>
 
+#include "chip/chip_protocol.h"
 #include "scenario/file_io.h"
 #include "scenario/screenshot.h" /* CompanionPaths */
 
 void ChipPanelGlass(const ChipPanel& panel, LcdRomTable rom, LcdController& lcd)
 {
     lcd.PowerOn(rom, 0);
+    lcd.m_powerOnNs = 0 - uint64_t{CHIP_STARTUP_MS} * 1000000; /* the blink's phase is the module's own */
     /* Two lines, no shift: cell (c, r) is DDRAM 0x40 r + c; a row the
        module does not drive comes as spaces, which draw as nothing. */
     lcd.m_twoLines = true;

@@ -26,8 +26,8 @@ struct ChipOptions {
 };
 
 /** A controller whose glass shows what panel says, with the ROM rom, its
-    blink phase counted from chip time 0 (when the chip host powers the
-    module on): LcdLookRender(lcd, chip time, ...) draws the chip's module. */
+    blink phase counted from the module's power-on, CHIP_STARTUP_MS before
+    chip time 0: LcdLookRender(lcd, chip time, ...) draws the chip's module. */
 void ChipPanelGlass(const ChipPanel& panel, LcdRomTable rom, LcdController& lcd);
 
 /** Chip time to the microsecond: "t=0.056176s". */

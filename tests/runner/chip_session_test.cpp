@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "chip/chip_protocol.h"
 #include "module/lcd_look.h"
 
 namespace {
@@ -79,9 +80,14 @@ TEST(ChipSession, PanelLineReachesTheGlass)
     lcd.CellDots(2, 0, 0, dots); /* glyph 0 from the line's CGRAM */
     const uint8_t box[8] = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
     EXPECT_EQ(std::string(dots, dots + 8), std::string(box, box + 8));
-    lcd.CellDots(3, 1, 0, dots); /* the blink's block phase comes first, from chip time 0 */
+    /* The blink's block phase comes first, from the module's power-on while
+       the chip is held in reset; then the underline alone. */
+    const uint64_t underlineAt = LCD_BLINK_PHASE_NS - uint64_t{CHIP_STARTUP_MS} * 1000000;
+    lcd.CellDots(3, 1, 0, dots);
     EXPECT_EQ(std::string(dots, dots + 8), std::string(8, '\x1F'));
-    lcd.CellDots(3, 1, LCD_BLINK_PHASE_NS, dots); /* then the underline alone */
+    lcd.CellDots(3, 1, underlineAt - 1, dots);
+    EXPECT_EQ(std::string(dots, dots + 8), std::string(8, '\x1F'));
+    lcd.CellDots(3, 1, underlineAt, dots);
     EXPECT_EQ(std::string(dots, dots + 8), std::string(7, '\0') + "\x1F");
     lcd.CellDots(0, 0, 0, dots);
     uint8_t h[8];

@@ -77,7 +77,7 @@ public:
         const LcdBusyDrops& drops = m_board.Module().m_drops;
         printf("state %llu %s %u %u %u %u %llu\n", static_cast<unsigned long long>(m_board.NowNs()),
             STATE_NAMES[m_state], m_resets, drops.count, drops.kind, drops.code,
-            static_cast<unsigned long long>(drops.timeNs));
+            static_cast<unsigned long long>(m_board.FirstDropNs()));
     }
 
     void SayPanel() const
