@@ -117,7 +117,7 @@ public:
             if (names != 0 && !NameInTable(i))
                 return "damaged: the name of section " + std::to_string(i) + " lies outside its section names";
             if (!InFile(i))
-                return "cut short or damaged: section " + std::to_string(i) + " (" + Name(i)
+                return "cut short or damaged: section " + std::to_string(i) + " (" + Shown(i)
                     + ") runs past the end of the file";
         }
         return {};
@@ -161,6 +161,16 @@ private:
         if (m_namesSize == 0)
             return "unnamed";
         return reinterpret_cast<const char*>(m_elf.At(m_names + m_elf.Little(Header(index), 4)));
+    }
+
+    /* A name as a message may carry it: one line, printable, short. */
+    std::string Shown(uint64_t index) const
+    {
+        constexpr size_t LONGEST = 40;
+        std::string name = Name(index);
+        for (char& c : name)
+            c = c >= 0x20 && c < 0x7F ? c : '?';
+        return name.size() > LONGEST ? name.substr(0, LONGEST) + "..." : name;
     }
 
     const ElfReader& m_elf;

@@ -242,6 +242,11 @@ TEST(AvrImage, DamagedHeadersAreRefusedBeforeAnythingIsRead)
         EXPECT_FALSE(read.ok) << c.says;
         EXPECT_EQ(read.error.substr(0, std::strlen(c.says)), c.says);
     }
+    /* A name goes into the message as one printable line. */
+    std::string named = Elf({{0, "prog"}}, {{"bad\nname\x80" + std::string(60, 'x'), "prog"}});
+    Put(named, named.size() - 2 * 40 + 20, static_cast<uint32_t>(named.size()), 4);
+    EXPECT_EQ(ReadOf(named).error,
+        "cut short or damaged: section 1 (bad?name?" + std::string(31, 'x') + "...) runs past the end of the file");
     /* A NOBITS section takes no bytes of the file, wherever it says they are. */
     std::string nobits = good;
     Put(nobits, table + 40 + 4, 8, 4);
