@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "chip/chip_protocol.h"
 #include "scenario/cell_text.h"
 #include "scenario/file_io.h"
 #include "scenario/yaml_reader.h"
-#include "chip/chip_protocol.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "scenario/scenario.h"
 #include "chip/chip_wiring.h"
+#include "scenario/scenario.h"
 
 /** Whether --wiring's value names a file rather than a wiring: it has a
     '/' or ends in .yaml or .yml. */

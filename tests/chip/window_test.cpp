@@ -18,11 +18,11 @@
 
 #include <memory>
 
+#include "chip/chip_session.h"
 #include "chip_bench.h"
 #include "module/lcd_look.h"
 #include "module/lcd_rom.h"
 #include "my_brellix_dlg.h"
-#include "chip/chip_session.h"
 #include "scenario_recorder.h"
 #include "workbench.h"
 

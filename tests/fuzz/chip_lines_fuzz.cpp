@@ -51,8 +51,8 @@ std::string PanelLine(const ChipPanel& panel)
 
 bool SameStatus(const ChipStatus& a, const ChipStatus& b)
 {
-    return a.ns == b.ns && a.state == b.state && a.resets == b.resets && a.drops == b.drops
-        && a.dropKind == b.dropKind && a.dropCode == b.dropCode && a.dropNs == b.dropNs;
+    return a.ns == b.ns && a.state == b.state && a.resets == b.resets && a.drops == b.drops && a.dropKind == b.dropKind
+        && a.dropCode == b.dropCode && a.dropNs == b.dropNs;
 }
 
 } // namespace

@@ -24,8 +24,7 @@ bool SameWiring(const ChipWiring& a, const ChipWiring& b)
     bool same = a.bus == b.bus && a.address == b.address && a.referenceMv == b.referenceMv
         && std::memcmp(a.pins, b.pins, sizeof a.pins) == 0 && std::memcmp(a.bits, b.bits, sizeof a.bits) == 0;
     for (uint8_t k = 0; k < CHIP_KEY_COUNT; ++k)
-        same = same && a.keys[k].pin == b.keys[k].pin && a.keys[k].adc == b.keys[k].adc
-            && a.keys[k].mv == b.keys[k].mv;
+        same = same && a.keys[k].pin == b.keys[k].pin && a.keys[k].adc == b.keys[k].adc && a.keys[k].mv == b.keys[k].mv;
     return same;
 }
 
