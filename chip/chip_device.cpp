@@ -74,7 +74,7 @@ const PanelView& ChipDevice::Panel()
 bool ChipDevice::Glass(std::vector<uint32_t>& argb)
 {
     LcdController lcd;
-    PanelGlass(Panel(), LcdRomOf(m_look.rom), lcd);
+    ChipGlass(Panel(), LcdRomOf(m_look.rom), lcd);
     argb.resize(static_cast<size_t>(LCD_LOOK_WIDTH) * LCD_LOOK_HEIGHT);
     LcdLookRender(lcd, Now(), m_look.scheme, argb.data(), LCD_LOOK_WIDTH);
     return true;
@@ -103,6 +103,17 @@ PanelView ViewOf(const ChipPanel& panel)
     view.underline = panel.underline;
     view.blink = panel.blink;
     return view;
+}
+
+void ChipGlass(const PanelView& panel, LcdRomTable rom, LcdController& lcd)
+{
+    PanelGlass(panel, rom, lcd);
+    lcd.m_powerOnNs = 0 - uint64_t{CHIP_STARTUP_MS} * NS_PER_MS; /* the blink's phase is the module's own */
+}
+
+uint64_t ChipBlinkPhase(uint64_t ns)
+{
+    return (ns + uint64_t{CHIP_STARTUP_MS} * NS_PER_MS) / LCD_BLINK_PHASE_NS;
 }
 
 bool CheckChipSteps(const Scenario& scenario, ScenarioFault& fault)

@@ -49,6 +49,14 @@ private:
 /** The panel line's panel as a view. */
 PanelView ViewOf(const ChipPanel& panel);
 
+/** A controller whose glass shows a chip's panel with the ROM rom, its blink
+    phase counted from the module's power-on, CHIP_STARTUP_MS before chip
+    time 0: LcdLookRender(lcd, chip time, ...) draws the chip's module. */
+void ChipGlass(const PanelView& panel, LcdRomTable rom, LcdController& lcd);
+
+/** Which of the module's blink phases chip time ns falls in. */
+uint64_t ChipBlinkPhase(uint64_t ns);
+
 /** Whether a chip can take every step of scenario; else fault names the
     first one it cannot (tick). */
 bool CheckChipSteps(const Scenario& scenario, ScenarioFault& fault);

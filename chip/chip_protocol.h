@@ -26,14 +26,16 @@
 //       (0 instruction, 1 data write, 2 data read), CODE and time AT in ns
 //   panel DISPLAY CURSOR CELLS CGRAM
 //       DISPLAY on or off; CURSOR COL,ROW,KIND (KIND u the underline, b
-//       the blinking block, ub both; the blink's phase counts from chip
-//       time 0, when the module powers on) or - (neither on, or not on the
-//       glass); CELLS 64 hex digits, the 32 codes the glass shows, row 0
+//       the blinking block, ub both; the blink's phase counts from the
+//       module's power-on, CHIP_STARTUP_MS before chip time 0) or -
+//       (neither on, or not on the glass); CELLS 64 hex digits, the 32 codes the glass shows, row 0
 //       first (0x20 where the module shows nothing); CGRAM 128 hex digits,
 //       the module's 64 bytes of glyph RAM
 //   error TEXT       a line the host did not understand
 // Once the chip is no longer running, run and wait return at once and the
-// state stays. The chip's time never goes back.
+// state stays. The chip's time never goes back. Chip time 0 is the chip's
+// first instruction; the board, and with it the module, powered on
+// CHIP_STARTUP_MS before, while the chip was held in reset.
 #ifndef BRELLIX_CHIP_CHIP_PROTOCOL_H
 #define BRELLIX_CHIP_CHIP_PROTOCOL_H
 
@@ -45,6 +47,10 @@ enum : uint32_t {
     CHIP_RESET_LOOP_MS = 1000, /* ... within this much chip time are a loop */
     CHIP_KEY_PRESS_MS = 100,   /* press: held this long, then released this long */
     CHIP_PANEL_LINE_MAX = 256, /* the longest line the host writes */
+    /* How long a board holds its chip in reset after power-on before the
+       first instruction (about this on an Uno, as its fuses set it): the
+       module's own power-on reset is over by then. */
+    CHIP_STARTUP_MS = 65,
 };
 
 /** The wirings a chip host knows by name (chip_wiring.cpp), the first the default. */

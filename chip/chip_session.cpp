@@ -1,5 +1,5 @@
-// Talking to the chip host over a socket pair: one line out, one line back;
-// finding the host, checking the ELF, reading the panel line.
+// Talking to the chip host over a socket pair: one line out, one line back
+// (read by chip_lines); finding the host, drawing its panel line's glass.
 #include "chip/chip_session.h"
 
 #include <poll.h>
@@ -19,62 +19,10 @@
 #include <system_error>
 #include <vector>
 
+#include "chip/chip_protocol.h"
 #include "scenario/file_io.h"
 #include "scenario/screenshot.h"  /* CompanionPaths */
 #include "scenario/step_checks.h" /* FormatChipTime */
-
-namespace {
-
-/* Two hex digits a byte from text into out; false at a character that is
-   not one. */
-bool ReadHex(const char* text, uint8_t* out, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        unsigned value = 0;
-        for (size_t d = 0; d < 2; ++d) {
-            const char c = text[2 * i + d];
-            const int digit = c >= '0' && c <= '9' ? c - '0'
-                : c >= 'a' && c <= 'f'             ? c - 'a' + 10
-                : c >= 'A' && c <= 'F'             ? c - 'A' + 10
-                                                   : -1;
-            if (digit < 0)
-                return false;
-            value = value * 16 + static_cast<unsigned>(digit);
-        }
-        out[i] = static_cast<uint8_t>(value);
-    }
-    return true;
-}
-
-/* "COL,ROW,KIND" (KIND u, b or ub) or "-" into panel. */
-bool ReadCursor(const char* text, ChipPanel& panel)
-{
-    panel.cursorShown = std::strcmp(text, "-") != 0;
-    panel.underline = false;
-    panel.blink = false;
-    if (!panel.cursorShown)
-        return true;
-    unsigned col = 0;
-    unsigned row = 0;
-    char kind[4] = "";
-    if (std::sscanf(text, "%u,%u,%3s", &col, &row, kind) != 3 || col >= LCD_MODULE_COLS || row >= LCD_MODULE_ROWS)
-        return false;
-    panel.cursorCol = static_cast<uint8_t>(col);
-    panel.cursorRow = static_cast<uint8_t>(row);
-    panel.underline = std::strchr(kind, 'u') != nullptr;
-    panel.blink = std::strchr(kind, 'b') != nullptr;
-    return panel.underline || panel.blink;
-}
-
-} // namespace
-
-bool ChipPanel::operator==(const ChipPanel& other) const
-{
-    return std::memcmp(cells, other.cells, sizeof cells) == 0 && displayOn == other.displayOn
-        && std::memcmp(cgram, other.cgram, sizeof cgram) == 0 && cursorShown == other.cursorShown
-        && cursorCol == other.cursorCol && cursorRow == other.cursorRow && underline == other.underline
-        && blink == other.blink;
-}
 
 std::string ChipStopText(const ChipStatus& status)
 {
@@ -258,20 +206,11 @@ bool ChipSession::AskState(const std::string& command)
     std::string reply;
     if (!Ask(command, reply))
         return false;
-    char state[32] = "";
-    unsigned long long ns = 0;
-    unsigned long long dropNs = 0;
-    ChipStatus& s = m_status;
-    if (std::sscanf(reply.c_str(), "state %llu %31s %" SCNu32 " %" SCNu32 " %" SCNu32 " %" SCNu32 " %llu", &ns, state,
-            &s.resets, &s.drops, &s.dropKind, &s.dropCode, &dropNs)
-        != 7) {
+    if (!ParseStateLine(reply, m_status)) {
         m_failure = "the chip host answered '" + reply + "' to '" + command + "'";
         Stop();
         return false;
     }
-    s.ns = ns;
-    s.dropNs = dropNs;
-    s.state = state;
     return true;
 }
 
@@ -290,19 +229,10 @@ bool ChipSession::ReadPanel(ChipPanel& panel)
     std::string reply;
     if (!Ask("panel", reply))
         return false;
-    char display[4] = "";
-    char cursor[16] = "";
-    constexpr size_t HEX_CELLS = size_t{2} * LCD_CELLS;
-    constexpr size_t HEX_CGRAM = size_t{2} * LCD_CGRAM_SIZE;
-    char cells[HEX_CELLS + 1] = "";
-    char cgram[HEX_CGRAM + 1] = "";
-    if (std::sscanf(reply.c_str(), "panel %3s %15s %64s %128s", display, cursor, cells, cgram) != 4
-        || std::strlen(cells) != HEX_CELLS || std::strlen(cgram) != HEX_CGRAM || !ReadCursor(cursor, panel)
-        || !ReadHex(cells, panel.cells, LCD_CELLS) || !ReadHex(cgram, panel.cgram, LCD_CGRAM_SIZE)) {
+    if (!ParsePanelLine(reply, panel)) {
         m_failure = "the chip host answered '" + reply + "' to 'panel'";
         Stop();
         return false;
     }
-    panel.displayOn = std::strcmp(display, "on") == 0;
     return true;
 }

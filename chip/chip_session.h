@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lcd/lcd_panel.h"
+#include "chip/chip_lines.h"
 #include "module/lcd_controller.h"
 
 /** How to start a chip host. */
@@ -23,32 +23,6 @@ struct ChipOptions {
     std::string wiring; /* empty: the host's default */
     uint32_t mhz = 16;
     double timeout = 60; /* real seconds until the deadline (Allow moves it) */
-};
-
-/** The chip as the host last reported it. */
-struct ChipStatus {
-    uint64_t ns = 0; /* chip time */
-    std::string state = "running";
-    uint32_t resets = 0;
-    uint32_t drops = 0; /* accesses the module dropped while busy */
-    uint32_t dropKind = 0;
-    uint32_t dropCode = 0;
-    uint64_t dropNs = 0; /* when the first of them came */
-};
-
-/** What the module shows. */
-struct ChipPanel {
-    uint8_t cells[LCD_CELLS] = {};
-    bool displayOn = false;
-    uint8_t cgram[LCD_CGRAM_SIZE] = {};
-    bool cursorShown = false; /* the underline or the blink is on, at cursorCol, cursorRow */
-    uint8_t cursorCol = 0;
-    uint8_t cursorRow = 0;
-    bool underline = false;
-    bool blink = false;
-
-    bool operator==(const ChipPanel& other) const;
-    bool operator!=(const ChipPanel& other) const { return !(*this == other); }
 };
 
 /** What stopped the chip, with its time ("the firmware crashed at

@@ -36,8 +36,10 @@ install(DIRECTORY module/ DESTINATION ${_brellix_root}/module FILES_MATCHING PAT
 install(DIRECTORY port/ DESTINATION ${_brellix_root}/port FILES_MATCHING PATTERN "*.h" PATTERN "sources.cmake"
     PATTERN "panel_frame.cpp" PATTERN "event_replay.cpp" PATTERN "power_on.cpp")
 install(DIRECTORY scenario/ DESTINATION ${_brellix_root}/scenario FILES_MATCHING PATTERN "*.h")
-# The chip wing's headers, and the wiring's source that the chip host compiles too.
-install(DIRECTORY chip/ DESTINATION ${_brellix_root}/chip FILES_MATCHING PATTERN "*.h" PATTERN "chip_wiring.cpp")
+# The chip wing's headers, and the sources of the wiring and the ELF reader that
+# the chip host compiles too.
+install(DIRECTORY chip/ DESTINATION ${_brellix_root}/chip FILES_MATCHING PATTERN "*.h" PATTERN "chip_wiring.cpp"
+    PATTERN "avr_image.cpp")
 install(DIRECTORY runner/ DESTINATION ${_brellix_root}/runner FILES_MATCHING PATTERN "*.h" PATTERN "main.cpp")
 install(DIRECTORY host/ DESTINATION ${_brellix_root}/host FILES_MATCHING PATTERN "*.h" PATTERN "main.cpp"
     PATTERN "res" EXCLUDE)

@@ -150,7 +150,7 @@ void CChipClock::ShowPanel(bool always)
     const PanelView& panel = m_device->Panel();
     if (!Heard(!m_device->Lost()))
         return;
-    const uint64_t phase = NowNs() / LCD_BLINK_PHASE_NS;
+    const uint64_t phase = ChipBlinkPhase(NowNs());
     const bool blinking = panel.cursorShown && panel.blink;
     if (!always && m_drawn && panel == m_panel && (!blinking || phase == m_blinkPhase))
         return;
@@ -161,9 +161,9 @@ void CChipClock::Draw(const PanelView& panel)
 {
     m_panel = panel;
     m_drawn = true;
-    m_blinkPhase = NowNs() / LCD_BLINK_PHASE_NS;
+    m_blinkPhase = ChipBlinkPhase(NowNs());
     LcdController lcd;
-    PanelGlass(panel, LcdRomOf(m_look.rom), lcd);
+    ChipGlass(panel, LcdRomOf(m_look.rom), lcd);
     if (CModuleGlass* glass = m_dlg.Glass())
         glass->ShowChip(lcd, NowNs(), panel.cells);
 }

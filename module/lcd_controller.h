@@ -97,7 +97,8 @@ struct LcdController {
     /** The visible cell under the cursor position; false when the counter
         names CGRAM or a DDRAM cell outside the 16-column window. */
     bool CursorCell(uint8_t* col, uint8_t* row) const;
-    /** True in the blink phase that lights all dots of the cursor's cell. */
+    /** True in the blink phase that lights all dots of the cursor's cell;
+        the phases count from m_powerOnNs, modulo 2^64. */
     bool IsBlinkBlockPhase(uint64_t nowNs) const;
     /** The 8 dot rows of a code: 0-15 the CGRAM glyphs (code & 7), else ROM. */
     void Glyph(uint8_t code, uint8_t rows[LCD_GLYPH_ROWS]) const;

@@ -42,7 +42,9 @@ bool LcdController::CursorCell(uint8_t* col, uint8_t* row) const
 
 bool LcdController::IsBlinkBlockPhase(uint64_t nowNs) const
 {
-    const uint64_t since = nowNs >= m_powerOnNs ? nowNs - m_powerOnNs : 0;
+    /* Modulo 2^64: a power-on before the host's origin (a chip's module
+       powers on while the chip is held in reset) is written as it wraps. */
+    const uint64_t since = nowNs - m_powerOnNs;
     return (since / LCD_BLINK_PHASE_NS) % 2 == 0;
 }
 

@@ -10,13 +10,40 @@
  * doing harm: -DCRASH writes past the end of RAM, -DSLEEP_OFF sleeps with
  * interrupts off, -DRESET_LOOP lets the watchdog reset the chip. With
  * -DTOO_BIG (and a larger chip's -mmcu) it carries tables past the
- * ATmega328P's 32 KiB of flash. */
+ * ATmega328P's 32 KiB of flash. With -DMMCU it names its chip and clock in
+ * a .mmcu section (libsimavr's avr_mcu_section.h), which the linker puts
+ * in flash between .text and .data's load image; -DTRACED adds the
+ * section's trace file (the scenario beside it, by a relative path), a
+ * traced register and command and console registers, and uses both
+ * registers. With -DBOOT_SECTION its display's start-up is linked into a
+ * section of its own (-Wl,--section-start=.boot=0x7000), as a bootloader
+ * is. With -DQUICK_START it talks to the module at once after reset, with
+ * no wait of its own, as the Arduino library's begin() does in effect. */
 #include <avr/interrupt.h>
 #include <avr/io.h>
 #include <avr/sleep.h>
 #include <avr/wdt.h>
 #include <stdint.h>
 #include <util/delay.h>
+
+#ifdef MMCU
+#include "avr/avr_mcu_section.h"
+AVR_MCU(F_CPU, "atmega328p");
+#ifdef TRACED
+AVR_MCU_VCD_FILE("counter.yaml", 1000);
+const struct avr_mmcu_vcd_trace_t TRACES[] _MMCU_ = {
+    {AVR_MCU_VCD_SYMBOL("PORTB"), .what = (void*)&PORTB},
+};
+AVR_MCU_SIMAVR_COMMAND(&GPIOR0);
+AVR_MCU_SIMAVR_CONSOLE(&GPIOR1);
+#endif
+#endif
+
+#ifdef BOOT_SECTION
+#define IN_BOOT __attribute__((section(".boot"), noinline))
+#else
+#define IN_BOOT
+#endif
 
 #ifdef TOO_BIG
 #include <avr/pgmspace.h>
@@ -206,9 +233,11 @@ static void LcdText(uint8_t address, const char* text)
         LcdByte((uint8_t)*text++, 1);
 }
 
-static void LcdInit(void)
+IN_BOOT static void LcdInit(void)
 {
+#ifndef QUICK_START
     _delay_ms(50);
+#endif
     Nibble(0x3, 0);
     _delay_ms(5);
     Nibble(0x3, 0);
@@ -232,6 +261,10 @@ static void LcdInit(void)
 
 static void Show(int16_t count, uint8_t key)
 {
+#ifdef TRACED
+    for (const char* c = "show\n"; *c; ++c)
+        GPIOR1 = (uint8_t)*c; /* a line for a simulator's console */
+#endif
     char number[7];
     uint16_t magnitude = (uint16_t)(count < 0 ? -count : count);
     uint8_t at = sizeof number - 1;
@@ -251,6 +284,9 @@ static void Show(int16_t count, uint8_t key)
 
 int main(void)
 {
+#ifdef TRACED
+    GPIOR0 = SIMAVR_CMD_VCD_START_TRACE;
+#endif
     BoardInit();
     LcdInit();
     int16_t count = 0;

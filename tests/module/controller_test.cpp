@@ -273,14 +273,16 @@ TEST_F(ModuleTest, CursorCellFollowsTheCounterThroughTheWindow)
 
 TEST_F(ModuleTest, BlinkPhasesAlternateOnTheHostsClock)
 {
-    const uint64_t start = 3000000000ULL;
     const uint64_t phase = LCD_BLINK_PHASE_NS;
-    m_lcd.PowerOn(g_lcdRomA00, start);
-    EXPECT_TRUE(m_lcd.IsBlinkBlockPhase(start));
-    EXPECT_TRUE(m_lcd.IsBlinkBlockPhase(start + phase - 1));
-    EXPECT_FALSE(m_lcd.IsBlinkBlockPhase(start + phase));
-    EXPECT_FALSE(m_lcd.IsBlinkBlockPhase(start + 2 * phase - 1));
-    EXPECT_TRUE(m_lcd.IsBlinkBlockPhase(start + 2 * phase));
+    /* A power-on before the host's origin, as a chip's module has, wraps. */
+    for (const uint64_t start : {3000000000ULL, 0 - 65000000ULL}) {
+        m_lcd.PowerOn(g_lcdRomA00, start);
+        EXPECT_TRUE(m_lcd.IsBlinkBlockPhase(start)) << start;
+        EXPECT_TRUE(m_lcd.IsBlinkBlockPhase(start + phase - 1)) << start;
+        EXPECT_FALSE(m_lcd.IsBlinkBlockPhase(start + phase)) << start;
+        EXPECT_FALSE(m_lcd.IsBlinkBlockPhase(start + 2 * phase - 1)) << start;
+        EXPECT_TRUE(m_lcd.IsBlinkBlockPhase(start + 2 * phase)) << start;
+    }
 }
 
 TEST_F(ModuleTest, CellDotsDrawUnderlineBlinkAndDisplayOff)

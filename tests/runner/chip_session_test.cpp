@@ -15,6 +15,7 @@
 #include <string>
 
 #include "chip/chip_device.h"
+#include "chip/chip_protocol.h"
 #include "module/lcd_look.h"
 #include "scenario/step_checks.h"
 
@@ -76,14 +77,19 @@ TEST(ChipSession, PanelLineReachesTheGlass)
     EXPECT_EQ(read.panel.cells[2], 0);
     EXPECT_TRUE(read.panel.displayOn && read.panel.cursorShown && read.panel.underline && read.panel.blink);
     LcdController lcd;
-    PanelGlass(ViewOf(read.panel), LcdRomOf(LCD_ROM_A00), lcd);
+    ChipGlass(ViewOf(read.panel), LcdRomOf(LCD_ROM_A00), lcd);
     uint8_t dots[8];
     lcd.CellDots(2, 0, 0, dots); /* glyph 0 from the line's CGRAM */
     const uint8_t box[8] = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
     EXPECT_EQ(std::string(dots, dots + 8), std::string(box, box + 8));
-    lcd.CellDots(3, 1, 0, dots); /* the blink's block phase comes first, from chip time 0 */
+    /* The blink's block phase comes first, from the module's power-on while
+       the chip is held in reset; then the underline alone. */
+    const uint64_t underlineAt = LCD_BLINK_PHASE_NS - uint64_t{CHIP_STARTUP_MS} * 1000000;
+    lcd.CellDots(3, 1, 0, dots);
     EXPECT_EQ(std::string(dots, dots + 8), std::string(8, '\x1F'));
-    lcd.CellDots(3, 1, LCD_BLINK_PHASE_NS, dots); /* then the underline alone */
+    lcd.CellDots(3, 1, underlineAt - 1, dots);
+    EXPECT_EQ(std::string(dots, dots + 8), std::string(8, '\x1F'));
+    lcd.CellDots(3, 1, underlineAt, dots);
     EXPECT_EQ(std::string(dots, dots + 8), std::string(7, '\0') + "\x1F");
     lcd.CellDots(0, 0, 0, dots);
     uint8_t h[8];
@@ -92,13 +98,13 @@ TEST(ChipSession, PanelLineReachesTheGlass)
 
     const Read blinkOnly = ReadFrom(Line("on", "0,0,b"));
     ASSERT_TRUE(blinkOnly.ok) << blinkOnly.failure;
-    PanelGlass(ViewOf(blinkOnly.panel), LcdRomOf(LCD_ROM_A00), lcd);
+    ChipGlass(ViewOf(blinkOnly.panel), LcdRomOf(LCD_ROM_A00), lcd);
     lcd.CellDots(0, 0, LCD_BLINK_PHASE_NS, dots); /* no underline under the blink */
     EXPECT_EQ(std::string(dots, dots + 8), std::string(h, h + 8));
 
     const Read off = ReadFrom(Line("off", "-"));
     ASSERT_TRUE(off.ok) << off.failure;
-    PanelGlass(ViewOf(off.panel), LcdRomOf(LCD_ROM_A00), lcd);
+    ChipGlass(ViewOf(off.panel), LcdRomOf(LCD_ROM_A00), lcd);
     lcd.CellDots(2, 0, 0, dots);
     EXPECT_EQ(std::string(dots, dots + 8), std::string(8, '\0'));
 }

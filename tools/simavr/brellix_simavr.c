@@ -3,9 +3,11 @@
  * sends on UART0 to standard output, unchanged. The run ends when the image
  * sleeps with interrupts off (its way of saying it is done): exit status 0.
  * A crash, or no end within the cycle limit, is exit status 1; bad
- * arguments or an image that cannot be loaded, 2. On standard error: the
- * stack high-water mark, read from the stack pointer after every
- * instruction (a stack that reached .data or .bss fails the run too).
+ * arguments or an image that cannot be loaded, 2 (the ELF is read by our
+ * own loader, firmware_image.h: its flash and EEPROM, never a file it
+ * names). On standard error: the stack high-water mark, read from the stack
+ * pointer after every instruction (a stack that reached .data or .bss fails
+ * the run too).
  *
  * brellix-simavr --chip FILE.elf ...: hosts a chip firmware for the runner
  * instead (chip_host.cpp). */
@@ -20,6 +22,8 @@
 #include <sim_elf.h>
 #include <sim_io.h>
 #include <sim_irq.h>
+
+#include "firmware_image.h"
 
 enum {
     CLOCK_HZ = 16000000,
@@ -66,20 +70,20 @@ int main(int argc, char** argv)
     const char* image = argv[2];
     avr_global_logger_set(Log);
 
-    elf_firmware_t firmware;
-    memset(&firmware, 0, sizeof firmware);
-    if (elf_read_firmware(image, &firmware) != 0) {
-        fprintf(stderr, "%s: cannot load %s as an AVR image\n", argv[0], image);
-        return 2;
-    }
     avr_t* avr = avr_make_mcu_by_name(mcu);
     if (avr == NULL) {
         fprintf(stderr, "%s: simavr knows no chip '%s'\n", argv[0], mcu);
         return 2;
     }
+    /* The image's flash and EEPROM alone: nothing in the ELF opens a file. */
+    elf_firmware_t firmware;
+    if (LoadFirmwareImage(argv[0], image, avr, mcu, &firmware) != 0)
+        return 2;
     avr_init(avr);
     firmware.frequency = CLOCK_HZ;
     avr_load_firmware(avr, &firmware);
+    const unsigned ramTaken = firmware.datasize + firmware.bsssize; /* .data, .bss and .noinit */
+    FreeFirmwareImage(&firmware);
 
     /* Bytes as they are, not simavr's line-by-line echo on the console. */
     uint32_t flags = 0;
@@ -110,7 +114,7 @@ int main(int argc, char** argv)
     }
     /* The stack grows down from the top of RAM towards .data and .bss. */
     const unsigned used = (unsigned)(avr->ramend - lowest);
-    const unsigned room = (unsigned)(avr->ramend - avr->ioend) - firmware.datasize - firmware.bsssize;
+    const unsigned room = (unsigned)(avr->ramend - avr->ioend) - ramTaken;
     fprintf(stderr, "stack high-water mark: %u of %u bytes, in a run of %llu cycles\n", used, room,
         (unsigned long long)avr->cycle);
     if (used > room) {

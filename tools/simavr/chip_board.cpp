@@ -24,7 +24,7 @@ void ChipBoard::Attach(avr_t* avr, const ChipWiring& wiring, uint32_t mhz)
     m_mhz = mhz;
     m_wiring = wiring;
     avr->vcc = avr->avcc = avr->aref = wiring.referenceMv; /* a ladder is read against AVcc */
-    m_lcd.PowerOn(nullptr, 0);                             /* codes only: the host draws nothing */
+    m_lcd.PowerOn(nullptr, 0);                             /* on its own clock; codes only, nothing drawn */
     for (uint8_t port = 0; port < CHIP_PORTS; ++port)
         m_portIrqs[port] = avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ(PortName(port)), IOPORT_IRQ_PIN_ALL);
     if (wiring.bus == CHIP_BUS_I2C) {
@@ -45,6 +45,11 @@ void ChipBoard::Attach(avr_t* avr, const ChipWiring& wiring, uint32_t mhz)
 uint64_t ChipBoard::NowNs() const
 {
     return Cycles() * 1000 / m_mhz;
+}
+
+uint64_t ChipBoard::FirstDropNs() const
+{
+    return m_lcd.m_drops.count == 0 ? 0 : m_lcd.m_drops.timeNs - MODULE_LEAD_NS;
 }
 
 bool ChipBoard::SetKey(ChipKey key, bool down)
@@ -104,7 +109,7 @@ void ChipBoard::UpdateKeys()
 void ChipBoard::DriveModule(bool rs, bool rw, bool e, uint8_t data)
 {
     ++m_busChanges;
-    m_moduleOut = m_lcd.DrivePins(rs, rw, e, data, NowNs());
+    m_moduleOut = m_lcd.DrivePins(rs, rw, e, data, ModuleNs());
 }
 
 void ChipBoard::OnPortChange(struct avr_irq_t* irq, uint32_t value, void* param)

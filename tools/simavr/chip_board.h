@@ -9,15 +9,23 @@
 
 #include <sim_avr.h>
 
+#include "chip/chip_protocol.h"
 #include "chip/chip_wiring.h"
 #include "module/lcd_controller.h"
 
 class ChipBoard {
 public:
+    static constexpr uint64_t MODULE_LEAD_NS = uint64_t{CHIP_STARTUP_MS} * 1000000;
+
     /** Wire the board to avr; wiring has passed CheckChipWiring. */
     void Attach(avr_t* avr, const ChipWiring& wiring, uint32_t mhz);
     /** The chip's time in ns, from its cycles. */
     uint64_t NowNs() const;
+    /** The module's own time: it powered on with the board, CHIP_STARTUP_MS
+        before the chip's first instruction (chip time 0). */
+    uint64_t ModuleNs() const { return NowNs() + MODULE_LEAD_NS; }
+    /** When the module dropped the first access, in chip time; 0 for none. */
+    uint64_t FirstDropNs() const;
     /** The chip's cycles since power-on, never going back. */
     uint64_t Cycles() const { return m_cycleBase + m_avr->cycle; }
     /** After each instruction: a reset may set simavr's count back to 0. */

@@ -8,8 +8,10 @@
 #include <sim_avr.h>
 #include <sim_elf.h>
 
+#include "chip/avr_image.h"
 #include "chip/chip_protocol.h"
 #include "chip_board.h"
+#include "firmware_image.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ public:
         const LcdBusyDrops& drops = m_board.Module().m_drops;
         printf("state %llu %s %u %u %u %u %llu\n", static_cast<unsigned long long>(m_board.NowNs()),
             STATE_NAMES[m_state], m_resets, drops.count, drops.kind, drops.code,
-            static_cast<unsigned long long>(drops.timeNs));
+            static_cast<unsigned long long>(m_board.FirstDropNs()));
     }
 
     void SayPanel() const
@@ -132,24 +134,6 @@ int Refuse(const char* program, const char* what, const char* detail)
 {
     fprintf(stderr, "%s: %s%s\n", program, what, detail);
     return 2;
-}
-
-/* simavr takes almost any file for an ELF; the ELF header says whether it
-   is one, and for AVR (e_machine 83, little-endian). */
-bool IsAvrElf(const char* path)
-{
-    FILE* file = fopen(path, "rb");
-    unsigned char header[20] = {};
-    const size_t got = file != nullptr ? fread(header, 1, sizeof header, file) : 0;
-    if (file != nullptr)
-        fclose(file);
-    return got == sizeof header
-        && memcmp(header,
-               "\x7f"
-               "ELF",
-               4)
-        == 0
-        && header[18] == 83 && header[19] == 0;
 }
 
 bool ReadNumber(const char* text, uint64_t& value)
@@ -219,20 +203,18 @@ extern "C" int ChipHostMain(int argc, char** argv)
     if (!described && !ChipWiringNamed(wiringText, wiring))
         return Refuse(program, "no wiring named ", wiringText);
     avr_global_logger_set(Quiet);
-    elf_firmware_t firmware;
-    memset(&firmware, 0, sizeof firmware);
-    if (!IsAvrElf(image) || elf_read_firmware(image, &firmware) != 0)
-        return Refuse(program, "cannot load as an AVR ELF: ", image);
     avr_t* avr = avr_make_mcu_by_name("atmega328p");
     if (avr == nullptr)
         return Refuse(program, "simavr knows no atmega328p", "");
-    /* libsimavr aborts on a program larger than the flash, and an ELF whose
-       sections it cannot read leaves the flash blank. */
-    if (firmware.flashsize == 0 || firmware.flashbase + firmware.flashsize > avr->flashend + 1u)
-        return Refuse(program, "no program that fits the ATmega328P's flash in ", image);
+    /* Our reader, not libsimavr's: the ELF brings its flash and EEPROM and
+       nothing else (firmware_image.h); a file it refuses never starts. */
+    elf_firmware_t firmware;
+    if (LoadFirmwareImage(program, image, avr, AVR_ATMEGA328P.name, &firmware) != 0)
+        return 2;
     avr_init(avr);
     firmware.frequency = static_cast<uint32_t>(mhz * 1000000);
     avr_load_firmware(avr, &firmware);
+    FreeFirmwareImage(&firmware);
     avr->sleep = SkipSleep;
     ChipBoard board;
     board.Attach(avr, wiring, static_cast<uint32_t>(mhz));

@@ -1,0 +1,137 @@
+// The chip host's state and panel lines taken apart word by word: every
+// number checked against its type, every word against its length, so no
+// line, however it came, reads past its end or wraps a count.
+#include "chip/chip_lines.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+/* The line's words between single spaces: exactly count of them, none
+   empty. */
+bool SplitWords(std::string_view line, std::string_view* words, size_t count)
+{
+    for (size_t i = 0; i + 1 < count; ++i) {
+        const size_t end = line.find(' ');
+        if (end == std::string_view::npos || end == 0)
+            return false;
+        words[i] = line.substr(0, end);
+        line.remove_prefix(end + 1);
+    }
+    words[count - 1] = line;
+    return !line.empty() && line.find(' ') == std::string_view::npos;
+}
+
+/* A decimal number of digits alone, at most max. */
+bool ReadDecimal(std::string_view word, uint64_t max, uint64_t& value)
+{
+    if (word.empty())
+        return false;
+    uint64_t number = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9')
+            return false;
+        const auto digit = static_cast<uint64_t>(c - '0');
+        if (digit > max || number > (max - digit) / 10)
+            return false;
+        number = number * 10 + digit;
+    }
+    value = number;
+    return true;
+}
+
+bool ReadDecimal32(std::string_view word, uint32_t& value)
+{
+    uint64_t wide = 0;
+    if (!ReadDecimal(word, UINT32_MAX, wide))
+        return false;
+    value = static_cast<uint32_t>(wide);
+    return true;
+}
+
+/* Two hex digits a byte, exactly count bytes. */
+bool ReadHex(std::string_view text, uint8_t* out, size_t count)
+{
+    if (text.size() != 2 * count)
+        return false;
+    for (size_t i = 0; i < 2 * count; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'f'             ? c - 'a' + 10
+            : c >= 'A' && c <= 'F'             ? c - 'A' + 10
+                                               : -1;
+        if (digit < 0)
+            return false;
+        out[i / 2] = static_cast<uint8_t>(i % 2 == 0 ? digit << 4 : out[i / 2] | digit);
+    }
+    return true;
+}
+
+/* "COL,ROW,KIND" (KIND u, b or ub) or "-" into panel. */
+bool ReadCursor(std::string_view text, ChipPanel& panel)
+{
+    panel.cursorShown = text != "-";
+    panel.underline = false;
+    panel.blink = false;
+    if (!panel.cursorShown)
+        return true;
+    const size_t first = text.find(',');
+    const size_t second = first == std::string_view::npos ? first : text.find(',', first + 1);
+    if (second == std::string_view::npos)
+        return false;
+    uint64_t col = 0;
+    uint64_t row = 0;
+    const std::string_view kind = text.substr(second + 1);
+    if (!ReadDecimal(text.substr(0, first), LCD_MODULE_COLS - 1, col)
+        || !ReadDecimal(text.substr(first + 1, second - first - 1), LCD_MODULE_ROWS - 1, row)
+        || (kind != "u" && kind != "b" && kind != "ub"))
+        return false;
+    panel.cursorCol = static_cast<uint8_t>(col);
+    panel.cursorRow = static_cast<uint8_t>(row);
+    panel.underline = kind.front() == 'u';
+    panel.blink = kind.back() == 'b';
+    return true;
+}
+
+} // namespace
+
+bool ChipPanel::operator==(const ChipPanel& other) const
+{
+    return std::memcmp(cells, other.cells, sizeof cells) == 0 && displayOn == other.displayOn
+        && std::memcmp(cgram, other.cgram, sizeof cgram) == 0 && cursorShown == other.cursorShown
+        && cursorCol == other.cursorCol && cursorRow == other.cursorRow && underline == other.underline
+        && blink == other.blink;
+}
+
+bool ParseStateLine(const std::string& line, ChipStatus& status)
+{
+    std::string_view words[8];
+    ChipStatus read;
+    if (!SplitWords(line, words, 8) || words[0] != "state" || !ReadDecimal(words[1], UINT64_MAX, read.ns)
+        || !ReadDecimal32(words[3], read.resets) || !ReadDecimal32(words[4], read.drops)
+        || !ReadDecimal32(words[5], read.dropKind) || !ReadDecimal32(words[6], read.dropCode)
+        || !ReadDecimal(words[7], UINT64_MAX, read.dropNs))
+        return false;
+    static const char* const STATES[] = {"running", "crashed", "asleep", "reset-loop"};
+    for (const char* state : STATES)
+        if (words[2] == state) {
+            read.state = state;
+            status = read;
+            return true;
+        }
+    return false;
+}
+
+bool ParsePanelLine(const std::string& line, ChipPanel& panel)
+{
+    std::string_view words[5];
+    ChipPanel read;
+    if (!SplitWords(line, words, 5) || words[0] != "panel" || (words[1] != "on" && words[1] != "off")
+        || !ReadCursor(words[2], read) || !ReadHex(words[3], read.cells, LCD_CELLS)
+        || !ReadHex(words[4], read.cgram, LCD_CGRAM_SIZE))
+        return false;
+    read.displayOn = words[1] == "on";
+    panel = read;
+    return true;
+}
