@@ -106,7 +106,7 @@ void CScenarioRecorder::OnChipKey(uint8_t code, uint64_t downNs, uint64_t upNs)
         m_steps << QStringLiteral("  - hold: {key: %1, for: %2ms}").arg(QLatin1String(KeyName(code))).arg(heldMs);
     /* Both end with the key let go for 100 ms: the steps are there then. */
     m_chipAtNs = downNs + (heldMs + CHIP_KEY_PRESS_MS) * NS_PER_MS;
-    m_replayMs += heldMs <= CHIP_KEY_PRESS_MS ? 2 * CHIP_KEY_PRESS_MS : heldMs + CHIP_KEY_PRESS_MS;
+    m_replayMs += heldMs <= CHIP_KEY_PRESS_MS ? 2 * uint64_t{CHIP_KEY_PRESS_MS} : heldMs + CHIP_KEY_PRESS_MS;
     ++m_pressCount;
 }
 
