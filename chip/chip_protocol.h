@@ -43,6 +43,8 @@
 
 enum : uint32_t {
     CHIP_DEFAULT_MHZ = 16,
+    CHIP_MHZ_MIN = 1, /* the clocks a chip host takes, in MHz */
+    CHIP_MHZ_MAX = 32,
     CHIP_RESET_LOOP_COUNT = 3, /* this many resets ... */
     CHIP_RESET_LOOP_MS = 1000, /* ... within this much chip time are a loop */
     CHIP_KEY_PRESS_MS = 100,   /* press: held this long, then released this long */

@@ -183,6 +183,15 @@ bool CChipClock::Heard(bool ok)
     if (!m_session->TimedOut() && m_session->ReadPanel(last))
         Draw(ViewOf(last));
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, OneLine(why).c_str());
+    /* Keys still down were held until the chip stopped: a recording keeps
+       them, so its replay presses them too. */
+    for (size_t code = 0; code < KEY_SLOTS; ++code) {
+        if (!m_keys[code].down)
+            continue;
+        const uint64_t downNs = m_keys[code].downNs;
+        m_keys[code] = Key{};
+        emit keyHeld(static_cast<uint8_t>(code), downNs, NowNs());
+    }
     const QString text = QString::fromStdString(why);
     /* Not modal: the window stays as the chip left it, and closing it ends
        the program as always. */

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "chip/chip_device.h"
+#include "chip/chip_protocol.h"
 #include "chip/chip_session.h"
 #include "module_glass.h" /* PanelLookChoice */
 
@@ -26,8 +27,8 @@ class CChipClock : public QObject {
 
 public:
     enum : uint64_t {
-        PACE_MS = 20,            /* how often the chip catches up with the real clock */
-        MIN_HOLD_NS = 100000000, /* a key is held at least this long, as a press step holds it */
+        PACE_MS = 20,                                        /* how often the chip catches up with the real clock */
+        MIN_HOLD_NS = uint64_t{CHIP_KEY_PRESS_MS} * 1000000, /* a key is held at least as long as a press holds it */
         MAX_STEP_NS = 200000000, /* at most this much chip time a pace; beyond, the chip lags */
     };
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "chip/chip_arguments.h"
 #include "chip/chip_device.h"
 #include "chip/chip_elf.h"
 #include "chip/chip_wiring_file.h"
@@ -162,25 +163,17 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
                    .arg(option.names().constFirst(), QLatin1String(names), parser.value(option)));
         return false;
     };
+    std::string chipError;
+    const ChipArguments chip{parser.isSet(avrOption) ? RawValue(argc, argv, "avr") : std::string(),
+        parser.value(wiringOption).toStdString(), parser.value(mhzOption).toStdString(),
+        parser.value(lookOption).toStdString()};
+    if (!CheckChipArguments(chip, options.chipOptions.mhz, chipError))
+        return Refuse(QString::fromStdString(chipError));
     if (parser.isSet(avrOption)) {
-        if (parser.isSet(lookOption) && parser.value(lookOption) != QLatin1String("module"))
-            return Refuse(QStringLiteral("--avr shows the chip's module in the module look, not --look %1")
-                              .arg(parser.value(lookOption)));
         /* A chip's module, not the firmware linked in: the look's own defaults. */
         options.look = PanelLookChoice{LCD_LOOK_MODULE, LCD_ROM_A00, LCD_SCHEME_YELLOW_GREEN};
-        options.chipOptions.elf = RawValue(argc, argv, "avr");
-        options.chipOptions.wiring = parser.value(wiringOption).toStdString();
-        if (parser.isSet(mhzOption)) {
-            bool number = false;
-            const uint value = parser.value(mhzOption).toUInt(&number);
-            if (!number || value < 1 || value > 32)
-                return Refuse(QStringLiteral("--mhz takes the chip's clock in MHz, 1 to 32, not '%1'")
-                                  .arg(parser.value(mhzOption)));
-            options.chipOptions.mhz = value;
-        }
-    } else if (parser.isSet(wiringOption) || parser.isSet(mhzOption)) {
-        return Refuse(QStringLiteral("--%1 goes with --avr FILE.elf")
-                          .arg(parser.isSet(wiringOption) ? QLatin1String("wiring") : QLatin1String("mhz")));
+        options.chipOptions.elf = chip.avr;
+        options.chipOptions.wiring = chip.wiring;
     }
     if (!choose(lookOption, ParseLcdLook, &options.look.look, g_lcdLookNames)
         || !choose(romOption, ParseLcdRom, &options.look.rom, g_lcdRomNames)

@@ -59,13 +59,6 @@ inline bool StepKindOf(std::string_view name, StepKind& kind)
     return false;
 }
 
-/** Whether the step checks the panel: an expectation or a wait. */
-inline bool ComparesCells(StepKind kind)
-{
-    return kind == StepKind::ExpectLcd || kind == StepKind::ExpectText || kind == StepKind::WaitLcd
-        || kind == StepKind::WaitText;
-}
-
 /** A run of Scenario::texts. */
 struct TextSpan {
     uint32_t at = 0;

@@ -84,15 +84,15 @@ struct Run {
     QString out;
 };
 
-Run Program(const QString& program, const QStringList& args)
+Run Program(const QString& program, const QStringList& args, bool merged = true)
 {
     QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessChannelMode(merged ? QProcess::MergedChannels : QProcess::SeparateChannels);
     process.start(program, args);
     Run run;
     if (process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit)
         run.status = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAll());
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
     return run;
 }
 
@@ -189,6 +189,53 @@ private slots:
         const Run run = Program(QStringLiteral(BRELLIX_RUN),
             {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF), QString::fromStdString(path)});
         QVERIFY2(run.status == 0, qPrintable(text + run.out));
+    }
+
+    /* A session that ends in a crash records the crash: the replay runs past
+       it and stops the same way, with the same time, instead of passing. */
+    void recordingOfACrashReplaysTheCrash()
+    {
+        QTemporaryDir dir;
+        const WorkbenchOptions options = ChipWindow(CRASH_ELF);
+        CMyBrellixDlg dlg(nullptr, options.look, true);
+        CChipClock clock(dlg, options.chip, options.look);
+        const std::string path = dir.filePath(QStringLiteral("take.yaml")).toStdString();
+        CScenarioRecorder recorder(dlg, path);
+        recorder.FollowChip(clock, options.chipOptions);
+        dlg.show();
+        QTRY_VERIFY_WITH_TIMEOUT(Text(dlg).startsWith("Count:\x08"
+                                                      "0"),
+            2000);
+        QTest::keyClick(&dlg, Qt::Key_C);
+        QTRY_VERIFY_WITH_TIMEOUT(clock.Stopped(), 2000);
+        std::string error;
+        QVERIFY2(recorder.Save(error), error.c_str());
+        const QString text = recorder.Text();
+        QVERIFY2(text.contains(QStringLiteral("  - press: cancel\n")), qPrintable(text));
+        QVERIFY2(
+            text.contains(QStringLiteral("# the chip stopped here: the firmware crashed at t=")), qPrintable(text));
+        const Run run = Program(QStringLiteral(BRELLIX_RUN),
+            {QStringLiteral("--avr"), QStringLiteral(CRASH_ELF), QString::fromStdString(path)});
+        QVERIFY2(run.status == 2 && run.out.contains(QStringLiteral(": press: the firmware crashed at t=")),
+            qPrintable(text + run.out));
+    }
+
+    /* A chip's scenario played in the window: the runner's verdict, its
+       failure lines and its exit status, the keys held on chip time. */
+    void playingAChipScenarioGivesTheRunnersVerdict()
+    {
+        for (const char* name : {"counter.yaml", "wrong.yaml"}) {
+            const QString scenario = QStringLiteral(CHIP_SCENARIOS "/") + QLatin1String(name);
+            const Run headless = Program(
+                QStringLiteral(BRELLIX_RUN), {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF), scenario});
+            const Run played = Program(QStringLiteral(BRELLIX_BIN),
+                {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF), QStringLiteral("--play"), scenario,
+                    QStringLiteral("--exit"), QStringLiteral("--speed"), QStringLiteral("4")},
+                false);
+            QCOMPARE(played.status, headless.status);
+            /* all the runner says but its count */
+            QCOMPARE(played.out, headless.out.section(QLatin1Char('\n'), 0, -3) + QLatin1Char('\n'));
+        }
     }
 
     /* A firmware that crashes on cancel: said with the chip's time, the
