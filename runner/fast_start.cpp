@@ -113,6 +113,9 @@ void* FirmwareThread(void* argument)
     run->result = RunScenario(*run->scenario, *run->options);
     run->done.store(true);
     s_ran.store(true);
+    /* Straight out, past the C library's own end of a thread, whose calls
+       the filter would trap only to end it the same way. */
+    syscall(SYS_exit, 0);
     return nullptr;
 }
 

@@ -94,40 +94,54 @@ constexpr sock_filter Return(uint32_t action)
     return BPF_STMT(BPF_RET | BPF_K, action);
 }
 
-/* A few calls in turn, the number loaded; ends in the trap. */
-Program Leaf(const std::vector<Allowed>& calls, size_t from, size_t to)
+/* The calls allowed on any descriptor as a bitmap of 32-bit words, tested
+   with a shift: a few instructions a call, whatever their number. */
+Program Bitmap(const std::vector<Allowed>& calls)
 {
-    Program leaf;
-    for (size_t i = from; i < to; ++i) {
-        if (calls[i].pastStreams) {
-            leaf.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, calls[i].number, 0, 4));
-            leaf.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)));
-            leaf.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 3, 0, 1));
-            leaf.push_back(Return(SECCOMP_RET_ALLOW));
-            leaf.push_back(Return(SECCOMP_RET_TRAP));
-        } else {
-            leaf.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, calls[i].number, 0, 1));
-            leaf.push_back(Return(SECCOMP_RET_ALLOW));
-        }
+    std::vector<uint32_t> words;
+    for (const Allowed& call : calls) {
+        if (call.pastStreams)
+            continue;
+        if (call.number / 32 >= words.size())
+            words.resize(call.number / 32 + 1);
+        words[call.number / 32] |= 1u << (call.number % 32);
     }
-    leaf.push_back(Return(SECCOMP_RET_TRAP));
-    return leaf;
+    Program program;
+    /* X = the bit of the call in its word, A = its word's index */
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, static_cast<uint32_t>(words.size() * 32), 0, 1));
+    program.push_back(Return(SECCOMP_RET_TRAP));
+    program.push_back(BPF_STMT(BPF_MISC | BPF_TAX, 0));
+    program.push_back(BPF_STMT(BPF_ALU | BPF_AND | BPF_K, 31));
+    program.push_back(BPF_STMT(BPF_MISC | BPF_TAX, 0)); /* X = nr % 32 */
+    program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+    program.push_back(BPF_STMT(BPF_ALU | BPF_RSH | BPF_K, 5)); /* A = nr / 32 */
+    /* the word of A into A, then shifted right by X: bit 0 says */
+    for (size_t word = 0; word < words.size(); ++word) {
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(word), 0, 2));
+        program.push_back(BPF_STMT(BPF_LD | BPF_IMM, words[word]));
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JA, static_cast<uint32_t>(3 * (words.size() - word - 1)), 0, 0));
+    }
+    program.push_back(BPF_STMT(BPF_ALU | BPF_RSH | BPF_X, 0));
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, 1, 0, 1));
+    program.push_back(Return(SECCOMP_RET_ALLOW));
+    program.push_back(Return(SECCOMP_RET_TRAP));
+    return program;
 }
 
-/* calls [from, to) as a tree: at or above the middle number the block right
-   after, else the one after that. Every block is short enough for a jump. */
-Program Tree(const std::vector<Allowed>& calls, size_t from, size_t to)
+/* The calls on a descriptor, each allowed only past the standard streams. */
+Program PastStreams(const std::vector<Allowed>& calls)
 {
-    if (to - from <= 4)
-        return Leaf(calls, from, to);
-    const size_t middle = from + (to - from) / 2;
-    const Program high = Tree(calls, middle, to);
-    const Program low = Tree(calls, from, middle);
-    Program tree;
-    tree.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, calls[middle].number, 0, static_cast<uint8_t>(high.size())));
-    tree.insert(tree.end(), high.begin(), high.end());
-    tree.insert(tree.end(), low.begin(), low.end());
-    return tree;
+    Program program;
+    for (const Allowed& call : calls) {
+        if (!call.pastStreams)
+            continue;
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call.number, 0, 4));
+        program.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)));
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 3, 0, 1));
+        program.push_back(Return(SECCOMP_RET_ALLOW));
+        program.push_back(Return(SECCOMP_RET_TRAP));
+    }
+    return program;
 }
 #endif
 
@@ -138,13 +152,18 @@ bool FilterThisThread()
 #if defined(__x86_64__) || defined(__aarch64__)
     const std::vector<Allowed> calls = AllowedCalls();
     Program program = {
+        /* A field that changes from call to call, read first, tells the
+           kernel at once that no call is always allowed: it then skips
+           trying the filter on every call number as the filter is set,
+           which costs more than the few calls of a run. */
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, instruction_pointer)),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ARCH, 1, 0),
         Return(SECCOMP_RET_TRAP),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
     };
-    const Program tree = Tree(calls, 0, calls.size());
-    program.insert(program.end(), tree.begin(), tree.end());
+    for (const Program& part : {PastStreams(calls), Bitmap(calls)})
+        program.insert(program.end(), part.begin(), part.end());
     sock_fprog filter = {static_cast<unsigned short>(program.size()), program.data()};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
         && syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &filter) == 0;
