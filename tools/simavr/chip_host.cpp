@@ -189,7 +189,8 @@ extern "C" int ChipHostMain(int argc, char** argv)
             return Refuse(program, argv[i], " needs a value");
         if (strcmp(argv[i], "--wiring") == 0)
             wiringText = argv[i + 1];
-        else if (strcmp(argv[i], "--mhz") != 0 || !ReadNumber(argv[i + 1], mhz) || mhz < CHIP_MHZ_MIN || mhz > CHIP_MHZ_MAX)
+        else if (strcmp(argv[i], "--mhz") != 0 || !ReadNumber(argv[i + 1], mhz) || mhz < CHIP_MHZ_MIN
+            || mhz > CHIP_MHZ_MAX)
             return Refuse(program, "usage: --chip FILE.elf [--wiring NAME] [--mhz 1-32], not ", argv[i]);
     }
     if (image == nullptr)
