@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -31,8 +32,16 @@ protected:
     void SetUp() override
     {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = testing::TempDir() + "brellix_cli_" + info->name();
+        /* the process id keeps two suites run side by side out of each other's folders */
+        m_dir = testing::TempDir() + "brellix_cli_" + info->name() + "_" + std::to_string(getpid());
         std::system(("rm -rf '" + m_dir + "' && mkdir -p '" + m_dir + "'").c_str());
+    }
+
+    /* a failed test's folder stays for a look */
+    void TearDown() override
+    {
+        if (!HasFailure())
+            std::system(("rm -rf '" + m_dir + "'").c_str());
     }
 
     void Write(const std::string& name, const std::string& text)
