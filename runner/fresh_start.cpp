@@ -142,8 +142,11 @@ bool SendMessage(int fd, char tag, std::string_view payload)
 }
 
 /* A device is one process: a firmware's fork would run the rest of the
-   scenario twice, and both would report. New processes are refused
-   (EPERM, as a system out of them would say); threads are left alone. */
+   scenario twice, and both would report. A copy of the process is refused
+   (EPERM, as a system out of them would say); what shares its memory, a
+   thread or a child that only starts another program (vfork, posix_spawn),
+   never runs the scenario again and is left alone, as are the sanitizers'
+   own helpers. */
 void RefuseNewProcesses()
 {
 #if defined(__x86_64__) || defined(__aarch64__)
@@ -154,7 +157,7 @@ void RefuseNewProcesses()
 #endif
     constexpr uint32_t refuse = SECCOMP_RET_ERRNO | EPERM;
 #if defined(__x86_64__)
-    constexpr uint8_t forks = 2; /* fork and vfork, between a thread's clone and the end */
+    constexpr uint8_t forks = 1; /* fork, between a clone of the memory and the end */
 #else
     constexpr uint8_t forks = 0;
 #endif
@@ -169,10 +172,9 @@ void RefuseNewProcesses()
               BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
               BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 2),
               BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)),
-              BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, forks, forks + 1), /* a thread: allowed */
+              BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_VM, forks, forks + 1), /* the same memory: allowed */
 #if defined(__x86_64__)
-              BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fork, 2, 0),
-              BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_vfork, 1, 0),
+              BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fork, 1, 0),
 #endif
               BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
               BPF_STMT(BPF_RET | BPF_K, refuse),

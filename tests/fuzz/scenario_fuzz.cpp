@@ -19,6 +19,7 @@
 #include "menu/menu_node.h"
 #include "scenario/scenario.h"
 #include "scenario/scenario_run.h"
+#include "scenario/step_checks.h"
 
 namespace {
 
