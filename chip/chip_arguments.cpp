@@ -4,15 +4,27 @@
 #include "chip/chip_protocol.h"
 #include "chip/chip_wiring_file.h"
 
-bool CheckChipArguments(const ChipArguments& arguments, uint32_t& mhz, std::string& error)
+bool CheckChipArguments(const ChipArguments& arguments, ChipChoices& choices, std::string& error)
 {
+    uint32_t& mhz = choices.mhz;
     mhz = CHIP_DEFAULT_MHZ;
     if (arguments.avr.empty()) {
         if (!arguments.wiring.empty() || !arguments.mhz.empty()) {
             error = (arguments.wiring.empty() ? "--mhz" : "--wiring") + std::string(" goes with --avr FILE.elf");
             return false;
         }
+        if (!arguments.size.empty()) {
+            error = "--size goes with --avr FILE.elf: an engine firmware's panel is 16x2";
+            return false;
+        }
         return true;
+    }
+    if (!arguments.size.empty()) {
+        if (!ParseLcdGeometry(arguments.size.c_str(), &choices.size)) {
+            error = "--size takes one of " + std::string(g_lcdGeometryNames) + ", not '" + arguments.size + "'";
+            return false;
+        }
+        choices.sized = true;
     }
     if (!arguments.look.empty() && arguments.look != "module") {
         error = "--avr shows the chip's module in the module look, not --look " + arguments.look;

@@ -6,18 +6,29 @@
 #include <cstdint>
 #include <string>
 
+#include "module/lcd_geometry.h"
+
 /** The options as given; empty for one not given. */
 struct ChipArguments {
     std::string avr;    /* --avr FILE.elf */
     std::string wiring; /* --wiring NAME|FILE */
     std::string mhz;    /* --mhz N, as typed */
     std::string look;   /* --look */
+    std::string size;   /* --size COLSxROWS */
+};
+
+/** The chip options checked: the clock in MHz and, when --size gave one,
+    the module's size (else the wiring's stands). */
+struct ChipChoices {
+    uint32_t mhz = 0;
+    bool sized = false;
+    LcdGeometry size = LCD_GEOMETRY_16X2;
 };
 
 /** Whether they go together: without --avr none of the chip's own; with it
     the module look only, a wiring's name or a file, a clock of
-    CHIP_MHZ_MIN to CHIP_MHZ_MAX MHz, whose value goes into mhz (the default
-    when not given). False with the one-line error. */
-bool CheckChipArguments(const ChipArguments& arguments, uint32_t& mhz, std::string& error);
+    CHIP_MHZ_MIN to CHIP_MHZ_MAX MHz (the default when not given), a size of
+    the module's sizes. False with the one-line error. */
+bool CheckChipArguments(const ChipArguments& arguments, ChipChoices& choices, std::string& error);
 
 #endif

@@ -61,22 +61,22 @@ const PanelView& ChipDevice::Panel()
 {
     if (m_viewFresh || !m_failure.empty())
         return m_view;
-    ChipPanel panel;
-    if (!m_session.ReadPanel(panel)) {
+    if (!m_session.ReadPanel(m_view)) {
         Heard(false);
         return m_view;
     }
-    m_view = ViewOf(panel);
     m_viewFresh = true;
     return m_view;
 }
 
 bool ChipDevice::Glass(std::vector<uint32_t>& argb)
 {
-    LcdController lcd;
-    ChipGlass(Panel(), LcdRomOf(m_look.rom), lcd);
-    argb.resize(static_cast<size_t>(LCD_LOOK_WIDTH) * LCD_LOOK_HEIGHT);
-    LcdLookRender(lcd, Now(), m_look.scheme, argb.data(), LCD_LOOK_WIDTH);
+    LcdController lcd[2];
+    LcdGlass glass;
+    ChipGlass(Panel(), LcdRomOf(m_look.rom), lcd, glass);
+    const uint16_t width = LcdLookWidthOf(glass.geometry);
+    argb.resize(size_t{width} * LcdLookHeightOf(glass.geometry));
+    LcdLookRenderGlass(glass, Now(), m_look.scheme, argb.data(), width);
     return true;
 }
 
@@ -90,25 +90,11 @@ std::string ChipDevice::TimeText(uint64_t ns) const
     return FormatChipTime(ns);
 }
 
-PanelView ViewOf(const ChipPanel& panel)
+void ChipGlass(const PanelView& panel, LcdRomTable rom, LcdController (&lcd)[2], LcdGlass& glass)
 {
-    PanelView view;
-    std::memcpy(view.cells, panel.cells, sizeof view.cells);
-    view.glass = true;
-    view.displayOn = panel.displayOn;
-    std::memcpy(view.cgram, panel.cgram, sizeof view.cgram);
-    view.cursorShown = panel.cursorShown;
-    view.cursorCol = panel.cursorCol;
-    view.cursorRow = panel.cursorRow;
-    view.underline = panel.underline;
-    view.blink = panel.blink;
-    return view;
-}
-
-void ChipGlass(const PanelView& panel, LcdRomTable rom, LcdController& lcd)
-{
-    PanelGlass(panel, rom, lcd);
-    lcd.m_powerOnNs = 0 - uint64_t{CHIP_STARTUP_MS} * NS_PER_MS; /* the blink's phase is the module's own */
+    PanelGlass(panel, rom, lcd, glass);
+    for (LcdController& controller : lcd)
+        controller.m_powerOnNs = 0 - uint64_t{CHIP_STARTUP_MS} * NS_PER_MS; /* the blink's phase is the module's own */
 }
 
 uint64_t ChipBlinkPhase(uint64_t ns)
@@ -130,7 +116,7 @@ bool CheckChipSteps(const Scenario& scenario, ScenarioFault& fault)
 }
 
 RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options, const DeviceLook& look,
-    const std::string& artifacts, RunObserver& observer)
+    const StepRunnerOptions& steps, RunObserver& observer)
 {
     ChipSession session;
     if (!session.Start(options)) {
@@ -141,7 +127,5 @@ RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options, 
         return result;
     }
     ChipDevice device(session, look, options.timeout);
-    StepRunnerOptions steps;
-    steps.artifacts = artifacts;
     return RunSteps(scenario, device, observer, steps);
 }

@@ -15,6 +15,7 @@
 #include "scenario/engine_device.h" /* DeviceLook */
 #include "scenario/run_observer.h"
 #include "scenario/scenario.h"
+#include "scenario/step_runner.h"
 
 class ChipDevice : public Device {
 public:
@@ -29,6 +30,7 @@ public:
     uint64_t PressNs() const override;
     std::string TimeText(uint64_t ns) const override;
     const LcdBusyDrops* Drops() const override { return &m_drops; }
+    const TimingFaults* Timing() const override { return &m_session.Status().timing; }
     std::string Failure() const override { return m_failure; }
     bool TimedOut() const override { return m_session.TimedOut(); }
     bool Lost() const override { return !m_failure.empty(); }
@@ -46,13 +48,11 @@ private:
     std::string m_failure;
 };
 
-/** The panel line's panel as a view. */
-PanelView ViewOf(const ChipPanel& panel);
-
-/** A controller whose glass shows a chip's panel with the ROM rom, its blink
-    phase counted from the module's power-on, CHIP_STARTUP_MS before chip
-    time 0: LcdLookRender(lcd, chip time, ...) draws the chip's module. */
-void ChipGlass(const PanelView& panel, LcdRomTable rom, LcdController& lcd);
+/** Controllers whose glass shows a chip's panel with the ROM rom, and that
+    glass, their blink phase counted from the module's power-on,
+    CHIP_STARTUP_MS before chip time 0: LcdLookRenderGlass(glass, chip time,
+    ...) draws the chip's module. */
+void ChipGlass(const PanelView& panel, LcdRomTable rom, LcdController (&lcd)[2], LcdGlass& glass);
 
 /** Which of the module's blink phases chip time ns falls in. */
 uint64_t ChipBlinkPhase(uint64_t ns);
@@ -64,6 +64,6 @@ bool CheckChipSteps(const Scenario& scenario, ScenarioFault& fault);
 /** Run scenario from the chip's power-on in a chip host of its own, started
     with options; observer hears of the steps as it asks. */
 RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options, const DeviceLook& look,
-    const std::string& artifacts, RunObserver& observer);
+    const StepRunnerOptions& steps, RunObserver& observer);
 
 #endif

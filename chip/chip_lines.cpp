@@ -68,13 +68,14 @@ bool ReadHex(std::string_view text, uint8_t* out, size_t count)
     return true;
 }
 
-/* "COL,ROW,KIND" (KIND u, b or ub) or "-" into panel. */
-bool ReadCursor(std::string_view text, ChipPanel& panel)
+/* "COL,ROW,KIND" (KIND u, b or ub, COL and ROW on the glass) or "-" into
+   controller. */
+bool ReadCursor(std::string_view text, const LcdGeometry& geometry, PanelController& controller)
 {
-    panel.cursorShown = text != "-";
-    panel.underline = false;
-    panel.blink = false;
-    if (!panel.cursorShown)
+    controller.cursorShown = text != "-";
+    controller.underline = false;
+    controller.blink = false;
+    if (!controller.cursorShown)
         return true;
     const size_t first = text.find(',');
     const size_t second = first == std::string_view::npos ? first : text.find(',', first + 1);
@@ -83,36 +84,42 @@ bool ReadCursor(std::string_view text, ChipPanel& panel)
     uint64_t col = 0;
     uint64_t row = 0;
     const std::string_view kind = text.substr(second + 1);
-    if (!ReadDecimal(text.substr(0, first), LCD_MODULE_COLS - 1, col)
-        || !ReadDecimal(text.substr(first + 1, second - first - 1), LCD_MODULE_ROWS - 1, row)
+    if (!ReadDecimal(text.substr(0, first), geometry.cols - 1U, col)
+        || !ReadDecimal(text.substr(first + 1, second - first - 1), geometry.rows - 1U, row)
         || (kind != "u" && kind != "b" && kind != "ub"))
         return false;
-    panel.cursorCol = static_cast<uint8_t>(col);
-    panel.cursorRow = static_cast<uint8_t>(row);
-    panel.underline = kind.front() == 'u';
-    panel.blink = kind.back() == 'b';
+    controller.cursorCol = static_cast<uint8_t>(col);
+    controller.cursorRow = static_cast<uint8_t>(row);
+    controller.underline = kind.front() == 'u';
+    controller.blink = kind.back() == 'b';
+    return true;
+}
+
+/* DISPLAY CURSOR CGRAM into controller. */
+bool ReadController(const std::string_view* words, const LcdGeometry& geometry, PanelController& controller)
+{
+    if ((words[0] != "on" && words[0] != "off") || !ReadCursor(words[1], geometry, controller)
+        || !ReadHex(words[2], controller.cgram, LCD_CGRAM_SIZE))
+        return false;
+    controller.displayOn = words[0] == "on";
     return true;
 }
 
 } // namespace
 
-bool ChipPanel::operator==(const ChipPanel& other) const
-{
-    return std::memcmp(cells, other.cells, sizeof cells) == 0 && displayOn == other.displayOn
-        && std::memcmp(cgram, other.cgram, sizeof cgram) == 0 && cursorShown == other.cursorShown
-        && cursorCol == other.cursorCol && cursorRow == other.cursorRow && underline == other.underline
-        && blink == other.blink;
-}
-
 bool ParseStateLine(const std::string& line, ChipStatus& status)
 {
-    std::string_view words[8];
+    std::string_view words[12];
     ChipStatus read;
-    if (!SplitWords(line, words, 8) || words[0] != "state" || !ReadDecimal(words[1], UINT64_MAX, read.ns)
+    uint32_t kind = 0;
+    if (!SplitWords(line, words, 12) || words[0] != "state" || !ReadDecimal(words[1], UINT64_MAX, read.ns)
         || !ReadDecimal32(words[3], read.resets) || !ReadDecimal32(words[4], read.drops)
         || !ReadDecimal32(words[5], read.dropKind) || !ReadDecimal32(words[6], read.dropCode)
-        || !ReadDecimal(words[7], UINT64_MAX, read.dropNs))
+        || !ReadDecimal(words[7], UINT64_MAX, read.dropNs) || !ReadDecimal32(words[8], read.timing.count)
+        || !ReadDecimal32(words[9], kind) || kind > TimingFaults::HOLD || !ReadDecimal32(words[10], read.timing.ns)
+        || !ReadDecimal(words[11], UINT64_MAX, read.timing.atNs))
         return false;
+    read.timing.kind = static_cast<uint8_t>(kind);
     static const char* const STATES[] = {"running", "crashed", "asleep", "reset-loop"};
     for (const char* state : STATES)
         if (words[2] == state) {
@@ -123,15 +130,19 @@ bool ParseStateLine(const std::string& line, ChipStatus& status)
     return false;
 }
 
-bool ParsePanelLine(const std::string& line, ChipPanel& panel)
+bool ParsePanelLine(const std::string& line, const LcdGeometry& geometry, PanelView& panel)
 {
-    std::string_view words[5];
-    ChipPanel read;
-    if (!SplitWords(line, words, 5) || words[0] != "panel" || (words[1] != "on" && words[1] != "off")
-        || !ReadCursor(words[2], read) || !ReadHex(words[3], read.cells, LCD_CELLS)
-        || !ReadHex(words[4], read.cgram, LCD_CGRAM_SIZE))
+    const bool two = LcdGeometryControllers(geometry) == 2;
+    std::string_view words[9];
+    PanelView read;
+    read.SetGeometry(geometry);
+    read.glass = true;
+    const size_t count = two ? 9 : 6;
+    if (!SplitWords(line, words, count) || words[0] != "panel" || (words[1] != "lit" && words[1] != "dark")
+        || !ReadHex(words[2], read.cells, LcdGeometryCells(geometry)) || !ReadController(words + 3, geometry, read)
+        || (two && !ReadController(words + 6, geometry, read.second)))
         return false;
-    read.displayOn = words[1] == "on";
+    read.lit = words[1] == "lit";
     panel = read;
     return true;
 }

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "lcd/lcd_panel.h"
-#include "module/lcd_controller.h"
+#include "module/lcd_geometry.h"
+#include "scenario/device.h"
 
 /** The chip as the host last reported it. */
 struct ChipStatus {
@@ -19,29 +19,16 @@ struct ChipStatus {
     uint32_t dropKind = 0;
     uint32_t dropCode = 0;
     uint64_t dropNs = 0; /* when the first of them came */
+    TimingFaults timing; /* what the module's pins did too fast */
 };
 
-/** What the module shows. */
-struct ChipPanel {
-    uint8_t cells[LCD_CELLS] = {};
-    bool displayOn = false;
-    uint8_t cgram[LCD_CGRAM_SIZE] = {};
-    bool cursorShown = false; /* the underline or the blink is on, at cursorCol, cursorRow */
-    uint8_t cursorCol = 0;
-    uint8_t cursorRow = 0;
-    bool underline = false;
-    bool blink = false;
-
-    bool operator==(const ChipPanel& other) const;
-    bool operator!=(const ChipPanel& other) const { return !(*this == other); }
-};
-
-/** "state T STATE RESETS DROPS KIND CODE AT" into status; false, status
-    untouched, for any other line. */
+/** "state T STATE RESETS DROPS KIND CODE AT FAULTS FKIND FNS FAT" into
+    status; false, status untouched, for any other line. */
 bool ParseStateLine(const std::string& line, ChipStatus& status);
 
-/** "panel DISPLAY CURSOR CELLS CGRAM" into panel; false, panel untouched,
-    for any other line. */
-bool ParsePanelLine(const std::string& line, ChipPanel& panel);
+/** "panel LIGHT CELLS DISPLAY CURSOR CGRAM [DISPLAY CURSOR CGRAM]" of a
+    module of geometry (the second controller's for a 40x4) into panel, a
+    module's glass; false, panel untouched, for any other line. */
+bool ParsePanelLine(const std::string& line, const LcdGeometry& geometry, PanelView& panel);
 
 #endif

@@ -3,14 +3,17 @@
 // way per command, so a session can be typed by hand.
 //
 // Started as: brellix-simavr --chip FILE.elf [--wiring NAME|LINE] [--mhz N]
-// NAME one of CHIP_WIRINGS, LINE a wiring as FormatChipWiring writes it
-// (chip_wiring.h: "bus=4 reference=5000 rs=PB0 ... plus=adc0:500 ..."). The
-// host answers "ready MHZ NAME" (or "ready MHZ described") once the ELF is
-// loaded, or writes one line on stderr and exits 2 (an unreadable ELF, a
-// bad argument, a wiring it cannot build).
+// [--size COLSxROWS] [--strict] NAME one of CHIP_WIRINGS, LINE a wiring as
+// FormatChipWiring writes it (chip_wiring.h: "bus=4 reference=5000 rs=PB0
+// ... plus=adc0:500 ..."); --size the module's size (16x2, 20x4, ...) over
+// the wiring's display; --strict: run and wait stop at an access the module
+// drops or a write whose timing it cannot take. The host answers "ready MHZ NAME" (or "ready MHZ
+// described") once the ELF is loaded, or writes one line on stderr and exits
+// 2 (an unreadable ELF, a bad argument, a wiring it cannot build).
 //
 // Runner to host, one command a line:
-//   run NS           run the chip NS nanoseconds of its own time
+//   run NS           run the chip NS nanoseconds of its own time (at least:
+//                    its time moves by whole cycles)
 //   wait NS          run until the panel shows something else, at most NS ns
 //   key NAME down    hold a key (plus, minus, switch, ok, cancel; error if
 //                    the wiring leaves it out)
@@ -18,19 +21,25 @@
 //   panel            what the module shows
 //   quit             end the host (so does the end of its input)
 // Host to runner, one line a command:
-//   state T STATE RESETS DROPS KIND CODE AT
+//   state T STATE RESETS DROPS KIND CODE AT FAULTS FKIND FNS FAT
 //       after run, wait and key: T the chip time in ns; STATE running,
 //       crashed, asleep (sleeping with interrupts off) or reset-loop; RESETS
 //       how often the chip went back to its reset vector; DROPS the accesses
 //       the module dropped while busy, and of the first of them its KIND
-//       (0 instruction, 1 data write, 2 data read), CODE and time AT in ns
-//   panel DISPLAY CURSOR CELLS CGRAM
-//       DISPLAY on or off; CURSOR COL,ROW,KIND (KIND u the underline, b
-//       the blinking block, ub both; the blink's phase counts from the
-//       module's power-on, CHIP_STARTUP_MS before chip time 0) or -
-//       (neither on, or not on the glass); CELLS 64 hex digits, the 32 codes the glass shows, row 0
-//       first (0x20 where the module shows nothing); CGRAM 128 hex digits,
-//       the module's 64 bytes of glyph RAM
+//       (0 instruction, 1 data write, 2 data read), CODE and time AT in ns;
+//       FAULTS the writes whose timing the module could not take, and of the
+//       first its FKIND (1 an E pulse too short, FNS its width; 2 data or RS
+//       changed FNS ns before E fell, too late; 3 FNS ns after it, too soon)
+//       and time FAT in ns
+//   panel LIGHT CELLS DISPLAY CURSOR CGRAM [DISPLAY CURSOR CGRAM]
+//       LIGHT lit or dark, the backlight; CELLS two hex digits for each cell
+//       the glass has (COLS x ROWS), row 0 first, the codes it shows (0x20
+//       where the module shows nothing); then for each controller (two for a
+//       40x4, its second the rows 2 and 3): DISPLAY on or off; CURSOR
+//       COL,ROW,KIND on the glass (KIND u the underline, b the blinking
+//       block, ub both; the blink's phase counts from the module's power-on,
+//       CHIP_STARTUP_MS before chip time 0) or - (neither on, or not on the
+//       glass); CGRAM 128 hex digits, its 64 bytes of glyph RAM
 //   error TEXT       a line the host did not understand
 // Once the chip is no longer running, run and wait return at once and the
 // state stays. The chip's time never goes back. Chip time 0 is the chip's
@@ -48,7 +57,7 @@ enum : uint32_t {
     CHIP_RESET_LOOP_COUNT = 3, /* this many resets ... */
     CHIP_RESET_LOOP_MS = 1000, /* ... within this much chip time are a loop */
     CHIP_KEY_PRESS_MS = 100,   /* press: held this long, then released this long */
-    CHIP_PANEL_LINE_MAX = 256, /* the longest line the host writes */
+    CHIP_PANEL_LINE_MAX = 256, /* the longest command the host reads */
     /* How long a board holds its chip in reset after power-on before the
        first instruction (about this on an Uno, as its fuses set it): the
        module's own power-on reset is over by then. */

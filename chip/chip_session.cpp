@@ -102,7 +102,13 @@ bool ChipSession::Start(const ChipOptions& options)
         m_failure = std::string("cannot start the chip host: ") + std::strerror(errno);
         return false;
     }
-    std::vector<std::string> args = {options.host, "--chip", options.elf, "--mhz", std::to_string(options.mhz)};
+    char size[LCD_GEOMETRY_NAME_MAX];
+    LcdGeometryName(options.display, size);
+    m_display = options.display;
+    std::vector<std::string> args
+        = {options.host, "--chip", options.elf, "--mhz", std::to_string(options.mhz), "--size", size};
+    if (options.strict)
+        args.emplace_back("--strict");
     if (!options.wiring.empty()) {
         args.emplace_back("--wiring");
         args.push_back(options.wiring);
@@ -224,12 +230,12 @@ bool ChipSession::Key(const char* name, bool down)
     return AskState(std::string("key ") + name + (down ? " down" : " up"));
 }
 
-bool ChipSession::ReadPanel(ChipPanel& panel)
+bool ChipSession::ReadPanel(PanelView& panel)
 {
     std::string reply;
     if (!Ask("panel", reply))
         return false;
-    if (!ParsePanelLine(reply, panel)) {
+    if (!ParsePanelLine(reply, m_display, panel)) {
         m_failure = "the chip host answered '" + reply + "' to 'panel'";
         Stop();
         return false;

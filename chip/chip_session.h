@@ -22,7 +22,9 @@ struct ChipOptions {
     std::string elf;    /* the firmware */
     std::string wiring; /* empty: the host's default */
     uint32_t mhz = 16;
-    double timeout = 60; /* real seconds until the deadline (Allow moves it) */
+    double timeout = 60;                     /* real seconds until the deadline (Allow moves it) */
+    LcdGeometry display = LCD_GEOMETRY_16X2; /* the module's size, over the wiring's */
+    bool strict = false;                     /* the host stops at the bus's first fault */
 };
 
 /** What stopped the chip, with its time ("the firmware crashed at
@@ -50,7 +52,10 @@ public:
     bool Run(uint64_t ns, bool untilChange);
     /** Hold (down) or let go of a key by its name. */
     bool Key(const char* name, bool down);
-    bool ReadPanel(ChipPanel& panel);
+    /** What the module shows, a glass of the session's size. */
+    bool ReadPanel(PanelView& panel);
+    /** The module's size the host was started with. */
+    const LcdGeometry& Display() const { return m_display; }
 
     const ChipStatus& Status() const { return m_status; }
     /** Why the last call failed: the host ended, or could not start. */
@@ -69,6 +74,7 @@ private:
     std::string m_buffer; /* read past the last line */
     std::chrono::steady_clock::time_point m_deadline;
     ChipStatus m_status;
+    LcdGeometry m_display = LCD_GEOMETRY_16X2;
     std::string m_failure;
     bool m_timedOut = false;
 };

@@ -13,7 +13,7 @@
 namespace {
 
 const char* const SIGNAL_NAMES[CHIP_SIGNAL_COUNT]
-    = {"rs", "rw", "e", "backlight", "d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"};
+    = {"rs", "rw", "e", "backlight", "d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7", "e2"};
 const char* const BUS_NAMES[CHIP_BUS_COUNT] = {"4", "8", "i2c"};
 
 /* A wiring's keys are the pad's, in its order: ChipKey indexes PAD_KEYS. */
@@ -68,9 +68,17 @@ const char* const LADDER_NAMES[CHIP_ADC_CHANNELS] = {"the ladder on ADC0", "the 
 bool CheckParallel(const ChipWiring& wiring, PinClaims& claims, ChipWiringFault& fault)
 {
     const bool eight = wiring.bus == CHIP_BUS_8BIT;
+    const bool twoControllers = LcdGeometryControllers(wiring.display) == 2;
+    if (twoControllers && wiring.pins[CHIP_E2] == CHIP_NONE)
+        return Say(fault, CHIP_ITEM_DISPLAY,
+            "no pin for e2: a 40x4 module has two controllers, e for rows 0 and 1, e2 for rows 2 and 3");
+    if (!twoControllers && wiring.pins[CHIP_E2] != CHIP_NONE)
+        return Say(fault, CHIP_ITEM_SIGNAL + CHIP_E2, "e2: only a 40x4 module has a second controller to enable");
     for (uint8_t s = 0; s < CHIP_SIGNAL_COUNT; ++s) {
         const uint8_t pin = wiring.pins[s];
         const bool low = s >= CHIP_D0 && s < CHIP_D0 + 4;
+        if (s == CHIP_E2 && pin == CHIP_NONE)
+            continue;
         if (pin == CHIP_NONE) {
             if (s == CHIP_RS || s == CHIP_E || (s >= CHIP_D0 && (eight || !low)))
                 return Say(fault, CHIP_ITEM_WHOLE, "no pin for %s: the module's %s must be wired", SIGNAL_NAMES[s],
@@ -88,6 +96,9 @@ bool CheckParallel(const ChipWiring& wiring, PinClaims& claims, ChipWiringFault&
 
 bool CheckBackpack(const ChipWiring& wiring, PinClaims& claims, ChipWiringFault& fault)
 {
+    if (LcdGeometryControllers(wiring.display) == 2)
+        return Say(fault, CHIP_ITEM_DISPLAY,
+            "a 40x4 module needs two enables, e and e2, and a backpack has one: wire it to pins (bus: parallel-4)");
     for (uint8_t s = 0; s < CHIP_SIGNAL_COUNT; ++s)
         if (wiring.pins[s] != CHIP_NONE)
             return Say(fault, CHIP_ITEM_SIGNAL + s,
@@ -108,6 +119,8 @@ bool CheckBackpack(const ChipWiring& wiring, PinClaims& claims, ChipWiringFault&
         if (s >= CHIP_D0 && s < CHIP_D0 + 4)
             return Say(fault, CHIP_ITEM_SIGNAL + s, "%s: a backpack drives the module's 4-bit bus, d4-d7 only",
                 SIGNAL_NAMES[s]);
+        if (s == CHIP_E2)
+            return Say(fault, CHIP_ITEM_SIGNAL + s, "e2: a backpack drives one controller");
         if (seen[s]++ != 0)
             return Say(fault, CHIP_ITEM_SIGNAL + s, "%s is on two of the backpack's bits", SIGNAL_NAMES[s]);
     }
@@ -206,6 +219,11 @@ bool ParseToken(char* token, ChipWiring& wiring, ChipWiringFault& fault)
         wiring.address = static_cast<uint8_t>(number);
         return true;
     }
+    if (strcmp(token, "display") == 0) {
+        if (!ParseLcdGeometry(value, &wiring.display))
+            return Say(fault, CHIP_ITEM_DISPLAY, "display is one of %s, not '%s'", g_lcdGeometryNames, value);
+        return true;
+    }
     if (strcmp(token, "reference") == 0) {
         if (!Number(value, 65535, number))
             return Say(fault, CHIP_ITEM_REFERENCE, "reference is in mV, not '%s'", value);
@@ -290,6 +308,10 @@ void FormatChipWiring(const ChipWiring& wiring, char* text, size_t size)
     add("bus=%s", BUS_NAMES[wiring.bus < CHIP_BUS_COUNT ? wiring.bus : 0], "");
     snprintf(number, sizeof number, "%u", wiring.referenceMv);
     add(" reference=%s", number, "");
+    char display[LCD_GEOMETRY_NAME_MAX];
+    LcdGeometryName(wiring.display, display);
+    if (!LcdGeometrySame(wiring.display, LCD_GEOMETRY_16X2))
+        add(" display=%s", display, "");
     for (uint8_t s = 0; s < CHIP_SIGNAL_COUNT; ++s) {
         char pin[4];
         ChipPinName(wiring.pins[s], pin);

@@ -12,6 +12,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "module/lcd_geometry.h"
+
 enum ChipKey : uint8_t { CHIP_KEY_PLUS, CHIP_KEY_MINUS, CHIP_KEY_SWITCH, CHIP_KEY_OK, CHIP_KEY_CANCEL, CHIP_KEY_COUNT };
 
 enum ChipBus : uint8_t { CHIP_BUS_4BIT, CHIP_BUS_8BIT, CHIP_BUS_I2C, CHIP_BUS_COUNT };
@@ -24,6 +26,7 @@ enum ChipSignal : uint8_t {
     CHIP_LIGHT,
     CHIP_D0,
     CHIP_D7 = CHIP_D0 + 7,
+    CHIP_E2, /* a 40x4's second controller, rows 2 and 3 */
     CHIP_SIGNAL_COUNT,
 };
 
@@ -45,13 +48,15 @@ struct ChipKeyWire {
 
 struct ChipWiring {
     uint8_t bus = CHIP_BUS_4BIT;
-    uint8_t pins[CHIP_SIGNAL_COUNT] = {CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE,
-        CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE}; /* parallel: each signal's pin; rw none: tied low */
-    uint8_t address = 0;                                        /* I2C: the backpack's 7-bit address */
+    uint8_t pins[CHIP_SIGNAL_COUNT]
+        = {CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE,
+            CHIP_NONE, CHIP_NONE, CHIP_NONE}; /* parallel: each signal's pin; rw none: tied low */
+    uint8_t address = 0;                      /* I2C: the backpack's 7-bit address */
     uint8_t bits[8] = {CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE,
         CHIP_NONE};              /* I2C: the signal on P0-P7 */
     uint16_t referenceMv = 5000; /* AVcc: a ladder with no key held reads this */
     ChipKeyWire keys[CHIP_KEY_COUNT];
+    LcdGeometry display = LCD_GEOMETRY_16X2; /* the module's size */
 };
 
 /** What a fault is about, so the runner can place it in the file: one of
@@ -61,6 +66,7 @@ enum : uint8_t {
     CHIP_ITEM_BUS,
     CHIP_ITEM_ADDRESS,
     CHIP_ITEM_REFERENCE,
+    CHIP_ITEM_DISPLAY,
     CHIP_ITEM_SIGNAL,
     CHIP_ITEM_KEY = CHIP_ITEM_SIGNAL + CHIP_SIGNAL_COUNT,
 };
@@ -88,7 +94,7 @@ bool ParseChipWiring(const char* text, ChipWiring& wiring, ChipWiringFault& faul
 bool ChipPinOf(const char* name, uint8_t& pin, ChipWiringFault& fault);
 /** A pin's name, "PB0", into a buffer of 4. */
 void ChipPinName(uint8_t pin, char name[4]);
-/** A signal by its name (rs, rw, e, backlight, d0-d7); CHIP_NONE for none. */
+/** A signal by its name (rs, rw, e, e2, backlight, d0-d7); CHIP_NONE for none. */
 uint8_t ChipSignalOf(const char* name);
 const char* ChipSignalName(uint8_t signal);
 /** The key a name stands for (plus, minus, switch, ok, cancel, or up, down,

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const TOP_PARTS = "bus, pins, address, bits, keys and reference";
+const char* const TOP_PARTS = "bus, display, pins, address, bits, keys and reference";
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
@@ -62,6 +62,8 @@ public:
                 ReadKeys();
             else if (name == "reference")
                 ReadReference();
+            else if (name == "display")
+                ReadDisplay();
             else
                 Fail(key, "no part of a wiring is named " + Quoted(name) + ": a wiring file has " + TOP_PARTS);
         }
@@ -112,6 +114,15 @@ private:
         else
             Fail(value, "bus is parallel-4, parallel-8 or i2c, not " + Describe(value));
         return true;
+    }
+
+    /* display: 20x4 */
+    void ReadDisplay()
+    {
+        const yaml_event_t& value = Scalar("display is the module's size, as 16x2 or 20x4");
+        Place(CHIP_ITEM_DISPLAY, value.start_mark);
+        if (!ParseLcdGeometry(std::string(Text(value)).c_str(), &m_wiring->display))
+            Fail(value, "display is one of " + std::string(g_lcdGeometryNames) + ", not " + Describe(value));
     }
 
     uint8_t Pin(const yaml_event_t& value)
@@ -328,8 +339,9 @@ bool CheckWiringName(const std::string& value, std::string& error)
     return false;
 }
 
-bool ResolveChipWiring(const std::string& value, std::string& hostWiring, std::string& error)
+bool ResolveChipWiring(const std::string& value, std::string& hostWiring, LcdGeometry& display, std::string& error)
 {
+    display = LCD_GEOMETRY_16X2;
     if (!IsWiringFile(value)) {
         hostWiring = value;
         return value.empty() || CheckWiringName(value, error);
@@ -344,6 +356,7 @@ bool ResolveChipWiring(const std::string& value, std::string& hostWiring, std::s
         char line[512];
         FormatChipWiring(wiring, line, sizeof line);
         hostWiring = line;
+        display = wiring.display;
         return true;
     }
     error = FormatFault(value, fault);

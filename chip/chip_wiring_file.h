@@ -24,8 +24,9 @@ bool CheckWiringName(const std::string& value, std::string& error);
 bool ParseWiringFile(const std::string& text, ChipWiring& wiring, ScenarioFault& fault);
 
 /** --wiring's value (empty: the default) as the chip host's --wiring: a
-    name as it is (checked), a file read and written as one line. False with error,
+    name as it is (checked), a file read and written as one line; display
+    the module's size it gives (a named wiring's is 16x2). False with error,
     "FILE:LINE:COL: what is wrong" for a file. */
-bool ResolveChipWiring(const std::string& value, std::string& hostWiring, std::string& error);
+bool ResolveChipWiring(const std::string& value, std::string& hostWiring, LcdGeometry& display, std::string& error);
 
 #endif

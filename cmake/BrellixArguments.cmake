@@ -12,7 +12,8 @@ include_guard(GLOBAL)
 # caller's ${scenarios} may hold none. A macro, so that PARSE_ARGV reads the
 # calling function's own arguments, "" and ';' kept.
 macro(brellix_parse_arguments prefix where first one_value multi_value may_be_empty)
-    cmake_parse_arguments(PARSE_ARGV ${first} ${prefix} "" "${one_value}" "${multi_value}")
+    # The words after may_be_empty are keywords of their own, with no value.
+    cmake_parse_arguments(PARSE_ARGV ${first} ${prefix} "${ARGN}" "${one_value}" "${multi_value}")
     # The one-value keywords again as lists: given "", a list is defined though empty.
     cmake_parse_arguments(PARSE_ARGV ${first} _brellix_given "" "" "${one_value}")
     _brellix_refuse_keywords(${prefix} "${where}" "${one_value}" "${may_be_empty}")

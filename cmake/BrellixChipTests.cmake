@@ -9,6 +9,12 @@
 #                                     i2c-0x3f, or a wiring file (relative to
 #                                     the calling CMakeLists.txt's folder)
 #       [MHZ <1-32>]                  the chip's clock (default 16)
+#       [SIZE <cols>x<rows>]          the module's size over the wiring's:
+#                                     8x1, 8x2, 16x1, 16x1-split, 16x2 (the
+#                                     default), 16x4, 20x1, 20x2, 20x4, 24x2,
+#                                     40x1, 40x2 or 40x4
+#       [STRICT]                      an access the module drops as busy or a
+#                                     write too fast for it fails the test
 #       SCENARIOS <files or dirs...>) a folder gives its .yaml and .yml files,
 #                                     found when configuring
 #
@@ -23,7 +29,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/BrellixArguments.cmake)
 
 function(brellix_add_chip_tests name)
     set(where "brellix_add_chip_tests(${name})")
-    brellix_parse_arguments(ARG "${where}" 1 "ELF;WIRING;MHZ" "SCENARIOS" "")
+    brellix_parse_arguments(ARG "${where}" 1 "ELF;WIRING;MHZ;SIZE" "SCENARIOS" "" STRICT)
     if(NOT DEFINED ARG_ELF)
         message(FATAL_ERROR "${where}: ELF names no file: the firmware as its toolchain links it")
     endif()
@@ -58,6 +64,17 @@ function(brellix_add_chip_tests name)
             message(FATAL_ERROR "${where}: MHZ is the chip's clock in MHz, 1-32, not '${ARG_MHZ}'")
         endif()
         list(APPEND options "--mhz=${ARG_MHZ}")
+    endif()
+    if(DEFINED ARG_SIZE)
+        set(sizes 8x1 8x2 16x1 16x1-split 16x2 16x4 20x1 20x2 20x4 24x2 40x1 40x2 40x4)
+        if(NOT ARG_SIZE IN_LIST sizes)
+            list(JOIN sizes ", " sizes)
+            message(FATAL_ERROR "${where}: SIZE is one of ${sizes}, not '${ARG_SIZE}'")
+        endif()
+        list(APPEND options "--size=${ARG_SIZE}")
+    endif()
+    if(ARG_STRICT)
+        list(APPEND options "--strict")
     endif()
 
     brellix_scenario_paths("${where}" ARG_SCENARIOS files FOLDERS)

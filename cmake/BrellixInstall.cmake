@@ -46,6 +46,7 @@ install(DIRECTORY host/ DESTINATION ${_brellix_root}/host FILES_MATCHING PATTERN
 install(DIRECTORY target/ DESTINATION ${_brellix_root}/target)
 # The module model, which the chip host in tools/simavr/ compiles again.
 install(FILES module/lcd_controller.h module/lcd_controller.cpp module/lcd_bus.cpp module/lcd_view.cpp
+    module/lcd_geometry.h module/lcd_geometry.cpp module/lcd_glass.h module/lcd_glass.cpp
     DESTINATION ${_brellix_root}/module)
 install(FILES web/web_panel.cpp web/page_tables.cpp web/page.html.in web/page.js web/page.css web/make_page.cmake
     DESTINATION ${_brellix_root}/web)

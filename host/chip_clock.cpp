@@ -162,10 +162,11 @@ void CChipClock::Draw(const PanelView& panel)
     m_panel = panel;
     m_drawn = true;
     m_blinkPhase = ChipBlinkPhase(NowNs());
-    LcdController lcd;
-    ChipGlass(panel, LcdRomOf(m_look.rom), lcd);
+    LcdController lcd[2];
+    LcdGlass shown;
+    ChipGlass(panel, LcdRomOf(m_look.rom), lcd, shown);
     if (CModuleGlass* glass = m_dlg.Glass())
-        glass->ShowChip(lcd, NowNs(), panel.cells);
+        glass->ShowChip(shown, NowNs(), panel.cells);
 }
 
 bool CChipClock::Heard(bool ok)
@@ -179,9 +180,9 @@ bool CChipClock::Heard(bool ok)
     const std::string why = m_session->TimedOut()
         ? "the chip host did not answer within " + std::to_string(static_cast<int>(ANSWER_SECONDS)) + " s"
         : m_device->Failure();
-    ChipPanel last; /* the glass as the chip left it, while its host is there to say */
+    PanelView last; /* the glass as the chip left it, while its host is there to say */
     if (!m_session->TimedOut() && m_session->ReadPanel(last))
-        Draw(ViewOf(last));
+        Draw(last);
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, OneLine(why).c_str());
     /* Keys still down were held until the chip stopped: a recording keeps
        them, so its replay presses them too. */

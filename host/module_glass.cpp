@@ -27,11 +27,12 @@ QRect CellRect(uint8_t col, uint8_t row)
 CModuleGlass::CModuleGlass(const PanelLookChoice& look, QWidget* parent)
     : QWidget(parent)
     , m_scheme(look.scheme)
-    , m_image(LCD_LOOK_WIDTH, LCD_LOOK_HEIGHT, QImage::Format_ARGB32)
+    , m_display(look.display)
+    , m_image(LcdLookWidthOf(look.display), LcdLookHeightOf(look.display), QImage::Format_ARGB32)
 {
     setObjectName(QStringLiteral("moduleGlass"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFixedSize(LCD_LOOK_WIDTH, LCD_LOOK_HEIGHT);
+    setFixedSize(m_image.size());
     m_since.start();
     ModulePanelInit(&m_panel, LcdRomOf(look.rom), &CModuleGlass::Changed, this);
     g_panelGlyphForward = {ModulePanelForwardGlyph, &m_panel};
@@ -71,12 +72,14 @@ void CModuleGlass::Changed(void* ctx, uint8_t col, uint8_t row)
     self->ArmBlink();
 }
 
-void CModuleGlass::ShowChip(const LcdController& lcd, uint64_t nowNs, const uint8_t* cells)
+void CModuleGlass::ShowChip(const LcdGlass& glass, uint64_t nowNs, const uint8_t* cells)
 {
     m_blink.stop(); /* the chip's own time decides the blink */
-    std::copy(cells, cells + LCD_CELLS, m_panel.m_lcdText);
+    m_chipCells.assign(reinterpret_cast<const char*>(cells), LcdGeometryCells(glass.geometry));
+    if (LcdGeometrySame(glass.geometry, LCD_GEOMETRY_16X2)) /* the panel's text is a 16x2's */
+        std::copy(cells, cells + LCD_CELLS, m_panel.m_lcdText);
     const auto stride = static_cast<uint32_t>(m_image.bytesPerLine() / 4);
-    LcdLookRender(lcd, nowNs, m_scheme, reinterpret_cast<uint32_t*>(m_image.bits()), stride);
+    LcdLookRenderGlass(glass, nowNs, m_scheme, reinterpret_cast<uint32_t*>(m_image.bits()), stride);
     update();
 }
 

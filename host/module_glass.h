@@ -1,6 +1,7 @@
 // The panel area in the module look: a ModulePanel (the firmware drives the
 // controller model through the 4-bit driver) shown as LcdLookRender draws it,
-// 395x83 logical pixels, each image pixel a DPR x DPR block on the screen.
+// 395x83 logical pixels, each image pixel a DPR x DPR block on the screen; or
+// a chip's module of any size, drawn from its host's panel line.
 #ifndef BRELLIX_MODULE_GLASS_H
 #define BRELLIX_MODULE_GLASS_H
 
@@ -10,15 +11,18 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <string>
 
 #include "module/lcd_look.h"
 #include "module/module_panel.h"
 
-/** The window's look: --look, --rom and --colors over the firmware's. */
+/** The window's look: --look, --rom and --colors over the firmware's, and
+    the module's size (a chip's may be any; an engine firmware's is 16x2). */
 struct PanelLookChoice {
     LcdLook look = LCD_LOOK_CLASSIC;
     LcdRomChoice rom = LCD_ROM_A00;
     LcdScheme scheme = LCD_SCHEME_YELLOW_GREEN;
+    LcdGeometry display = LCD_GEOMETRY_16X2;
 };
 
 class CModuleGlass : public QWidget {
@@ -35,10 +39,14 @@ public:
     const ModulePanel& Panel() const { return m_panel; }
     /** The glass as last drawn, LCD_LOOK_WIDTH x LCD_LOOK_HEIGHT, ARGB32. */
     const QImage& Image() const { return m_image; }
-    /** Show a module driven elsewhere (a chip's, through its host) as lcd
-        shows it at nowNs, its 32 codes cells becoming the panel's text
-        (what Ctrl+C and a recording's expect-lcd take). */
-    void ShowChip(const LcdController& lcd, uint64_t nowNs, const uint8_t* cells);
+    /** Show a module driven elsewhere (a chip's, through its host, of the
+        look's size) as glass shows it at nowNs; its cells become what
+        Ctrl+C and a recording's expect-lcd take (ChipCells). */
+    void ShowChip(const LcdGlass& glass, uint64_t nowNs, const uint8_t* cells);
+    /** The codes a chip's module showed last, row by row. */
+    const std::string& ChipCells() const { return m_chipCells; }
+    /** The module's size. */
+    const LcdGeometry& Display() const { return m_display; }
     /** Whether the blink timer runs: only while the cursor blinks. */
     bool IsBlinking() const { return m_blink.isActive(); }
 
@@ -56,6 +64,8 @@ private:
 
     ModulePanel m_panel{};
     LcdScheme m_scheme;
+    LcdGeometry m_display;
+    std::string m_chipCells;
     QImage m_image;
     QElapsedTimer m_since;
     QBasicTimer m_blink;

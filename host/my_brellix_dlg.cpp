@@ -66,13 +66,16 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent, const PanelLookChoice& look, bool 
     /* The module's glass is wider than the classic frame: the window grows
        around it and the keys move along to stay centred below it. */
     int keyShift = 0;
+    int keyDrop = 0; /* a glass taller than the 16x2's pushes the keys down */
     if (look.look == LCD_LOOK_MODULE) {
         const int margin = LcdAreaRect().top();
-        const int width = qMax(DluToPixelsX(185), LCD_LOOK_WIDTH + 2 * margin);
+        const int glassWidth = LcdLookWidthOf(look.display);
+        const int width = qMax(DluToPixelsX(185), glassWidth + 2 * margin);
         keyShift = (width - DluToPixelsX(185)) / 2;
+        keyDrop = LcdLookHeightOf(look.display) - LCD_LOOK_HEIGHT;
         m_glass = new CModuleGlass(look, this);
-        m_glass->move((width - LCD_LOOK_WIDTH) / 2, margin);
-        setFixedSize(width, DluToPixelsY(165));
+        m_glass->move((width - glassWidth) / 2, margin);
+        setFixedSize(width, DluToPixelsY(165) + keyDrop);
     } else {
         setFixedSize(DluToPixelsX(185), DluToPixelsY(165));
     }
@@ -82,7 +85,7 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent, const PanelLookChoice& look, bool 
     for (const KeyButton& key : kKeyButtons) {
         auto* button = new QPushButton(QString::fromUtf8(g_keyLabels[key.key]), this);
         button->setObjectName(QLatin1String(key.objectName));
-        button->setGeometry(key.rect.translated(keyShift, 0));
+        button->setGeometry(key.rect.translated(keyShift, keyDrop));
         const QString hint = QStringLiteral("%1 (shortcut %2)")
                                  .arg(QLatin1String(PAD_KEYS[key.key].name), QKeySequence(key.shortcut).toString());
         button->setToolTip(hint);
@@ -203,6 +206,12 @@ void CMyBrellixDlg::SetClockExternal(bool external)
 
 QString CMyBrellixDlg::PanelStep() const
 {
+    if (m_chip && m_glass != nullptr) { /* a chip's module, of its own size */
+        const LcdGeometry& display = m_glass->Display();
+        std::string cells = m_glass->ChipCells();
+        cells.resize(LcdGeometryCells(display), ' ');
+        return QStringLiteral("- ") + QString::fromStdString(ExpectLcdStep(cells, display.cols));
+    }
     return QStringLiteral("- ")
         + QString::fromStdString(ExpectLcdStep({reinterpret_cast<const char*>(Panel().m_lcdText), LCD_CELLS}));
 }

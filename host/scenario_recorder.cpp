@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "chip/chip_protocol.h"
+#include "chip/chip_session.h"
 #include "chip_clock.h"
 #include "my_brellix_dlg.h"
 #include "scenario/cell_text.h"
@@ -74,6 +75,11 @@ void CScenarioRecorder::FollowChip(const CChipClock& chip, const ChipOptions& op
         m_replayOptions += QStringLiteral(" --wiring ") + QString::fromStdString(OneLine(options.wiring));
     if (options.mhz != CHIP_DEFAULT_MHZ)
         m_replayOptions += QStringLiteral(" --mhz %1").arg(options.mhz);
+    if (!LcdGeometrySame(options.display, LCD_GEOMETRY_16X2)) {
+        char size[LCD_GEOMETRY_NAME_MAX];
+        LcdGeometryName(options.display, size);
+        m_replayOptions += QStringLiteral(" --size ") + QLatin1String(size);
+    }
     connect(&chip, &CChipClock::keyHeld, this, &CScenarioRecorder::OnChipKey);
     connect(&chip, &CChipClock::stopped, this, &CScenarioRecorder::OnChipStopped);
 }

@@ -137,8 +137,12 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
         QStringLiteral("NAME|FILE"));
     const QCommandLineOption mhzOption(
         QStringLiteral("mhz"), QStringLiteral("With --avr: the chip's clock, 1-32 MHz (16)."), QStringLiteral("N"));
-    parser.addOptions(
-        {record, play, speed, exitAtEnd, lookOption, romOption, colorsOption, avrOption, wiringOption, mhzOption});
+    const QCommandLineOption sizeOption(QStringLiteral("size"),
+        QStringLiteral("With --avr: the module's size, over the wiring's (%1; 16x2).")
+            .arg(QLatin1String(g_lcdGeometryNames)),
+        QStringLiteral("COLSxROWS"));
+    parser.addOptions({record, play, speed, exitAtEnd, lookOption, romOption, colorsOption, avrOption, wiringOption,
+        mhzOption, sizeOption});
     if (!parser.parse(arguments))
         return Refuse(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
@@ -166,9 +170,13 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
     std::string chipError;
     const ChipArguments chip{parser.isSet(avrOption) ? RawValue(argc, argv, "avr") : std::string(),
         parser.value(wiringOption).toStdString(), parser.value(mhzOption).toStdString(),
-        parser.value(lookOption).toStdString()};
-    if (!CheckChipArguments(chip, options.chipOptions.mhz, chipError))
+        parser.value(lookOption).toStdString(), parser.value(sizeOption).toStdString()};
+    ChipChoices choices;
+    if (!CheckChipArguments(chip, choices, chipError))
         return Refuse(QString::fromStdString(chipError));
+    options.chipOptions.mhz = choices.mhz;
+    options.sized = choices.sized;
+    options.chipOptions.display = choices.size;
     if (parser.isSet(avrOption)) {
         /* A chip's module, not the firmware linked in: the look's own defaults. */
         options.look = PanelLookChoice{LCD_LOOK_MODULE, LCD_ROM_A00, LCD_SCHEME_YELLOW_GREEN};
@@ -199,33 +207,39 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
 {
     if (const std::optional<int> status = ReadOptions(argc, argv, options))
         return status;
+    const bool chip = !options.chipOptions.elf.empty();
+    ChipOptions hostOptions = options.chipOptions;
+    if (chip) {
+        std::string error;
+        /* The host gets a wiring file as its line of text; the recording
+           names the file as it was given. */
+        LcdGeometry display = LCD_GEOMETRY_16X2;
+        if (!CheckAvrElf(options.chipOptions.elf, error)
+            || !ResolveChipWiring(options.chipOptions.wiring, hostOptions.wiring, display, error)
+            || !FindChipHost(hostOptions.host, error))
+            return Say(error);
+        if (!options.sized)
+            options.chipOptions.display = hostOptions.display = display;
+        options.look.display = options.chipOptions.display;
+    }
     if (!options.playPath.isEmpty()) {
         auto scenario = std::make_shared<Scenario>();
         ScenarioFault fault;
         const std::string path = options.playPath.toStdString();
-        const bool chip = !options.chipOptions.elf.empty();
-        if (!LoadScenario(path, *scenario, fault) || (chip && !CheckChipSteps(*scenario, fault))
+        if (!LoadScenario(path, *scenario, fault, options.look.display) || (chip && !CheckChipSteps(*scenario, fault))
             || !CheckScreenshotFiles(*scenario, fault)) {
             std::fprintf(stderr, "%s\n", FormatFault(path, fault).c_str());
             return WORKBENCH_BAD;
         }
         options.scenario = std::move(scenario);
     }
-    if (!options.chipOptions.elf.empty()) {
-        std::string error;
-        /* The host gets a wiring file as its line of text; the recording
-           names the file as it was given. */
-        ChipOptions hostOptions = options.chipOptions;
-        if (!CheckAvrElf(options.chipOptions.elf, error)
-            || !ResolveChipWiring(options.chipOptions.wiring, hostOptions.wiring, error)
-            || !FindChipHost(hostOptions.host, error))
-            return Say(error);
+    if (chip) {
         hostOptions.timeout = 10; /* to be ready; the window then gives each command as long */
         /* Started now: a host that does not start is refused before any window. */
-        auto chip = std::make_shared<ChipSession>();
-        if (!chip->Start(hostOptions))
-            return Say(options.chipOptions.elf + ": " + chip->Failure());
-        options.chip = std::move(chip);
+        auto session = std::make_shared<ChipSession>();
+        if (!session->Start(hostOptions))
+            return Say(options.chipOptions.elf + ": " + session->Failure());
+        options.chip = std::move(session);
     }
     if (!options.recordPath.empty()) {
         // Find out now, not after a long session, that the file cannot or

@@ -35,8 +35,9 @@ struct WorkbenchOptions {
     PanelLookChoice look;
     /** The scenario of playPath, read and checked. */
     std::shared_ptr<const Scenario> scenario;
-    /** --avr FILE.elf, --wiring and --mhz: the chip host to start. */
+    /** --avr FILE.elf, --wiring, --mhz and --size: the chip host to start. */
     ChipOptions chipOptions;
+    bool sized = false; /* --size given: over the wiring's display */
     /** Its session, started and ready: the window is on a chip firmware. */
     std::shared_ptr<ChipSession> chip;
 };

@@ -21,8 +21,13 @@ enum : uint8_t {
     LCD_GLYPH_ROWS = 8,
 };
 
-/** Execution times at the nominal 270 kHz oscillator, and the power-on reset. */
+/** Execution times at the nominal 270 kHz oscillator, the power-on reset, and
+    the bus's shortest times at 5 V: E's pulse, data and RS settled before E
+    falls, and kept after it. */
 enum : uint32_t {
+    LCD_E_PULSE_MIN_NS = 230,
+    LCD_DATA_SETUP_MIN_NS = 80,
+    LCD_DATA_HOLD_MIN_NS = 10,
     LCD_EXEC_NS = 37000UL,             /* most instructions, data write and read */
     LCD_EXEC_HOME_NS = 1520000UL,      /* clear display, return home */
     LCD_POWER_ON_BUSY_NS = 10000000UL, /* internal reset after power-on */
@@ -90,10 +95,25 @@ struct LcdController {
         mode only D7-D4 carry data, high nibble first. */
     uint8_t DrivePins(bool rs, bool rw, bool e, uint8_t data, uint64_t nowNs);
 
+    /** The code shown at a place of a line, through the display shift:
+        position 0 is what the line's first column shows at no shift (a
+        module's geometry says which cell shows which place). */
+    uint8_t LineCode(uint8_t line, uint8_t position) const;
+    /** Whether a line is driven (one-line mode drives line 0). */
+    bool IsLineShown(uint8_t line) const { return m_twoLines || line == 0; }
+    /** The line and place the cursor is at, through the display shift;
+        false when the counter names CGRAM or no DDRAM cell. */
+    bool CursorPlace(uint8_t* line, uint8_t* position) const;
+    /** The 8 dot rows a place shows at nowNs: its glyph, the cursor's
+        underline on row 7, the blink block; nothing while the display is
+        off or the line is not driven. */
+    void PlaceDots(uint8_t line, uint8_t position, uint64_t nowNs, uint8_t rows[LCD_GLYPH_ROWS]) const;
+
+    /** The 16x2 glass, cell by cell, as the engine's panel is. */
     /** The code shown at a visible cell, through the display shift. */
     uint8_t CellCode(uint8_t col, uint8_t row) const;
     /** Whether a row of the glass is driven (one-line mode drives row 0). */
-    bool IsRowShown(uint8_t row) const { return m_twoLines || row == 0; }
+    bool IsRowShown(uint8_t row) const { return IsLineShown(row); }
     /** The visible cell under the cursor position; false when the counter
         names CGRAM or a DDRAM cell outside the 16-column window. */
     bool CursorCell(uint8_t* col, uint8_t* row) const;

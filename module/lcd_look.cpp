@@ -10,6 +10,11 @@ const LcdLookColors kSchemes[2] = {
     {0xFFA4C23AUL, 0xFF98B534UL, 0xFF1F2A10UL}, /* yellow-green: dark dots */
     {0xFF1C3FCCUL, 0xFF2A4DD8UL, 0xFFF0F4FFUL}, /* blue: white dots */
 };
+/* The same glasses with the backlight off: the dots still faintly there. */
+const LcdLookColors kDarkSchemes[2] = {
+    {0xFF4E5C1CUL, 0xFF48551AUL, 0xFF1A230DUL},
+    {0xFF0B1A52UL, 0xFF10205EUL, 0xFF56658CUL},
+};
 
 void Fill(uint32_t* pixels, uint32_t stride, uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint32_t color)
 {
@@ -33,20 +38,20 @@ const char* const g_lcdLookNames = "classic|module";
 const char* const g_lcdRomNames = "a00|a02";
 const char* const g_lcdSchemeNames = "yellow-green|blue";
 
-LcdLookColors LcdLookColorsOf(LcdScheme scheme)
+LcdLookColors LcdLookColorsOf(LcdScheme scheme, bool backlight)
 {
-    return kSchemes[scheme == LCD_SCHEME_BLUE ? 1 : 0];
+    return (backlight ? kSchemes : kDarkSchemes)[scheme == LCD_SCHEME_BLUE ? 1 : 0];
 }
 
-void LcdLookRenderCell(const LcdController& lcd, uint64_t nowNs, LcdScheme scheme, uint8_t col, uint8_t row,
+void LcdLookRenderGlassCell(const LcdGlass& glass, uint64_t nowNs, LcdScheme scheme, uint8_t col, uint8_t row,
     uint32_t* pixels, uint32_t stride)
 {
-    const LcdLookColors colors = LcdLookColorsOf(scheme);
+    const LcdLookColors colors = LcdLookColorsOf(scheme, glass.lit);
     const uint32_t left = LCD_LOOK_MARGIN + LCD_LOOK_CELL_STEP_X * uint32_t{col};
     const uint32_t top = LCD_LOOK_MARGIN + LCD_LOOK_CELL_STEP_Y * uint32_t{row};
     Fill(pixels, stride, left, top, LCD_LOOK_CELL_WIDTH, LCD_LOOK_CELL_HEIGHT, colors.background);
     uint8_t dots[LCD_GLYPH_ROWS];
-    lcd.CellDots(col, row, nowNs, dots);
+    LcdGlassCellDots(glass, col, row, nowNs, dots);
     for (uint32_t y = 0; y < LCD_GLYPH_ROWS; ++y) {
         for (uint32_t x = 0; x < 5; ++x) {
             const bool lit = (dots[y] & (0x10U >> x)) != 0; /* bit 4 is the leftmost column */
@@ -56,12 +61,24 @@ void LcdLookRenderCell(const LcdController& lcd, uint64_t nowNs, LcdScheme schem
     }
 }
 
+void LcdLookRenderCell(const LcdController& lcd, uint64_t nowNs, LcdScheme scheme, uint8_t col, uint8_t row,
+    uint32_t* pixels, uint32_t stride)
+{
+    LcdLookRenderGlassCell(LcdGlassOf(lcd), nowNs, scheme, col, row, pixels, stride);
+}
+
+void LcdLookRenderGlass(const LcdGlass& glass, uint64_t nowNs, LcdScheme scheme, uint32_t* pixels, uint32_t stride)
+{
+    Fill(pixels, stride, 0, 0, LcdLookWidthOf(glass.geometry), LcdLookHeightOf(glass.geometry),
+        LcdLookColorsOf(scheme, glass.lit).background);
+    for (uint8_t row = 0; row < glass.geometry.rows; ++row)
+        for (uint8_t col = 0; col < glass.geometry.cols; ++col)
+            LcdLookRenderGlassCell(glass, nowNs, scheme, col, row, pixels, stride);
+}
+
 void LcdLookRender(const LcdController& lcd, uint64_t nowNs, LcdScheme scheme, uint32_t* pixels, uint32_t stride)
 {
-    Fill(pixels, stride, 0, 0, LCD_LOOK_WIDTH, LCD_LOOK_HEIGHT, LcdLookColorsOf(scheme).background);
-    for (uint8_t row = 0; row < LCD_MODULE_ROWS; ++row)
-        for (uint8_t col = 0; col < LCD_MODULE_COLS; ++col)
-            LcdLookRenderCell(lcd, nowNs, scheme, col, row, pixels, stride);
+    LcdLookRenderGlass(LcdGlassOf(lcd), nowNs, scheme, pixels, stride);
 }
 
 LcdRomTable LcdRomOf(LcdRomChoice rom)

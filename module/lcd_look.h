@@ -9,9 +9,12 @@
 #include <stdint.h>
 
 #include "lcd_controller.h"
+#include "lcd_glass.h"
 
 /** The panel image: an 8-px margin; cell (c, r) has its top-left dot at
-    (8 + 24c, 8 + 36r); dot (x, y) of a cell is a 3x3 square at +(4x, 4y). */
+    (8 + 24c, 8 + 36r); dot (x, y) of a cell is a 3x3 square at +(4x, 4y).
+    LCD_LOOK_WIDTH x LCD_LOOK_HEIGHT is the 16x2 glass's image; a glass of
+    C columns and R rows is (24 C + 11) x (36 R + 11). */
 enum : uint16_t {
     LCD_LOOK_WIDTH = 395,
     LCD_LOOK_HEIGHT = 83,
@@ -39,12 +42,34 @@ struct LcdLookColors {
 };
 
 /** yellow-green: 0xFFA4C23A background, 0xFF98B534 unlit, 0xFF1F2A10 lit;
-    blue: 0xFF1C3FCC background, 0xFF2A4DD8 unlit, 0xFFF0F4FF lit. */
-LcdLookColors LcdLookColorsOf(LcdScheme scheme);
+    blue: 0xFF1C3FCC background, 0xFF2A4DD8 unlit, 0xFFF0F4FF lit. With
+    the backlight off (backlight false), the glass darker and its dots
+    fainter: yellow-green 0xFF4E5C1C, 0xFF48551A, 0xFF1A230D; blue
+    0xFF0B1A52, 0xFF10205E, 0xFF56658C. */
+LcdLookColors LcdLookColorsOf(LcdScheme scheme, bool backlight = true);
 
-/** Draw the whole panel (LCD_LOOK_WIDTH x LCD_LOOK_HEIGHT) at pixels, stride
-    pixels from one row to the next, as lcd shows it at nowNs (cursor,
-    blink, display off as CellDots says). */
+/** The image of a glass of geometry: (24 cols + 11) x (36 rows + 11). */
+inline uint16_t LcdLookWidthOf(const LcdGeometry& geometry)
+{
+    return static_cast<uint16_t>(
+        2U * LCD_LOOK_MARGIN + (geometry.cols - 1U) * LCD_LOOK_CELL_STEP_X + LCD_LOOK_CELL_WIDTH);
+}
+inline uint16_t LcdLookHeightOf(const LcdGeometry& geometry)
+{
+    return static_cast<uint16_t>(
+        2U * LCD_LOOK_MARGIN + (geometry.rows - 1U) * LCD_LOOK_CELL_STEP_Y + LCD_LOOK_CELL_HEIGHT);
+}
+
+/** Draw a whole glass (LcdLookWidthOf x LcdLookHeightOf its geometry) as it
+    shows at nowNs, lit or not as its backlight is. */
+void LcdLookRenderGlass(const LcdGlass& glass, uint64_t nowNs, LcdScheme scheme, uint32_t* pixels, uint32_t stride);
+/** Draw one cell's box of a glass at its place in the image at pixels. */
+void LcdLookRenderGlassCell(const LcdGlass& glass, uint64_t nowNs, LcdScheme scheme, uint8_t col, uint8_t row,
+    uint32_t* pixels, uint32_t stride);
+
+/** Draw the whole 16x2 panel (LCD_LOOK_WIDTH x LCD_LOOK_HEIGHT) at pixels,
+    stride pixels from one row to the next, as lcd shows it at nowNs
+    (cursor, blink, display off as CellDots says), lit. */
 void LcdLookRender(const LcdController& lcd, uint64_t nowNs, LcdScheme scheme, uint32_t* pixels, uint32_t stride);
 /** Draw one cell's LCD_LOOK_CELL_WIDTH x LCD_LOOK_CELL_HEIGHT box, at its
     place in the panel image whose top-left pixel is pixels. */

@@ -7,6 +7,8 @@ set(BRELLIX_MODULE_MODEL_SOURCES
     ${_brellix_module_dir}/lcd_controller.cpp
     ${_brellix_module_dir}/lcd_bus.cpp
     ${_brellix_module_dir}/lcd_view.cpp
+    ${_brellix_module_dir}/lcd_geometry.cpp
+    ${_brellix_module_dir}/lcd_glass.cpp
     ${_brellix_module_dir}/lcd_driver.cpp
     ${_brellix_module_dir}/lcd_model_bus.cpp
     ${_brellix_module_dir}/module_panel.cpp

@@ -17,13 +17,13 @@ char HexDigit(uint8_t nibble)
 
 } // namespace
 
-uint8_t PanelFrameLine(const uint8_t* text, uint8_t line, char* out)
+uint8_t PanelFrameLineOf(const uint8_t* text, uint8_t cols, uint8_t rows, uint8_t line, char* out)
 {
     uint8_t n = 0;
-    const bool border = line == 0 || line == PANEL_FRAME_LINES - 1;
+    const bool border = line == 0 || line == rows + 1;
     out[n++] = border ? '+' : '|';
-    for (uint8_t col = 0; col < LCD_COLS; ++col) {
-        const uint8_t ch = border ? uint8_t('-') : text[(line - 1) * LCD_COLS + col];
+    for (uint8_t col = 0; col < cols; ++col) {
+        const uint8_t ch = border ? uint8_t('-') : text[(line - 1) * cols + col];
         if (IsPlain(ch)) {
             out[n++] = static_cast<char>(ch);
         } else {
@@ -36,26 +36,37 @@ uint8_t PanelFrameLine(const uint8_t* text, uint8_t line, char* out)
     return n;
 }
 
-uint16_t PanelFrameNote(const uint8_t* text, char* out)
+uint16_t PanelFrameNoteOf(const uint8_t* text, uint8_t cols, uint8_t rows, char* out)
 {
     uint16_t n = 0;
-    for (uint8_t i = 0; i < LCD_CELLS; ++i) {
-        const uint8_t ch = text[i];
-        if (IsPlain(ch))
-            continue;
-        const uint8_t col = i & (LCD_COLS - 1);
-        out[n++] = ' ';
-        out[n++] = 'r';
-        out[n++] = static_cast<char>('0' + (i >> 4));
-        out[n++] = 'c';
-        out[n++] = static_cast<char>(col >= 10 ? '1' : '0');
-        out[n++] = static_cast<char>('0' + (col >= 10 ? col - 10 : col));
-        out[n++] = '=';
-        out[n++] = HexDigit(static_cast<uint8_t>(ch >> 4));
-        out[n++] = HexDigit(ch & 0x0F);
+    for (uint8_t row = 0; row < rows; ++row) {
+        for (uint8_t col = 0; col < cols; ++col) {
+            const uint8_t ch = text[row * cols + col];
+            if (IsPlain(ch))
+                continue;
+            out[n++] = ' ';
+            out[n++] = 'r';
+            out[n++] = static_cast<char>('0' + row);
+            out[n++] = 'c';
+            out[n++] = static_cast<char>('0' + col / 10);
+            out[n++] = static_cast<char>('0' + col % 10);
+            out[n++] = '=';
+            out[n++] = HexDigit(static_cast<uint8_t>(ch >> 4));
+            out[n++] = HexDigit(ch & 0x0F);
+        }
     }
     out[n] = '\0';
     return n;
+}
+
+uint8_t PanelFrameLine(const uint8_t* text, uint8_t line, char* out)
+{
+    return PanelFrameLineOf(text, LCD_COLS, LCD_ROWS, line, out);
+}
+
+uint16_t PanelFrameNote(const uint8_t* text, char* out)
+{
+    return PanelFrameNoteOf(text, LCD_COLS, LCD_ROWS, out);
 }
 
 void PanelFramePrint(const uint8_t* text, PanelWriteFn write)

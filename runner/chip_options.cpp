@@ -3,7 +3,8 @@
 
 #include "chip/chip_arguments.h"
 
-bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std::string& eventMode, std::string& error)
+bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std::string& size,
+    const std::string& eventMode, std::string& error)
 {
     if (!options.avr.empty() && !eventMode.empty()) {
         error = "--avr does not go with " + eventMode
@@ -11,5 +12,15 @@ bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std:
               "firmware is its own image";
         return false;
     }
-    return CheckChipArguments({options.avr, options.wiring, mhz, options.look}, options.mhz, error);
+    if (options.strict && options.avr.empty()) {
+        error = "--strict goes with --avr FILE.elf: it checks the timing a chip's pins give the module";
+        return false;
+    }
+    ChipChoices choices;
+    if (!CheckChipArguments({options.avr, options.wiring, mhz, options.look, size}, choices, error))
+        return false;
+    options.mhz = choices.mhz;
+    options.sized = choices.sized;
+    options.size = choices.size;
+    return true;
 }

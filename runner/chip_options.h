@@ -7,9 +7,11 @@
 
 #include "runner/options.h"
 
-/** Whether the chip options go together and with the others; mhz is
-    --mhz's text (empty when not given), eventMode --replay or --emit-events
-    when given. Sets options.mhz; false with the one-line error. */
-bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std::string& eventMode, std::string& error);
+/** Whether the chip options go together and with the others; mhz and size
+    are --mhz's and --size's texts (empty when not given), eventMode
+    --replay or --emit-events when given. Sets options.mhz and the size;
+    false with the one-line error. */
+bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std::string& size,
+    const std::string& eventMode, std::string& error);
 
 #endif

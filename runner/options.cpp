@@ -42,6 +42,7 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
 {
     std::string timeout;
     std::string mhz;
+    std::string size;
     std::string eventMode; /* --replay or --emit-events */
     bool onlyPaths = false;
     for (int i = 1; i < argc; ++i) {
@@ -78,6 +79,8 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
             options.trace = true;
         } else if (arg == "--trace-failed") {
             options.traceFailed = true;
+        } else if (arg == "--strict") {
+            options.strict = true;
         } else if (arg == "-q" || arg == "--quiet") {
             options.quiet = true;
         } else if (value("-k", options.select) || value("--junit", options.junit)
@@ -88,7 +91,8 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
                 error = "--color takes auto, always or never, not '" + options.color + "'";
                 return false;
             }
-        } else if (value("--avr", options.avr) || value("--wiring", options.wiring) || value("--mhz", mhz)) {
+        } else if (value("--avr", options.avr) || value("--wiring", options.wiring) || value("--mhz", mhz)
+            || value("--size", size)) {
             if (missing)
                 return false;
         } else if (value("--look", options.look) || value("--rom", options.rom) || value("--colors", options.colors)) {
@@ -114,7 +118,7 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
             return false;
         }
     }
-    if (!CheckChipOptions(options, mhz, eventMode, error))
+    if (!CheckChipOptions(options, mhz, size, eventMode, error))
         return false;
     if (!eventMode.empty()) {
         if (options.paths.size() != 1 || options.trace || options.traceFailed || options.quiet

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "module/lcd_geometry.h"
+
 struct RunnerOptions {
     enum class Mode : uint8_t { Run, Help, Version, Replay, EmitEvents };
     Mode mode = Mode::Run;
@@ -21,7 +23,10 @@ struct RunnerOptions {
     std::string avr;            /* --avr FILE.elf: a chip firmware instead of the one linked in */
     std::string wiring;         /* --wiring NAME, with --avr */
     uint32_t mhz = 0;           /* --mhz N, with --avr; 0: not given */
-    std::string look;           /* --look, --rom, --colors: empty for the firmware's default */
+    bool sized = false;         /* --size given, with --avr */
+    bool strict = false;        /* --strict, with --avr: a drop or a timing fault fails the scenario */
+    LcdGeometry size = LCD_GEOMETRY_16X2;
+    std::string look; /* --look, --rom, --colors: empty for the firmware's default */
     std::string rom;
     std::string colors;
     std::vector<std::string> paths;

@@ -35,6 +35,7 @@
 #include "scenario/scenario_paths.h"
 #include "scenario/scenario_run.h"
 #include "scenario/step_checks.h"
+#include "scenario/step_runner.h"
 
 namespace {
 
@@ -58,9 +59,10 @@ void ReportFault(const std::string& path, const ScenarioFault& fault)
 }
 
 struct Options : RunnerOptions {
-    bool colored = false;   /* the verdicts in colour: --color, NO_COLOR and the terminal */
-    std::string chipHost;   /* with --avr: the chip host found */
-    std::string chipWiring; /* with --avr: --wiring as the chip host takes it */
+    bool colored = false;                    /* the verdicts in colour: --color, NO_COLOR and the terminal */
+    std::string chipHost;                    /* with --avr: the chip host found */
+    std::string chipWiring;                  /* with --avr: --wiring as the chip host takes it */
+    LcdGeometry display = LCD_GEOMETRY_16X2; /* the module's size: --size over the wiring's, 16x2 for an engine */
     RunnerDefaults defaults;
 };
 
@@ -96,6 +98,8 @@ ChipOptions ChipRun(const Options& options)
     chip.wiring = options.chipWiring;
     chip.mhz = options.mhz;
     chip.timeout = options.timeout;
+    chip.display = options.display;
+    chip.strict = options.strict;
     return chip;
 }
 
@@ -123,8 +127,12 @@ public:
 
     RunResult Run(const Scenario& scenario, RunObserver& observer, const DeviceLines& lines = {}) const
     {
-        if (m_chip)
-            return RunChipScenario(scenario, ChipRun(m_options), ChipLook(m_options), m_options.artifacts, observer);
+        if (m_chip) {
+            StepRunnerOptions steps;
+            steps.artifacts = m_options.artifacts;
+            steps.strict = m_options.strict;
+            return RunChipScenario(scenario, ChipRun(m_options), ChipLook(m_options), steps, observer);
+        }
         /* Every file in a child, or one alone under the guard that starts
            the runner again isolated: a firmware that crashes, exits or never
            returns must not end or stall the runner. */
@@ -170,7 +178,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
         const auto start = std::chrono::steady_clock::now();
         Scenario scenario;
         ScenarioFault fault;
-        const bool loaded = LoadScenario(path, scenario, fault);
+        const bool loaded = LoadScenario(path, scenario, fault, options.display);
         if (loaded && !Selected(scenario, scenario.path, options.select)) {
             observers.ScenarioDeselected(scenario); /* not run: its golden images need not exist either */
             continue;
@@ -203,7 +211,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
    scenario file and golden image is an input, and the report written last
    must replace none of them. Reads the files once more to find their golden
    images; standard input is not read here. */
-bool ReportTargetAllowed(const std::vector<std::string>& files, const std::string& path)
+bool ReportTargetAllowed(const std::vector<std::string>& files, const std::string& path, const LcdGeometry& display)
 {
     for (const std::string& file : files) {
         if (file == "-") {
@@ -212,7 +220,7 @@ bool ReportTargetAllowed(const std::vector<std::string>& files, const std::strin
         }
         Scenario scenario;
         ScenarioFault fault; /* said when the file runs */
-        if (LoadScenario(file, scenario, fault))
+        if (LoadScenario(file, scenario, fault, display))
             CheckScreenshotFiles(scenario, fault);
     }
     std::string error;
@@ -301,17 +309,20 @@ int Run(int argc, char** argv, const RunnerDefaults& defaults)
     }
     options.colored = ColorWanted(options.color);
     if (!options.avr.empty()
-        && (!CheckAvrElf(options.avr, error) || !ResolveChipWiring(options.wiring, options.chipWiring, error)
+        && (!CheckAvrElf(options.avr, error)
+            || !ResolveChipWiring(options.wiring, options.chipWiring, options.display, error)
             || !FindChipHost(options.chipHost, error))) {
         SayError(error);
         return EXIT_BAD;
     }
+    if (options.sized)
+        options.display = options.size;
     std::vector<std::string> files;
     if (!ExpandPaths(options.paths, files, error)) {
         SayError(error);
         return EXIT_BAD;
     }
-    if (!options.junit.empty() && !ReportTargetAllowed(files, options.junit))
+    if (!options.junit.empty() && !ReportTargetAllowed(files, options.junit, options.display))
         return EXIT_BAD;
     return RunFiles(files, options);
 }

@@ -99,12 +99,21 @@ Options:
                       tick is refused. A crash, a sleep with
                       interrupts off or a reset loop is an error with the
                       chip's time; the module dropping accesses while busy,
-                      a warning. Not with --trace, --trace-failed,
-                      --artifacts, --replay or --emit-events
+                      a warning. Traces are on the chip's time. Not with
+                      --replay or --emit-events
   --wiring NAME|FILE  with --avr: keypad-shield (the default), i2c-0x27,
                       i2c-0x3f, or a wiring file: a path with a '/' or
                       ending .yaml or .yml (docs/chips.md)
   --mhz N             with --avr: the chip's clock, 1-32 MHz (16 by default)
+  --size COLSxROWS    with --avr: the module's size, over the wiring's: 8x1,
+                      8x2, 16x1, 16x1-split, 16x2 (the default), 16x4, 20x1,
+                      20x2, 20x4, 24x2, 40x1, 40x2 or 40x4; scenarios then
+                      expect as many rows and columns
+  --strict            with --avr: an access the module dropped as busy, an E
+                      pulse shorter than 230 ns, or data that changed within
+                      80 ns before or 10 ns after E fell fails the scenario
+                      at that moment (expect-no-drops checks the same at one
+                      point without it)
   -h, --help          print this help and exit
   --version           print the version and exit
   The event list runs the firmware to learn where each wait ends: at its
@@ -134,7 +143,8 @@ void PrintUsage()
     const char* name = program_invocation_short_name;
     std::printf("Usage: %s [OPTIONS] PATH...\n       %s [--timeout SECONDS] --replay FILE\n"
                 "       %s [--timeout SECONDS] --emit-events FILE\n"
-                "       %s --avr FILE.elf [--wiring NAME|FILE] [--mhz N] [OPTIONS] PATH...\n",
+                "       %s --avr FILE.elf [--wiring NAME|FILE] [--mhz N] [--size COLSxROWS] [--strict] [OPTIONS] "
+                "PATH...\n",
         name, name, name, name);
     std::fputs(USAGE, stdout);
 }

@@ -38,11 +38,12 @@ std::string_view TrimRight(std::string_view cells)
 
 } // namespace
 
-std::string ExpectLcdStep(std::string_view cells)
+std::string ExpectLcdStep(std::string_view cells, size_t cols)
 {
-    constexpr size_t ROW = 16;
-    return "expect-lcd: [" + QuoteCells(TrimRight(cells.substr(0, ROW))) + ", "
-        + QuoteCells(TrimRight(cells.substr(ROW, ROW))) + "]";
+    std::string step = "expect-lcd: [";
+    for (size_t at = 0; at < cells.size(); at += cols)
+        step += (at == 0 ? "" : ", ") + QuoteCells(TrimRight(cells.substr(at, cols)));
+    return step + "]";
 }
 
 std::string QuoteCells(std::string_view cells)

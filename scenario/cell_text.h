@@ -4,6 +4,7 @@
 #ifndef BRELLIX_SCENARIO_CELL_TEXT_H
 #define BRELLIX_SCENARIO_CELL_TEXT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,9 +13,9 @@
     beyond U+00FF returns false and names it in `why`. */
 bool CellsFromText(std::string_view utf8, std::string& cells, std::string& why);
 
-/** The 32 cells as a one-line step, rows trimmed of trailing spaces:
-    expect-lcd: ["Parameter2:", "       20"] */
-std::string ExpectLcdStep(std::string_view cells);
+/** The cells of a panel cols wide (16 unless said) as a one-line step, rows
+    trimmed of trailing spaces: expect-lcd: ["Parameter2:", "       20"] */
+std::string ExpectLcdStep(std::string_view cells, size_t cols = 16);
 
 /** Cell bytes as a double-quoted YAML string: bytes outside 0x20-0x7E, the
     quote and the backslash escaped, so the text reads back as the same bytes. */

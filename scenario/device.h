@@ -13,25 +13,57 @@
 
 #include "lcd/lcd_panel.h"
 #include "module/lcd_controller.h"
+#include "module/lcd_geometry.h"
 
-/** What the panel shows at a moment: enough to check it, frame it, note its
-    glyphs and cursor, and draw it again. */
-struct PanelView {
-    uint8_t cols = LCD_COLS;
-    uint8_t rows = LCD_ROWS;
-    uint8_t cells[LCD_CELLS] = {}; /* row-major, the codes the glass shows */
-    bool glass = false;            /* a module's glass: what follows holds */
+/** What one controller of a module's glass adds to its cells. */
+struct PanelController {
     bool displayOn = true;
     uint8_t cgram[LCD_CGRAM_SIZE] = {};
-    bool cursorShown = false; /* the underline or the blink is on, at cursorCol, cursorRow */
+    bool cursorShown = false; /* the underline or the blink is on, at cell (cursorCol, cursorRow) */
     uint8_t cursorCol = 0;
     uint8_t cursorRow = 0;
     bool underline = false;
     bool blink = false;
+};
+
+/** What the panel shows at a moment: enough to check it, frame it, note its
+    glyphs and cursor, and draw it again. Its own controller fields are the
+    first controller's; a 40x4's rows 2 and 3 have a second. */
+struct PanelView : PanelController {
+    uint8_t cols = LCD_COLS;
+    uint8_t rows = LCD_ROWS;
+    bool split = false;                         /* a 16x1 of two 8-cell halves */
+    uint8_t cells[LCD_GEOMETRY_CELLS_MAX] = {}; /* row-major, the codes the glass shows */
+    bool glass = false;                         /* a module's glass: the controller fields hold */
+    bool lit = true;                            /* the backlight */
+    PanelController second;                     /* a 40x4's rows 2 and 3 */
 
     uint16_t CellCount() const { return static_cast<uint16_t>(cols * rows); }
+    LcdGeometry Geometry() const { return {cols, rows, split}; }
+    void SetGeometry(const LcdGeometry& geometry)
+    {
+        cols = geometry.cols;
+        rows = geometry.rows;
+        split = geometry.split;
+    }
+    /** The controller fields of controller 0 or 1. */
+    const PanelController& Controller(uint8_t index) const { return index == 0 ? *this : second; }
+    PanelController& Controller(uint8_t index) { return index == 0 ? *this : second; }
     bool operator==(const PanelView& other) const;
     bool operator!=(const PanelView& other) const { return !(*this == other); }
+};
+
+/** The timing faults a module saw on its pins, and the first of them. */
+struct TimingFaults {
+    enum Kind : uint8_t {
+        E_SHORT = 1, /* E high for less than the module's shortest pulse */
+        SETUP = 2,   /* data or RS changed too short a time before E fell */
+        HOLD = 3,    /* data or RS changed too short a time after E fell */
+    };
+    uint32_t count = 0; /* in all, saturating */
+    uint8_t kind = 0;   /* of the first */
+    uint32_t ns = 0;    /* its E pulse, or how far from E's fall the change came */
+    uint64_t atNs = 0;  /* when it came */
 };
 
 class Device {
@@ -68,9 +100,15 @@ public:
         milliseconds, "0.056176s" on a chip's microseconds. */
     virtual std::string TimeText(uint64_t ns) const = 0;
 
-    /** Accesses the module dropped while busy, for a device whose warning
-        the run reports (a chip); null for one that warns itself. */
+    /** Accesses the module dropped while busy; null for a panel with no
+        module behind it. */
     virtual const LcdBusyDrops* Drops() const { return nullptr; }
+    /** Whether the device warns of its drops itself (the engine's module
+        panel, on stderr), so the run does not. */
+    virtual bool WarnsOfDrops() const { return false; }
+    /** The timing faults seen on the module's pins; null for a device that
+        does not watch them. */
+    virtual const TimingFaults* Timing() const { return nullptr; }
     /** After a false: why the device was lost, as a report's line ends
         ("the firmware crashed at t=0.322797s"). */
     virtual std::string Failure() const { return {}; }

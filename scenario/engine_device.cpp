@@ -103,6 +103,11 @@ const PanelView& FirmwareDevice::Panel()
     return m_view;
 }
 
+const LcdBusyDrops* FirmwareDevice::Drops() const
+{
+    return m_active == &m_module ? &m_module.Controller().m_drops : nullptr;
+}
+
 bool FirmwareDevice::Glass(std::vector<uint32_t>& argb)
 {
     if (m_active != &m_module)
@@ -114,6 +119,7 @@ bool FirmwareDevice::Glass(std::vector<uint32_t>& argb)
 
 void ViewModule(const LcdController& lcd, const uint8_t* cells, PanelView& view)
 {
+    view.SetGeometry(LCD_GEOMETRY_16X2);
     std::memcpy(view.cells, cells, LCD_CELLS);
     view.glass = true;
     view.displayOn = lcd.m_displayOn;

@@ -67,6 +67,8 @@ public:
 
     const PanelView& Panel() override;
     bool Glass(std::vector<uint32_t>& argb) override;
+    const LcdBusyDrops* Drops() const override;
+    bool WarnsOfDrops() const override { return true; }
 
 protected:
     bool Dispatch(uint8_t code) override;

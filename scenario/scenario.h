@@ -8,16 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "module/lcd_geometry.h"
+
 enum class StepKind : uint8_t {
-    Press,      /* bytes: the key codes, pressed in order */
-    Hold,       /* bytes: the one key code; amount: how long in ms; source: none */
-    Delay,      /* amount: milliseconds; source: the text as written */
-    Tick,       /* amount: how many ticks */
-    ExpectLcd,  /* bytes: the 32 expected cells */
-    ExpectText, /* bytes: the expected cells from (row, col) on */
-    Screenshot, /* source: the image path as written; compare or save */
-    WaitLcd,    /* bytes: the 32 awaited cells; amount: the timeout in ms */
-    WaitText,   /* bytes: the awaited cells from (row, col) on; amount: the timeout */
+    Press,           /* bytes: the key codes, pressed in order */
+    Hold,            /* bytes: the one key code; amount: how long in ms; source: none */
+    Delay,           /* amount: milliseconds; source: the text as written */
+    Tick,            /* amount: how many ticks */
+    ExpectLcd,       /* bytes: the 32 expected cells */
+    ExpectText,      /* bytes: the expected cells from (row, col) on */
+    Screenshot,      /* source: the image path as written; compare or save */
+    WaitLcd,         /* bytes: the 32 awaited cells; amount: the timeout in ms */
+    WaitText,        /* bytes: the awaited cells from (row, col) on; amount: the timeout */
+    ExpectBacklight, /* amount: 1 on, 0 off */
+    ExpectNoDrops,   /* nothing: no access dropped as busy, no timing fault so far */
 };
 
 /** Every step command with the name a scenario file writes it by, in the
@@ -36,6 +40,8 @@ inline constexpr StepCommand STEP_COMMANDS[] = {
     {StepKind::WaitLcd, "wait-lcd"},
     {StepKind::WaitText, "wait-text"},
     {StepKind::Screenshot, "take-screenshot"},
+    {StepKind::ExpectBacklight, "expect-backlight"},
+    {StepKind::ExpectNoDrops, "expect-no-drops"},
 };
 
 /** The step's command as its file writes it, as "expect-lcd". */
@@ -83,6 +89,7 @@ static_assert(sizeof(Step) == 32, "a step's texts belong in its scenario");
 struct Scenario {
     std::string path; /* as named on the command line */
     std::string name;
+    LcdGeometry geometry = LCD_GEOMETRY_16X2; /* the module it was read for: its rows and columns */
     std::vector<Step> steps;
     std::string texts; /* the steps' bytes and sources, end to end */
     std::vector<std::string> stepNames;
@@ -112,11 +119,14 @@ struct ScenarioFault {
 /** "FILE:LINE:COL: message", or "FILE: message" without a position. */
 std::string FormatFault(const std::string& path, const ScenarioFault& fault);
 
-/** Parse and check a scenario from its text. On a fault returns false and
+/** Parse and check a scenario from its text, for a module of geometry (its
+    expectations are its rows and columns). On a fault returns false and
     fills fault; scenario is then unspecified. */
-bool ParseScenario(const std::string& text, Scenario& scenario, ScenarioFault& fault);
+bool ParseScenario(
+    const std::string& text, Scenario& scenario, ScenarioFault& fault, const LcdGeometry& geometry = LCD_GEOMETRY_16X2);
 /** Read the file at path and ParseScenario it. */
-bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fault);
+bool LoadScenario(
+    const std::string& path, Scenario& scenario, ScenarioFault& fault, const LcdGeometry& geometry = LCD_GEOMETRY_16X2);
 
 /** Key name ("ok", ...) of a key code, or nullptr. */
 const char* KeyName(uint8_t code);

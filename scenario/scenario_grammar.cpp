@@ -208,6 +208,12 @@ private:
             case StepKind::WaitText:
                 ReadExpectText(step, true);
                 break;
+            case StepKind::ExpectBacklight:
+                ReadExpectBacklight(step);
+                break;
+            case StepKind::ExpectNoDrops:
+                ReadExpectNoDrops(step);
+                break;
             }
         });
         if (command.empty())
@@ -329,6 +335,17 @@ private:
         m_clock.SkipTo(m_clock.Now() + step.amount);
     }
 
+    /* "row must be 0 or 1", "row must be 0 to 3", "row must be 0". */
+    std::string RowRule() const
+    {
+        const uint8_t rows = m_scenario.geometry.rows;
+        if (rows == 1)
+            return "row must be 0";
+        if (rows == 2)
+            return "row must be 0 or 1";
+        return "row must be 0 to " + std::to_string(rows - 1);
+    }
+
     /* A wait's timeout, a delay that must be positive; the clock moves past
        it once the whole step is read. */
     void ReadTimeout(Step& step)
@@ -345,26 +362,74 @@ private:
             Fail(value, "timeout " + Describe(value) + PAST_TIME_BOUND);
     }
 
-    /* Two rows of cells, each padded to 16, into the step's text. */
+    /* The module's size for messages: "a 20x4 module". */
+    std::string Module() const
+    {
+        char name[LCD_GEOMETRY_NAME_MAX];
+        LcdGeometryName(m_scenario.geometry, name);
+        return std::string("a ") + name + " module";
+    }
+
+    /* What a list of rows must hold: "two strings, row 0 then row 1" for the
+       engine's 16x2, else "4 strings, rows 0 to 3 of a 20x4 module". */
+    std::string RowsWanted() const
+    {
+        const uint8_t rows = m_scenario.geometry.rows;
+        if (LcdGeometrySame(m_scenario.geometry, LCD_GEOMETRY_16X2))
+            return "two strings, row 0 then row 1";
+        if (rows == 1)
+            return "one string, row 0 of " + Module();
+        return std::to_string(rows) + " strings, rows 0 to " + std::to_string(rows - 1) + " of " + Module();
+    }
+
+    /* A row of cells per row of the module, each padded to its columns,
+       into the step's text. */
     void ReadRows(Step& step, const char* what)
     {
+        const LcdGeometry& geometry = m_scenario.geometry;
         const yaml_event_t& list = m_events.Next();
         if (list.type != YAML_SEQUENCE_START_EVENT)
-            Fail(list, what + std::string(" needs a list of two strings, row 0 then row 1, not ") + Describe(list));
+            Fail(list, what + (" needs a list of " + RowsWanted() + ", not ") + Describe(list));
         const yaml_mark_t start = list.start_mark;
         const size_t at = m_scenario.texts.size();
         int rows = 0;
         ForEachItem([&](const yaml_event_t& item) {
-            if (rows == LCD_ROWS)
-                Fail(item, what + std::string(" has more than two rows: the panel has 2"));
-            ReadCells(item, rows == 0 ? "row 0" : "row 1");
-            m_cells.resize(LCD_COLS, ' ');
+            if (rows == geometry.rows)
+                Fail(item,
+                    LcdGeometrySame(geometry, LCD_GEOMETRY_16X2)
+                        ? what + std::string(" has more than two rows: the panel has 2")
+                        : what
+                            + (" has more than " + std::to_string(geometry.rows) + " row"
+                                + (geometry.rows == 1 ? "" : "s") + ": " + Module() + " has "
+                                + std::to_string(geometry.rows)));
+            ReadCells(item, ("row " + std::to_string(rows)).c_str());
+            m_cells.resize(geometry.cols, ' ');
             m_scenario.texts += m_cells;
             ++rows;
         });
-        if (rows != LCD_ROWS)
-            Fail(start, what + std::string(" needs two strings, row 0 then row 1, but has ") + std::to_string(rows));
+        if (rows != geometry.rows)
+            Fail(start, what + (" needs " + RowsWanted() + ", but has ") + std::to_string(rows));
         step.text = SpanSince(at, start);
+    }
+
+    /* expect-backlight: on or off. */
+    void ReadExpectBacklight(Step& step)
+    {
+        step.kind = StepKind::ExpectBacklight;
+        const yaml_event_t& value = m_events.Next();
+        const std::string text = IsScalar(value) ? std::string(Text(value)) : std::string();
+        if (!IsScalar(value) || (text != "on" && text != "off"))
+            Fail(value, "expect-backlight is on or off, not " + Describe(value));
+        step.amount = text == "on" ? 1 : 0;
+    }
+
+    /* expect-no-drops: true (or nothing after it). */
+    void ReadExpectNoDrops(Step& step)
+    {
+        step.kind = StepKind::ExpectNoDrops;
+        const yaml_event_t& value = m_events.Next();
+        if (!IsScalar(value) || !(IsNull(value) || Text(value) == "true"))
+            Fail(value, "expect-no-drops takes nothing or true, not " + Describe(value));
     }
 
     /* "wait-text needs row, col, text and timeout; 'text' is missing" */
@@ -397,10 +462,11 @@ private:
         ForEachKey([&](const std::string& word, yaml_mark_t at) {
             if (word == "row") {
                 Once(haveRow, at, word);
-                step.row = ReadSmallNumber(LCD_ROWS - 1, "row must be 0 or 1");
+                step.row = ReadSmallNumber(static_cast<uint8_t>(m_scenario.geometry.rows - 1), RowRule().c_str());
             } else if (word == "col") {
                 Once(haveCol, at, word);
-                step.col = ReadSmallNumber(LCD_COLS - 1, "col must be 0 to 15");
+                step.col = ReadSmallNumber(static_cast<uint8_t>(m_scenario.geometry.cols - 1),
+                    ("col must be 0 to " + std::to_string(m_scenario.geometry.cols - 1)).c_str());
             } else if (word == "text") {
                 Once(haveText, at, word);
                 const yaml_event_t& value = m_events.Next();
@@ -419,10 +485,11 @@ private:
             {std::pair{haveRow, "row"}, {haveCol, "col"}, {haveText, "text"}, {haveTimeout, "timeout"}})
             if (!have)
                 Fail(start, Missing(command, keys, word));
-        if (step.col + m_cells.size() > LCD_COLS)
+        const uint8_t cols = m_scenario.geometry.cols;
+        if (step.col + m_cells.size() > cols)
             Fail(textAt,
-                "text " + QuotedCells(m_cells) + " at col " + std::to_string(step.col)
-                    + " runs past column 15 (col + length must be at most 16)");
+                "text " + QuotedCells(m_cells) + " at col " + std::to_string(step.col) + " runs past column "
+                    + std::to_string(cols - 1) + " (col + length must be at most " + std::to_string(cols) + ")");
         step.text = Keep(m_cells, textAt);
         if (wait)
             m_clock.SkipTo(m_clock.Now() + step.amount);
@@ -526,10 +593,11 @@ private:
         std::string why;
         if (!CellsFromText(Text(value), m_cells, why))
             Fail(value, why);
-        if (m_cells.size() > LCD_COLS)
+        const uint8_t cols = m_scenario.geometry.cols;
+        if (m_cells.size() > cols)
             Fail(value,
-                what + (" " + QuotedCells(m_cells)) + " is " + std::to_string(m_cells.size())
-                    + " characters long; the panel has 16 columns");
+                what + (" " + QuotedCells(m_cells)) + " is " + std::to_string(m_cells.size()) + " characters long; "
+                    + Module() + " has " + std::to_string(cols) + " columns");
     }
 
     /* Steps refer to their texts by 32-bit offsets. */

@@ -22,8 +22,9 @@ std::string FormatFault(const std::string& path, const ScenarioFault& fault)
     return OneLine(path + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.col) + ": " + fault.message);
 }
 
-bool ParseScenario(const std::string& text, Scenario& scenario, ScenarioFault& fault)
+bool ParseScenario(const std::string& text, Scenario& scenario, ScenarioFault& fault, const LcdGeometry& geometry)
 {
+    scenario.geometry = geometry;
     try {
         ReadScenarioText(text, scenario);
         return true;
@@ -35,9 +36,10 @@ bool ParseScenario(const std::string& text, Scenario& scenario, ScenarioFault& f
     return false;
 }
 
-bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fault)
+bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fault, const LcdGeometry& geometry)
 {
     scenario.path = path == "-" ? STDIN_NAME : path;
+    scenario.geometry = geometry;
     std::string text;
     std::string error;
     if (path != "-") {
@@ -67,5 +69,5 @@ bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fa
         fault = {0, 0, error};
         return false;
     }
-    return ParseScenario(text, scenario, fault);
+    return ParseScenario(text, scenario, fault, geometry);
 }

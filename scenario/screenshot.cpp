@@ -108,7 +108,7 @@ int SaveScreenshot(const ShotPanel& panel, const std::string& path, std::string&
     std::string png;
     char reason[512] = "";
     const int drawn = panel.argb != nullptr
-        ? module.encodeArgb(panel.argb, LCD_LOOK_WIDTH, LCD_LOOK_HEIGHT, KeepPng, &png, reason, sizeof reason)
+        ? module.encodeArgb(panel.argb, panel.width, panel.height, KeepPng, &png, reason, sizeof reason)
         : module.draw(panel.cells, KeepPng, &png, reason, sizeof reason);
     if (drawn != SHOT_DONE) {
         error = reason;
@@ -130,7 +130,7 @@ int CompareScreenshot(
     }
     std::string actual;
     char reason[512] = "";
-    const int result = panel.argb != nullptr ? module.compareArgb(panel.argb, LCD_LOOK_WIDTH, LCD_LOOK_HEIGHT,
+    const int result = panel.argb != nullptr ? module.compareArgb(panel.argb, panel.width, panel.height,
                            expected.data(), expected.size(), golden.c_str(), KeepPng, &actual, reason, sizeof reason)
                                              : module.compare(panel.cells, expected.data(), expected.size(),
                                                  golden.c_str(), KeepPng, &actual, reason, sizeof reason);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "module/lcd_look.h"
 #include "scenario/screenshot_module.h"
 
 /** Where a file the runner brings along (the screenshot module, the chip
@@ -25,11 +26,13 @@ inline std::vector<std::string> ScreenshotModulePaths(const std::string& executa
 }
 
 /** What a screenshot shows: the classic panel area drawn from the 32 cells,
-    or, when argb is set, the module look's LCD_LOOK_WIDTH x LCD_LOOK_HEIGHT
-    image exactly as LcdLookRender drew it. */
+    or, when argb is set, the module look's width x height image exactly as
+    the renderer drew it (LCD_LOOK_WIDTH x LCD_LOOK_HEIGHT for a 16x2). */
 struct ShotPanel {
     const uint8_t* cells;
     const uint32_t* argb; /* null: the classic look */
+    int width = LCD_LOOK_WIDTH;
+    int height = LCD_LOOK_HEIGHT;
 };
 
 /** Draw the panel and save it as a PNG at path, creating

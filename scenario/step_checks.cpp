@@ -15,7 +15,6 @@
 #include "scenario/cell_text.h"
 #include "scenario/duration.h"
 #include "scenario/file_io.h"
-#include "scenario/module_notes.h"
 #include "scenario/scenario_paths.h"
 
 namespace {
@@ -39,20 +38,37 @@ __attribute__((format(printf, 2, 3))) void Appendf(std::string& text, const char
         text.append(line, std::min(static_cast<size_t>(length), sizeof line - 1));
 }
 
-void AppendFramesSideBySide(std::string& text, const uint8_t* expected, const uint8_t* actual)
+/* The frame of a cols x rows panel, a line at a time, and its note. */
+void AppendFrame(std::string& text, const uint8_t* cells, uint8_t cols, uint8_t rows)
 {
-    Appendf(text, "%-20s%s\n", "expected", "actual");
-    char left[PANEL_FRAME_LINE_MAX];
-    char right[PANEL_FRAME_LINE_MAX];
-    for (uint8_t line = 0; line < PANEL_FRAME_LINES; ++line) {
-        PanelFrameLine(expected, line, left);
-        PanelFrameLine(actual, line, right);
-        Appendf(text, "%s  %s\n", left, right); /* every frame line is 18 columns */
+    char line[PANEL_FRAME_WIDE_LINE_MAX];
+    for (uint8_t i = 0; i < rows + 2; ++i) {
+        PanelFrameLineOf(cells, cols, rows, i, line);
+        text += line;
+        text += '\n';
     }
-    char note[PANEL_FRAME_NOTE_MAX];
-    if (PanelFrameNote(expected, note) != 0)
+    char note[PANEL_FRAME_WIDE_NOTE_MAX];
+    if (PanelFrameNoteOf(cells, cols, rows, note) != 0)
+        text += std::string(note) + "\n";
+}
+
+void AppendFramesSideBySide(
+    std::string& text, const uint8_t* expected, const uint8_t* actual, uint8_t cols, uint8_t rows)
+{
+    std::string heading = "expected";
+    heading.resize(cols + 4U, ' '); /* the frame, two spaces */
+    text += heading + "actual\n";
+    char left[PANEL_FRAME_WIDE_LINE_MAX];
+    char right[PANEL_FRAME_WIDE_LINE_MAX];
+    for (uint8_t line = 0; line < rows + 2; ++line) {
+        PanelFrameLineOf(expected, cols, rows, line, left);
+        PanelFrameLineOf(actual, cols, rows, line, right);
+        text += std::string(left) + "  " + right + "\n"; /* every frame line is cols + 2 columns */
+    }
+    char note[PANEL_FRAME_WIDE_NOTE_MAX];
+    if (PanelFrameNoteOf(expected, cols, rows, note) != 0)
         text += "expected:" + std::string(note) + "\n";
-    if (PanelFrameNote(actual, note) != 0)
+    if (PanelFrameNoteOf(actual, cols, rows, note) != 0)
         text += "actual:" + std::string(note) + "\n";
 }
 
@@ -64,14 +80,6 @@ std::string FailureLine(const Scenario& scenario, const Step& step, uint64_t now
     if (step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText)
         line += " after waiting " + FormatTime(step.amount);
     return line + "\n";
-}
-
-/* Where PanelFramePrint's text goes. */
-std::string* s_frameText = nullptr;
-
-void AppendFrameText(const char* text, uint32_t len)
-{
-    s_frameText->append(text, len);
 }
 
 } // namespace
@@ -100,7 +108,8 @@ bool CheckExpectation(
     const std::string_view expected = scenario.Bytes(step);
     report += FailureLine(scenario, step, nowMs);
     if (step.kind == StepKind::ExpectLcd || step.kind == StepKind::WaitLcd) {
-        AppendFramesSideBySide(report, reinterpret_cast<const uint8_t*>(expected.data()), panel.cells);
+        AppendFramesSideBySide(
+            report, reinterpret_cast<const uint8_t*>(expected.data()), panel.cells, panel.cols, panel.rows);
         return false;
     }
     const char* actual = reinterpret_cast<const char*>(panel.cells) + size_t{step.row} * panel.cols + step.col;
@@ -111,15 +120,17 @@ bool CheckExpectation(
 
 void WaitWitness::Saw(const PanelView& panel, uint64_t ns)
 {
+    m_cols = panel.cols;
+    m_rows = panel.rows;
     for (size_t i = 0; i < m_count; ++i)
-        if (std::memcmp(m_seen[i].cells, panel.cells, LCD_CELLS) == 0)
+        if (std::memcmp(m_seen[i].cells, panel.cells, panel.CellCount()) == 0)
             return;
     if (m_count == SEEN_MAX) {
         m_more = true;
         return;
     }
     m_seen[m_count].ns = ns;
-    std::memcpy(m_seen[m_count].cells, panel.cells, LCD_CELLS);
+    std::memcpy(m_seen[m_count].cells, panel.cells, panel.CellCount());
     ++m_count;
 }
 
@@ -135,50 +146,84 @@ void WaitWitness::AppendTo(std::string& report) const
         m_more             ? "s of more"
             : m_count == 1 ? ""
                            : "s");
-    for (size_t i = 0; i < m_count; ++i)
-        Appendf(report, i + 1 < m_count ? "%-20s" : "%s\n", ("t=" + FormatTime(m_seen[i].ns / 1000000)).c_str());
-    char frame[PANEL_FRAME_LINE_MAX];
-    for (uint8_t line = 0; line < PANEL_FRAME_LINES; ++line) {
+    const size_t width = m_cols + 4U; /* a frame and two spaces */
+    for (size_t i = 0; i < m_count; ++i) {
+        std::string at = "t=" + FormatTime(m_seen[i].ns / 1000000);
+        if (i + 1 < m_count && at.size() < width)
+            at.resize(width, ' ');
+        report += at;
+    }
+    report += '\n';
+    char frame[PANEL_FRAME_WIDE_LINE_MAX];
+    for (uint8_t line = 0; line < m_rows + 2; ++line) {
         for (size_t i = 0; i < m_count; ++i) {
-            PanelFrameLine(m_seen[i].cells, line, frame);
-            report += (i == 0 ? "" : "  ") + std::string(frame); /* every frame line is 18 columns */
+            PanelFrameLineOf(m_seen[i].cells, m_cols, m_rows, line, frame);
+            report += (i == 0 ? "" : "  ") + std::string(frame); /* every frame line is cols + 2 columns */
         }
         report += '\n';
     }
 }
 
-void PanelGlass(const PanelView& panel, LcdRomTable rom, LcdController& lcd)
+void PanelGlass(const PanelView& panel, LcdRomTable rom, LcdController (&lcd)[2], LcdGlass& glass)
 {
-    lcd.PowerOn(rom, 0);
-    /* Two lines, no shift: cell (c, r) is DDRAM 0x40 r + c; a row the
-       module does not drive comes as spaces, which draw as nothing. */
-    lcd.m_twoLines = true;
-    lcd.m_displayOn = panel.displayOn;
-    for (uint8_t row = 0; row < panel.rows; ++row)
-        for (uint8_t col = 0; col < panel.cols; ++col)
-            lcd.m_ddram[lcd.DdramIndex(static_cast<uint8_t>(0x40 * row + col))] = panel.cells[row * panel.cols + col];
-    std::memcpy(lcd.m_cgram, panel.cgram, sizeof lcd.m_cgram);
-    lcd.m_cursorOn = panel.cursorShown && panel.underline;
-    lcd.m_blinkOn = panel.cursorShown && panel.blink;
-    lcd.m_addressCgram = false;
-    lcd.m_address = static_cast<uint8_t>(0x40 * panel.cursorRow + panel.cursorCol);
+    const LcdGeometry geometry = panel.Geometry();
+    glass = {geometry, {&lcd[0], LcdGeometryControllers(geometry) == 2 ? &lcd[1] : nullptr}, panel.lit};
+    for (uint8_t c = 0; c < 2; ++c) {
+        const PanelController& from = panel.Controller(c);
+        LcdController& to = lcd[c];
+        to.PowerOn(rom, 0);
+        /* Two lines, no shift: a place is DDRAM 0x40 line + position; a cell
+           the module does not drive comes as a space, which draws as nothing. */
+        to.m_twoLines = true;
+        to.m_displayOn = from.displayOn;
+        std::memcpy(to.m_cgram, from.cgram, sizeof to.m_cgram);
+        to.m_cursorOn = from.cursorShown && from.underline;
+        to.m_blinkOn = from.cursorShown && from.blink;
+        to.m_addressCgram = false;
+        const LcdCellPlace cursor = LcdGeometryPlace(geometry, from.cursorCol, from.cursorRow);
+        to.m_address = static_cast<uint8_t>(0x40 * cursor.line + cursor.position);
+    }
+    for (uint8_t row = 0; row < panel.rows; ++row) {
+        for (uint8_t col = 0; col < panel.cols; ++col) {
+            const LcdCellPlace place = LcdGeometryPlace(geometry, col, row);
+            LcdController& to = lcd[place.controller];
+            to.m_ddram[to.DdramIndex(static_cast<uint8_t>(0x40 * place.line + place.position))]
+                = panel.cells[row * panel.cols + col];
+        }
+    }
 }
 
 std::string PanelNotes(const PanelView& panel)
 {
     if (!panel.glass)
         return {};
-    LcdController lcd;
-    PanelGlass(panel, nullptr, lcd);
-    return ModulePanelNotes(lcd, panel.cells);
+    std::string notes;
+    char part[40];
+    for (uint16_t i = 0; i < panel.CellCount(); ++i) {
+        if (panel.cells[i] > 0x0F)
+            continue;
+        std::snprintf(part, sizeof part, " r%uc%02u=glyph %u", i / panel.cols, i % panel.cols, panel.cells[i] & 7u);
+        notes += notes.empty() ? "custom glyphs:" : "";
+        notes += part;
+    }
+    if (!notes.empty())
+        notes += '\n';
+    for (uint8_t c = 0; c < LcdGeometryControllers(panel.Geometry()); ++c) {
+        const PanelController& controller = panel.Controller(c);
+        if (!controller.cursorShown || !controller.underline)
+            continue;
+        std::snprintf(part, sizeof part, "cursor at row %u, col %u", controller.cursorRow, controller.cursorCol);
+        notes += std::string(part) + (controller.blink ? ", blinking\n" : "\n");
+    }
+    if (!panel.lit)
+        notes += "backlight off\n";
+    return notes;
 }
 
 std::string TraceStepText(const Scenario& scenario, const StepEnd& end)
 {
     std::string text = "t=" + end.at + " " + DescribeStep(scenario, scenario.steps[end.index]) + "\n";
-    s_frameText = &text;
-    PanelFramePrint(end.panel.cells, AppendFrameText);
-    s_frameText = nullptr;
+    AppendFrame(text, end.panel.cells, end.panel.cols, end.panel.rows);
     return text + PanelNotes(end.panel);
 }
 
@@ -265,7 +310,7 @@ std::string DescribeStep(const Scenario& scenario, const Step& step)
         text = "tick: " + std::to_string(step.amount);
         break;
     case StepKind::ExpectLcd:
-        text = ExpectLcdStep(bytes);
+        text = ExpectLcdStep(bytes, scenario.geometry.cols);
         break;
     case StepKind::ExpectText:
         text = "expect-text: {row: " + std::to_string(step.row) + ", col: " + std::to_string(step.col)
@@ -273,7 +318,7 @@ std::string DescribeStep(const Scenario& scenario, const Step& step)
         break;
     case StepKind::WaitLcd:
         /* the rows as expect-lcd writes them, after its "expect-lcd: " */
-        text = "wait-lcd: {lcd: " + ExpectLcdStep(bytes).substr(sizeof "expect-lcd: " - 1)
+        text = "wait-lcd: {lcd: " + ExpectLcdStep(bytes, scenario.geometry.cols).substr(sizeof "expect-lcd: " - 1)
             + ", timeout: " + FormatDuration(step.amount) + "}";
         break;
     case StepKind::WaitText:
@@ -283,6 +328,12 @@ std::string DescribeStep(const Scenario& scenario, const Step& step)
     case StepKind::Screenshot:
         text = std::string("take-screenshot: {") + (step.compare ? "compare-with: " : "save-to: ")
             + OneLine(scenario.Source(step)) + "}";
+        break;
+    case StepKind::ExpectBacklight:
+        text = std::string("expect-backlight: ") + (step.amount != 0 ? "on" : "off");
+        break;
+    case StepKind::ExpectNoDrops:
+        text = "expect-no-drops: true";
         break;
     }
     if (!scenario.Name(step).empty())

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "module/lcd_controller.h"
+#include "module/lcd_glass.h"
 #include "scenario/device.h"
 #include "scenario/run_observer.h"
 #include "scenario/scenario.h"
@@ -63,21 +64,24 @@ private:
     enum : size_t { SEEN_MAX = 3 };
     struct Seen {
         uint64_t ns;
-        uint8_t cells[LCD_CELLS];
+        uint8_t cells[LCD_GEOMETRY_CELLS_MAX];
     };
     Seen m_seen[SEEN_MAX] = {};
     size_t m_count = 0;
     bool m_more = false;
+    uint8_t m_cols = LCD_COLS;
+    uint8_t m_rows = LCD_ROWS;
 };
 
 /** The glyph and cursor notes under a framed panel, for a module's glass:
-    "custom glyphs: r0c00=glyph 0 ...", "cursor at row R, col C"; empty for
-    the classic panel or when neither applies. */
+    "custom glyphs: r0c00=glyph 0 ...", "cursor at row R, col C", "backlight
+    off"; empty for the classic panel or when none applies. */
 std::string PanelNotes(const PanelView& panel);
 
-/** A controller whose glass shows what panel shows, with the ROM rom, its
-    blink phase counted from time 0: LcdLookRender(lcd, time, ...) draws it. */
-void PanelGlass(const PanelView& panel, LcdRomTable rom, LcdController& lcd);
+/** Controllers whose glass shows what panel shows, with the ROM rom, their
+    blink phase counted from time 0, and that glass: LcdLookRenderGlass(glass,
+    time, ...) draws it. */
+void PanelGlass(const PanelView& panel, LcdRomTable rom, LcdController (&lcd)[2], LcdGlass& glass);
 
 /** A step's end as a trace prints it: "t=0.600s press: ok", the framed
     panel and its notes. */

@@ -15,18 +15,42 @@ std::atomic<uint32_t>* s_stepNote = nullptr;
 
 const char* const ACCESS_NAMES[] = {"instruction", "data write", "data read"};
 
-/* "a.yaml:4: delay: warning: instruction 0x80 at t=0.056176s arrived while
-   the module was busy and was dropped (3 dropped in all)" */
-std::string DropWarning(const std::string& place, const LcdBusyDrops& drops)
+/* "instruction 0x80 at t=0.056176s arrived while the module was busy and
+   was dropped (3 dropped in all)" */
+std::string DropText(const LcdBusyDrops& drops)
 {
     const uint8_t kind = drops.kind < 3 ? drops.kind : 0;
     char code[8];
     std::snprintf(code, sizeof code, " 0x%02X", drops.code);
-    std::string warning = place + ": warning: " + ACCESS_NAMES[kind] + (kind == 2 ? std::string() : std::string(code))
+    std::string text = std::string(ACCESS_NAMES[kind]) + (kind == 2 ? std::string() : std::string(code))
         + " at t=" + FormatChipTime(drops.timeNs) + " arrived while the module was busy and was dropped";
     if (drops.count > 1)
-        warning += " (" + std::to_string(drops.count) + " dropped in all)";
-    return warning + "\n";
+        text += " (" + std::to_string(drops.count) + " dropped in all)";
+    return text;
+}
+
+/* "E high for 125 ns at t=0.051234s; the module needs 230 ns", and what a
+   setup or hold time too short says. */
+std::string TimingText(const TimingFaults& faults)
+{
+    std::string text;
+    const std::string at = " at t=" + FormatChipTime(faults.atNs) + "; the module needs ";
+    switch (faults.kind) {
+    case TimingFaults::E_SHORT:
+        text = "E high for " + std::to_string(faults.ns) + " ns" + at + std::to_string(LCD_E_PULSE_MIN_NS) + " ns";
+        break;
+    case TimingFaults::SETUP:
+        text = "data changed " + std::to_string(faults.ns) + " ns before E fell" + at
+            + std::to_string(LCD_DATA_SETUP_MIN_NS) + " ns";
+        break;
+    default:
+        text = "data changed " + std::to_string(faults.ns) + " ns after E fell" + at
+            + std::to_string(LCD_DATA_HOLD_MIN_NS) + " ns";
+        break;
+    }
+    if (faults.count > 1)
+        text += " (" + std::to_string(faults.count) + " timing faults in all)";
+    return text;
 }
 
 } // namespace
@@ -82,7 +106,40 @@ void StepRunner::Ran(bool ok)
     const LcdBusyDrops* drops = m_device.Drops();
     if (drops != nullptr && drops->count != 0 && m_firstDropStep == UINT32_MAX)
         m_firstDropStep = m_index; /* the place is where the first drop was seen */
+    if (m_options.strict && !m_stopped)
+        Strictly(step);
     Watch();
+}
+
+void StepRunner::Strictly(const Step& step)
+{
+    const LcdBusyDrops* drops = m_device.Drops();
+    const TimingFaults* timing = m_device.Timing();
+    std::string fault;
+    if (drops != nullptr && drops->count != 0
+        && (timing == nullptr || timing->count == 0 || drops->timeNs <= timing->atNs))
+        fault = DropText(*drops);
+    else if (timing != nullptr && timing->count != 0)
+        fault = TimingText(*timing);
+    if (fault.empty())
+        return;
+    m_firstDropStep = UINT32_MAX; /* said here, not warned of again */
+    Fail(StepPlace(m_scenario, step) + ": " + fault + "\n", RunOutcome::Failed);
+    m_stopped = true;
+}
+
+std::string StepRunner::NoDropsFailure(const Step& step)
+{
+    const LcdBusyDrops* drops = m_device.Drops();
+    const TimingFaults* timing = m_device.Timing();
+    std::string failure;
+    if (drops != nullptr && drops->count != 0)
+        failure += DropText(*drops) + "\n";
+    if (timing != nullptr && timing->count != 0)
+        failure += TimingText(*timing) + "\n";
+    if (failure.empty())
+        return {};
+    return StepPlace(m_scenario, step) + " failed at t=" + FormatTime(m_device.Now() / NS_PER_MS) + "\n" + failure;
 }
 
 void StepRunner::Lose(const Step& step)
@@ -131,8 +188,11 @@ RunOutcome StepRunner::Screenshot(const Step& step, std::string& failure)
         return RunOutcome::Passed;
     const PanelView& panel = m_device.Panel();
     ShotPanel shot{panel.cells, nullptr};
-    if (m_device.Glass(m_image))
+    if (m_device.Glass(m_image)) {
         shot.argb = m_image.data();
+        shot.width = LcdLookWidthOf(panel.Geometry());
+        shot.height = LcdLookHeightOf(panel.Geometry());
+    }
     return TakeScreenshot(m_scenario, step, m_device.Now() / NS_PER_MS, shot, m_options.artifacts, failure);
 }
 
@@ -168,8 +228,9 @@ void StepRunner::Finish()
     if (s_stepNote != nullptr)
         s_stepNote->store(static_cast<uint32_t>(m_scenario.steps.size()), std::memory_order_relaxed);
     const LcdBusyDrops* drops = m_device.Drops();
-    if (drops != nullptr && drops->count != 0 && m_firstDropStep < m_scenario.steps.size())
-        m_result.report += DropWarning(StepPlace(m_scenario, m_scenario.steps[m_firstDropStep]), *drops);
+    if (drops != nullptr && drops->count != 0 && !m_device.WarnsOfDrops() && m_firstDropStep < m_scenario.steps.size())
+        m_result.report
+            += StepPlace(m_scenario, m_scenario.steps[m_firstDropStep]) + ": warning: " + DropText(*drops) + "\n";
     m_result.ns = m_device.Now();
     m_result.at = m_device.TimeText(m_result.ns);
 }
@@ -219,6 +280,21 @@ StepRunner::Ask StepRunner::Next()
             case StepKind::WaitText:
                 m_waitEnd = m_device.Now() + step.amount * NS_PER_MS;
                 m_phase = Phase::Waiting;
+                break;
+            case StepKind::ExpectBacklight: {
+                StepDone();
+                const bool lit = m_device.Panel().lit;
+                std::string failure;
+                if (lit != (step.amount != 0))
+                    failure = StepPlace(m_scenario, step) + " failed at t=" + FormatTime(m_device.Now() / NS_PER_MS)
+                        + "\nexpected the backlight " + (step.amount != 0 ? "on" : "off") + ", it is "
+                        + (lit ? "on" : "off") + "\n";
+                EndStep(failure, RunOutcome::Failed);
+                break;
+            }
+            case StepKind::ExpectNoDrops:
+                StepDone();
+                EndStep(NoDropsFailure(step), RunOutcome::Failed);
                 break;
             case StepKind::Screenshot: {
                 StepDone();

@@ -21,6 +21,7 @@ struct StepRunnerOptions {
     bool keepGoing = false;  /* a failed check is reported and the run goes on (the window's player) */
     bool screenshots = true; /* take-screenshot steps are taken (the window leaves them to the runner) */
     std::string artifacts;   /* a folder for .actual.png images; empty: beside the golden image */
+    bool strict = false;     /* an access dropped as busy or a timing fault fails the scenario at once */
 };
 
 class StepRunner {
@@ -58,6 +59,10 @@ private:
     void EndStep(const std::string& failure, RunOutcome outcome);
     void Fail(const std::string& report, RunOutcome outcome);
     void Lose(const Step& step);
+    /** Under strict: a drop or a timing fault fails the scenario now. */
+    void Strictly(const Step& step);
+    /** What an expect-no-drops finds; empty when nothing was dropped. */
+    std::string NoDropsFailure(const Step& step);
     bool Check(const Step& step, std::string& failure);
     RunOutcome Screenshot(const Step& step, std::string& failure);
     Ask RunFor(uint64_t ns, bool untilChange);

@@ -53,6 +53,9 @@
         };
     }
     const GLASS = glassSize(TABLES.glass, TABLES.glass.columns, TABLES.glass.rows);
+    /* The engine's panel: its firmware writes these many cells, folded. */
+    const COLUMNS = TABLES.glass.columns;
+    const ROWS = TABLES.glass.rows;
 
     /* Unicode for 0x80-0x9F of Windows-1252, 0 for none (port/cp1252.h);
        0xA0-0xFF are Latin-1 and map to themselves. */
@@ -164,12 +167,12 @@
     function drawCell(col, row, ch) {
         if (ch === 0)
             return;
-        const [x, y, w, h] = devicePixels(57 + 10 * col, 40 + 20 * (row & 1), CELL_WIDTH, CELL_HEIGHT);
+        const [x, y, w, h] = devicePixels(57 + 10 * col, 40 + 20 * (row % ROWS), CELL_WIDTH, CELL_HEIGHT);
         context.putImageData(cellImage(ch), x, y, 0, 0, w, h); /* the box only: no ink in the gaps */
     }
 
     function panelText() {
-        return new Uint8Array(module.memory.buffer, module.text(), 32);
+        return new Uint8Array(module.memory.buffer, module.text(), COLUMNS * ROWS);
     }
 
     /** Gives the canvas width x height device pixels for its 278 x 248 CSS
@@ -203,10 +206,9 @@
         if (module === null)
             return;
         const text = panelText();
-        for (let col = 0; col < 16; ++col) {
-            drawCell(col, 0, text[col]);
-            drawCell(col, 1, text[16 + col]);
-        }
+        for (let row = 0; row < ROWS; ++row)
+            for (let col = 0; col < COLUMNS; ++col)
+                drawCell(col, row, text[row * COLUMNS + col]);
     }
 
     /** The canvas keeps one pixel of its own per device pixel, so the panel

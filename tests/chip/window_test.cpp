@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "chip/chip_session.h"
+#include "chip/chip_wiring_file.h"
 #include "chip_clock.h"
 #include "module/lcd_look.h"
 #include "module/lcd_rom.h"
@@ -148,6 +149,45 @@ private slots:
             ExpectedGlass("Count:\x08"
                           "1",
                 "key: plus"));
+        dlg.close();
+        QCOMPARE(workbench.Finish(), 0);
+    }
+
+    /* A 20x4 module in the window: the glass grows to its size and shows
+       the pixels the runner's screenshot of the same state has. */
+    void glassOfAnySizeIsTheScreenshot()
+    {
+        QTemporaryDir dir;
+        QFile scenario(dir.filePath(QStringLiteral("shot.yaml")));
+        QVERIFY(scenario.open(QIODevice::WriteOnly));
+        scenario.write("name: shot\nversion: 1\nsteps:\n  - delay: 200ms\n  - take-screenshot: {save-to: glass.png}\n");
+        scenario.close();
+        const Run run = Program(QStringLiteral(BRELLIX_RUN),
+            {QStringLiteral("--avr"), QStringLiteral(ROWS_20X4_ELF), QStringLiteral("--wiring"),
+                QStringLiteral(ROWS_WIRING), QStringLiteral("--size"), QStringLiteral("20x4"), scenario.fileName()});
+        QVERIFY2(run.status == 0, qPrintable(run.out));
+        const QImage screenshot
+            = QImage(dir.filePath(QStringLiteral("glass.png"))).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(screenshot.size(), QSize(491, 155));
+
+        WorkbenchOptions options;
+        options.look = PanelLookChoice{LCD_LOOK_MODULE, LCD_ROM_A00, LCD_SCHEME_YELLOW_GREEN};
+        QVERIFY(ParseLcdGeometry("20x4", &options.look.display));
+        options.chipOptions.host = CHIP_HOST;
+        options.chipOptions.elf = ROWS_20X4_ELF;
+        options.chipOptions.display = options.look.display;
+        std::string error;
+        LcdGeometry fromWiring{};
+        QVERIFY2(ResolveChipWiring(ROWS_WIRING, options.chipOptions.wiring, fromWiring, error), error.c_str());
+        options.chip = std::make_shared<ChipSession>();
+        QVERIFY2(options.chip->Start(options.chipOptions), options.chip->Failure().c_str());
+        CMyBrellixDlg dlg(nullptr, options.look, true);
+        CWorkbench workbench(dlg, options);
+        dlg.show();
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.Glass()->Image().convertToFormat(QImage::Format_ARGB32) == screenshot, 3000);
+        QCOMPARE(dlg.Glass()->size(), QSize(491, 155));
+        QVERIFY(dlg.PanelStep().startsWith(
+            QStringLiteral("- expect-lcd: [\"A1234567890123456789\", \"B1234567890123456789\", \"C")));
         dlg.close();
         QCOMPARE(workbench.Finish(), 0);
     }

@@ -1,6 +1,7 @@
 // Fuzzes the chip host's answers as the hosts read them (chip/chip_lines.h):
-// a host that misbehaves writes anything. Each input is one line, cut at its
-// first newline as the session cuts them. A line taken must say the same
+// a host that misbehaves writes anything. Each input is a module's size (its
+// first byte picks one) and one line, cut at its first newline as the
+// session cuts them. A line taken must say the same
 // when written back the way the host writes it, and parse to the same again;
 // a line refused leaves the struct as it was.
 #include <stddef.h>
@@ -23,28 +24,38 @@ void Require(bool ok)
 std::string StateLine(const ChipStatus& s)
 {
     char line[160];
-    std::snprintf(line, sizeof line, "state %" PRIu64 " %s %" PRIu32 " %" PRIu32 " %" PRIu32 " %" PRIu32 " %" PRIu64,
-        s.ns, s.state.c_str(), s.resets, s.drops, s.dropKind, s.dropCode, s.dropNs);
+    std::snprintf(line, sizeof line,
+        "state %" PRIu64 " %s %" PRIu32 " %" PRIu32 " %" PRIu32 " %" PRIu32 " %" PRIu64 " %" PRIu32 " %u %" PRIu32
+        " %" PRIu64,
+        s.ns, s.state.c_str(), s.resets, s.drops, s.dropKind, s.dropCode, s.dropNs, s.timing.count, s.timing.kind,
+        s.timing.ns, s.timing.atNs);
     return line;
 }
 
-std::string PanelLine(const ChipPanel& panel)
+const char* const SIZES[] = {"8x1", "16x1-split", "16x2", "20x4", "40x2", "40x4"};
+
+void AddHex(std::string& line, const uint8_t* bytes, size_t count)
 {
-    std::string line = std::string("panel ") + (panel.displayOn ? "on " : "off ");
-    if (panel.cursorShown)
-        line += std::to_string(panel.cursorCol) + "," + std::to_string(panel.cursorRow) + ","
-            + (panel.underline ? "u" : "") + (panel.blink ? "b" : "") + " ";
-    else
-        line += "- ";
     char hex[3];
-    for (const uint8_t cell : panel.cells) {
-        std::snprintf(hex, sizeof hex, "%02x", cell);
+    for (size_t i = 0; i < count; ++i) {
+        std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
         line += hex;
     }
-    line += ' ';
-    for (const uint8_t byte : panel.cgram) {
-        std::snprintf(hex, sizeof hex, "%02x", byte);
-        line += hex;
+}
+
+std::string PanelLine(const PanelView& panel)
+{
+    std::string line = std::string("panel ") + (panel.lit ? "lit " : "dark ");
+    AddHex(line, panel.cells, panel.CellCount());
+    for (uint8_t c = 0; c < LcdGeometryControllers(panel.Geometry()); ++c) {
+        const PanelController& controller = panel.Controller(c);
+        line += controller.displayOn ? " on " : " off ";
+        if (controller.cursorShown)
+            line += std::to_string(controller.cursorCol) + "," + std::to_string(controller.cursorRow) + ","
+                + (controller.underline ? "u" : "") + (controller.blink ? "b" : "") + " ";
+        else
+            line += "- ";
+        AddHex(line, controller.cgram, sizeof controller.cgram);
     }
     return line;
 }
@@ -52,14 +63,19 @@ std::string PanelLine(const ChipPanel& panel)
 bool SameStatus(const ChipStatus& a, const ChipStatus& b)
 {
     return a.ns == b.ns && a.state == b.state && a.resets == b.resets && a.drops == b.drops && a.dropKind == b.dropKind
-        && a.dropCode == b.dropCode && a.dropNs == b.dropNs;
+        && a.dropCode == b.dropCode && a.dropNs == b.dropNs && a.timing.count == b.timing.count
+        && a.timing.kind == b.timing.kind && a.timing.ns == b.timing.ns && a.timing.atNs == b.timing.atNs;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string line(reinterpret_cast<const char*>(data), size);
+    if (size == 0)
+        return 0;
+    LcdGeometry geometry{};
+    ParseLcdGeometry(SIZES[data[0] % (sizeof SIZES / sizeof SIZES[0])], &geometry);
+    std::string line(reinterpret_cast<const char*>(data + 1), size - 1);
     line = line.substr(0, line.find('\n'));
 
     ChipStatus status;
@@ -71,13 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(status.ns == 12345 && status.state == "running");
     }
 
-    ChipPanel panel;
+    PanelView panel;
     panel.cells[0] = 0xA5;
-    if (ParsePanelLine(line, panel)) {
-        Require(!panel.cursorShown || (panel.cursorCol < LCD_MODULE_COLS && panel.cursorRow < LCD_MODULE_ROWS));
-        Require(!panel.cursorShown || panel.underline || panel.blink);
-        ChipPanel again;
-        Require(ParsePanelLine(PanelLine(panel), again) && again == panel);
+    if (ParsePanelLine(line, geometry, panel)) {
+        for (uint8_t c = 0; c < 2; ++c) {
+            const PanelController& controller = panel.Controller(c);
+            Require(!controller.cursorShown
+                || (controller.cursorCol < geometry.cols && controller.cursorRow < geometry.rows));
+            Require(!controller.cursorShown || controller.underline || controller.blink);
+        }
+        PanelView again;
+        Require(ParsePanelLine(PanelLine(panel), geometry, again) && again == panel);
     } else {
         Require(panel.cells[0] == 0xA5 && !panel.cursorShown);
     }

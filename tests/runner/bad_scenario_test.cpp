@@ -41,8 +41,7 @@ const BadScenario BAD_SCENARIOS[] = {
         "bad.yaml:4:5: a step is a map with one command, such as 'press: ok', not 'press'"},
     {"UnknownCommand", HEAD "  - click: ok\n",
         "bad.yaml:4:5: unknown command 'click': use press, hold, delay, tick, expect-lcd, expect-text, wait-lcd, "
-        "wait-text "
-        "or take-screenshot"},
+        "wait-text, take-screenshot, expect-backlight or expect-no-drops"},
     {"HoldNotAMap", HEAD "  - hold: ok\n",
         "bad.yaml:4:11: hold needs a map of key and for, such as {key: ok, for: 2s}, not 'ok'"},
     {"HoldWithoutFor", HEAD "  - hold: {key: ok}\n", "bad.yaml:4:11: hold needs key and for; 'for' is missing"},
@@ -52,9 +51,8 @@ const BadScenario BAD_SCENARIOS[] = {
     {"TwoCommands", HEAD "  - press: ok\n    delay: 5ms\n",
         "bad.yaml:5:5: a step has one command, but this one has 'press' and 'delay'"},
     {"NoCommand", HEAD "  - name: only a name\n",
-        "bad.yaml:4:5: a step needs a command: press, hold, delay, tick, expect-lcd, expect-text, wait-lcd, wait-text "
-        "or "
-        "take-screenshot"},
+        "bad.yaml:4:5: a step needs a command: press, hold, delay, tick, expect-lcd, expect-text, wait-lcd, "
+        "wait-text, take-screenshot, expect-backlight or expect-no-drops"},
     {"UnknownKeyName", HEAD "  - press: enter\n",
         "bad.yaml:4:12: unknown key 'enter': press takes ok, cancel, plus, minus or switch"},
     {"UnknownKeyNameInList", HEAD "  - press: [ok, OK]\n",
@@ -90,7 +88,7 @@ const BadScenario BAD_SCENARIOS[] = {
     {"ExpectLcdThreeRows", HEAD "  - expect-lcd: [a, b, c]\n",
         "bad.yaml:4:24: expect-lcd has more than two rows: the panel has 2"},
     {"ExpectLcdRowTooLong", HEAD "  - expect-lcd:\n      - \"\"\n      - \"12345678901234567\"\n",
-        "bad.yaml:6:9: row 1 \"12345678901234567\" is 17 characters long; the panel has 16 columns"},
+        "bad.yaml:6:9: row 1 \"12345678901234567\" is 17 characters long; a 16x2 module has 16 columns"},
     {"NotAPanelCharacter", HEAD "  - expect-lcd: [\"\\u4e2d\", \"\"]\n",
         "bad.yaml:4:18: '\xe4\xb8\xad' (U+4E2D) is not a panel character: cells hold the bytes 0-255, written "
         "\\x00-\\xFF"},
@@ -101,7 +99,7 @@ const BadScenario BAD_SCENARIOS[] = {
     {"TextPastTheEnd", HEAD "  - expect-text: {row: 1, col: 15, text: ab}\n",
         "bad.yaml:4:42: text \"ab\" at col 15 runs past column 15 (col + length must be at most 16)"},
     {"TextTooLong", HEAD "  - expect-text: {row: 1, col: 0, text: \"12345678901234567\"}\n",
-        "bad.yaml:4:41: text \"12345678901234567\" is 17 characters long; the panel has 16 columns"},
+        "bad.yaml:4:41: text \"12345678901234567\" is 17 characters long; a 16x2 module has 16 columns"},
     {"TextEmpty", HEAD "  - expect-text: {row: 1, col: 0, text: \"\"}\n",
         "bad.yaml:4:41: text is empty: there is nothing to expect"},
     {"TextMissing", HEAD "  - expect-text: {row: 1, col: 0}\n",
@@ -136,8 +134,8 @@ const BadScenario BAD_SCENARIOS[] = {
         "bad.yaml:3:1: unknown key 'kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk'... (cut; 78 bytes): a scenario has name, "
         "version, author and steps"},
     {"LongRowCutShort", HEAD "  - expect-lcd: [\"0123456789012345678901234567890123456789\", \"\"]\n",
-        "bad.yaml:4:18: row 0 \"012345678901234567890123\"... (cut; 40 characters) is 40 characters long; the "
-        "panel has 16 columns"},
+        "bad.yaml:4:18: row 0 \"012345678901234567890123\"... (cut; 40 characters) is 40 characters long; a "
+        "16x2 module has 16 columns"},
     {"WaitLcdNoTimeout", HEAD "  - wait-lcd: {lcd: [a, b]}\n",
         "bad.yaml:4:15: wait-lcd needs lcd and timeout; 'timeout' is missing"},
     {"WaitTextNoTimeout", HEAD "  - wait-text: {row: 0, col: 0, text: a}\n",
@@ -179,5 +177,55 @@ TEST_P(BadScenarioTest, IsRefusedWithItsErrorLine)
 
 INSTANTIATE_TEST_SUITE_P(Table, BadScenarioTest, testing::ValuesIn(BAD_SCENARIOS),
     [](const testing::TestParamInfo<BadScenario>& param) { return param.param.label; });
+
+/* A module of another size: its rows and columns bound what a step expects,
+   and the messages name the size. */
+TEST(BadScenarioOfASize, IsRefusedNamingTheSize)
+{
+    const struct {
+        const char* size;
+        const char* yaml;
+        const char* error;
+    } cases[] = {
+        {"20x4", HEAD "  - expect-lcd: [a, b, c, d, e]\n",
+            "bad.yaml:4:30: expect-lcd has more than 4 rows: a 20x4 module has 4"},
+        {"20x4", HEAD "  - expect-lcd: [a, b]\n",
+            "bad.yaml:4:17: expect-lcd needs 4 strings, rows 0 to 3 of a 20x4 module, but has 2"},
+        {"20x4", HEAD "  - expect-lcd: [\"123456789012345678901\", b, c, d]\n",
+            "bad.yaml:4:18: row 0 \"123456789012345678901\" is 21 characters long; a 20x4 module has 20 columns"},
+        {"20x4", HEAD "  - expect-text: {row: 4, col: 0, text: a}\n", "bad.yaml:4:24: row must be 0 to 3, not '4'"},
+        {"20x4", HEAD "  - expect-text: {row: 0, col: 20, text: a}\n", "bad.yaml:4:32: col must be 0 to 19, not '20'"},
+        {"20x4", HEAD "  - expect-text: {row: 3, col: 19, text: ab}\n",
+            "bad.yaml:4:42: text \"ab\" at col 19 runs past column 19 (col + length must be at most 20)"},
+        {"16x1", HEAD "  - expect-lcd: [a, b]\n", "bad.yaml:4:21: expect-lcd has more than 1 row: a 16x1 module has 1"},
+        {"16x1", HEAD "  - expect-text: {row: 1, col: 0, text: a}\n", "bad.yaml:4:24: row must be 0, not '1'"},
+        {"40x4", HEAD "  - wait-lcd: {lcd: [a], timeout: 1s}\n",
+            "bad.yaml:4:21: lcd needs 4 strings, rows 0 to 3 of a 40x4 module, but has 1"},
+        {"16x2", HEAD "  - expect-backlight: dim\n", "bad.yaml:4:23: expect-backlight is on or off, not 'dim'"},
+        {"16x2", HEAD "  - expect-no-drops: [x]\n", "bad.yaml:4:22: expect-no-drops takes nothing or true, not a list"},
+    };
+    for (const auto& c : cases) {
+        LcdGeometry geometry{};
+        ASSERT_TRUE(ParseLcdGeometry(c.size, &geometry));
+        Scenario scenario;
+        ScenarioFault fault;
+        EXPECT_FALSE(ParseScenario(c.yaml, scenario, fault, geometry)) << c.yaml;
+        EXPECT_EQ(FormatFault("bad.yaml", fault), c.error) << c.yaml;
+    }
+}
+
+TEST(BadScenarioOfASize, RowsArePaddedToTheModulesColumns)
+{
+    LcdGeometry geometry{};
+    ASSERT_TRUE(ParseLcdGeometry("20x4", &geometry));
+    Scenario scenario;
+    ScenarioFault fault;
+    ASSERT_TRUE(ParseScenario(HEAD "  - expect-lcd: [a, b, c, \"12345678901234567890\"]\n", scenario, fault, geometry))
+        << fault.message;
+    const std::string_view cells = scenario.Bytes(scenario.steps[0]);
+    ASSERT_EQ(cells.size(), 80u);
+    EXPECT_EQ(cells.substr(0, 20), "a                   ");
+    EXPECT_EQ(cells.substr(60), "12345678901234567890");
+}
 
 } // namespace

@@ -44,14 +44,23 @@ std::string Line(const char* display, const char* cursor)
         cells += "20";
     std::string cgram = "1f1111111111111f";
     cgram += std::string(128 - cgram.size(), '0');
-    return std::string("panel ") + display + " " + cursor + " " + cells + " " + cgram;
+    return std::string("panel lit ") + cells + " " + display + " " + cursor + " " + cgram;
 }
 
 struct Read {
     bool ok;
-    ChipPanel panel;
+    PanelView panel;
     std::string failure;
 };
+
+/* The first controller of the glass a view shows, drawn as a chip's. */
+LcdController Glass(const PanelView& view)
+{
+    LcdController lcd[2];
+    LcdGlass glass;
+    ChipGlass(view, LcdRomOf(LCD_ROM_A00), lcd, glass);
+    return lcd[0];
+}
 
 Read ReadFrom(const std::string& line)
 {
@@ -76,8 +85,7 @@ TEST(ChipSession, PanelLineReachesTheGlass)
     EXPECT_EQ(read.panel.cells[0], 'H');
     EXPECT_EQ(read.panel.cells[2], 0);
     EXPECT_TRUE(read.panel.displayOn && read.panel.cursorShown && read.panel.underline && read.panel.blink);
-    LcdController lcd;
-    ChipGlass(ViewOf(read.panel), LcdRomOf(LCD_ROM_A00), lcd);
+    LcdController lcd = Glass(read.panel);
     uint8_t dots[8];
     lcd.CellDots(2, 0, 0, dots); /* glyph 0 from the line's CGRAM */
     const uint8_t box[8] = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
@@ -98,13 +106,13 @@ TEST(ChipSession, PanelLineReachesTheGlass)
 
     const Read blinkOnly = ReadFrom(Line("on", "0,0,b"));
     ASSERT_TRUE(blinkOnly.ok) << blinkOnly.failure;
-    ChipGlass(ViewOf(blinkOnly.panel), LcdRomOf(LCD_ROM_A00), lcd);
+    lcd = Glass(blinkOnly.panel);
     lcd.CellDots(0, 0, LCD_BLINK_PHASE_NS, dots); /* no underline under the blink */
     EXPECT_EQ(std::string(dots, dots + 8), std::string(h, h + 8));
 
     const Read off = ReadFrom(Line("off", "-"));
     ASSERT_TRUE(off.ok) << off.failure;
-    ChipGlass(ViewOf(off.panel), LcdRomOf(LCD_ROM_A00), lcd);
+    lcd = Glass(off.panel);
     lcd.CellDots(2, 0, 0, dots);
     EXPECT_EQ(std::string(dots, dots + 8), std::string(8, '\0'));
 }
@@ -114,12 +122,15 @@ TEST(ChipSession, MalformedPanelLinesAreFailures)
     std::string shortCells = Line("on", "-");
     shortCells.erase(20, 2);
     std::string badHex = Line("on", "-");
-    badHex[12] = 'z';
+    badHex[14] = 'z';
+    std::string dark = Line("on", "-");
+    dark.replace(6, 3, "dim"); /* neither lit nor dark */
     const std::string lines[] = {
-        shortCells, badHex, Line("on", "16,0,u"),                /* no column 16 */
-        Line("on", "0,2,u"),                                     /* no row 2 */
-        Line("on", "0,0,x"),                                     /* neither underline nor blink */
-        Line("on", "-").substr(0, Line("on", "-").size() - 129), /* no CGRAM */
+        shortCells, badHex, Line("on", "16,0,u"),                 /* no column 16 */
+        Line("on", "0,2,u"),                                      /* no row 2 */
+        Line("on", "0,0,x"),                                      /* neither underline nor blink */
+        Line("on", "-").substr(0, Line("on", "-").size() - 129),  /* no CGRAM */
+        dark, Line("on", "-") + " on - " + std::string(128, '0'), /* a second controller on a 16x2 */
     };
     for (const std::string& line : lines) {
         const Read read = ReadFrom(line);

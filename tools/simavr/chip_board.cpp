@@ -24,7 +24,8 @@ void ChipBoard::Attach(avr_t* avr, const ChipWiring& wiring, uint32_t mhz)
     m_mhz = mhz;
     m_wiring = wiring;
     avr->vcc = avr->avcc = avr->aref = wiring.referenceMv; /* a ladder is read against AVcc */
-    m_lcd.PowerOn(nullptr, 0);                             /* on its own clock; codes only, nothing drawn */
+    for (LcdController& lcd : m_lcd)
+        lcd.PowerOn(nullptr, 0); /* on its own clock; codes only, nothing drawn */
     for (uint8_t port = 0; port < CHIP_PORTS; ++port)
         m_portIrqs[port] = avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ(PortName(port)), IOPORT_IRQ_PIN_ALL);
     if (wiring.bus == CHIP_BUS_I2C) {
@@ -47,9 +48,40 @@ uint64_t ChipBoard::NowNs() const
     return Cycles() * 1000 / m_mhz;
 }
 
-uint64_t ChipBoard::FirstDropNs() const
+LcdBusyDrops ChipBoard::Drops() const
 {
-    return m_lcd.m_drops.count == 0 ? 0 : m_lcd.m_drops.timeNs - MODULE_LEAD_NS;
+    const LcdBusyDrops& a = m_lcd[0].m_drops;
+    const LcdBusyDrops& b = m_lcd[1].m_drops;
+    LcdBusyDrops drops = b.count != 0 && (a.count == 0 || b.timeNs < a.timeNs) ? b : a;
+    drops.count = a.count + b.count >= a.count ? a.count + b.count : 0xFFFFFFFFUL;
+    drops.timeNs = drops.count == 0 ? 0 : drops.timeNs - MODULE_LEAD_NS;
+    return drops;
+}
+
+LcdGlass ChipBoard::Glass() const
+{
+    const bool two = LcdGeometryControllers(m_wiring.display) == 2;
+    return {m_wiring.display, {&m_lcd[0], two ? &m_lcd[1] : nullptr}, Lit()};
+}
+
+bool ChipBoard::Lit() const
+{
+    if (m_wiring.bus == CHIP_BUS_I2C) {
+        for (uint8_t bit = 0; bit < 8; ++bit)
+            if (m_wiring.bits[bit] == CHIP_LIGHT)
+                return ((m_latch >> bit) & 1u) != 0;
+        return true;
+    }
+    const uint8_t pin = m_wiring.pins[CHIP_LIGHT];
+    if (pin == CHIP_NONE)
+        return true;
+    /* Only a pin driven low turns it off: an input, pulled up or not, leaves
+       the backlight's own resistor to keep it on, as on a keypad shield. */
+    avr_ioport_state_t state = {};
+    if (avr_ioctl(m_avr, AVR_IOCTL_IOPORT_GETSTATE(PortName(pin / 8)), &state) != 0)
+        return true;
+    const uint8_t bit = static_cast<uint8_t>(1u << (pin % 8));
+    return (state.ddr & bit) == 0 || (state.port & bit) != 0;
 }
 
 bool ChipBoard::SetKey(ChipKey key, bool down)
@@ -106,10 +138,19 @@ void ChipBoard::UpdateKeys()
     }
 }
 
-void ChipBoard::DriveModule(bool rs, bool rw, bool e, uint8_t data)
+void ChipBoard::DriveModule(bool rs, bool rw, bool e, bool e2, uint8_t data)
 {
     ++m_busChanges;
-    m_moduleOut = m_lcd.DrivePins(rs, rw, e, data, ModuleNs());
+    const uint64_t ns = ModuleNs();
+    /* the bits the module reads: D7-D4 of a 4-bit bus and a backpack's */
+    const uint8_t read = m_wiring.bus == CHIP_BUS_8BIT ? data : static_cast<uint8_t>(data & 0xF0);
+    m_timing.Sample(rs, rw, e, read, NowNs());
+    m_moduleOut = m_lcd[0].DrivePins(rs, rw, e, data, ns);
+    if (LcdGeometryControllers(m_wiring.display) == 2) {
+        const uint8_t second = m_lcd[1].DrivePins(rs, rw, e2, data, ns);
+        if (rw && e2)
+            m_moduleOut = second;
+    }
 }
 
 void ChipBoard::OnPortChange(struct avr_irq_t* irq, uint32_t value, void* param)
@@ -136,8 +177,9 @@ void ChipBoard::DriveParallel()
     /* RW without a pin is tied low: the firmware can only wait, never ask. */
     const bool rw = level(CHIP_RW);
     const bool e = level(CHIP_E);
-    DriveModule(level(CHIP_RS), rw, e, data);
-    if (rw && e)
+    const bool e2 = level(CHIP_E2);
+    DriveModule(level(CHIP_RS), rw, e, e2, data);
+    if (rw && (e || e2))
         ModuleOntoPins();
 }
 
@@ -169,7 +211,7 @@ void ChipBoard::BackpackWrite(uint8_t latch)
     uint8_t data = 0;
     for (uint8_t d = 4; d < 8; ++d)
         data = static_cast<uint8_t>(data | (BackpackLevel(static_cast<uint8_t>(CHIP_D0 + d)) << d));
-    DriveModule(BackpackLevel(CHIP_RS) != 0, BackpackLevel(CHIP_RW) != 0, BackpackLevel(CHIP_E) != 0, data);
+    DriveModule(BackpackLevel(CHIP_RS) != 0, BackpackLevel(CHIP_RW) != 0, BackpackLevel(CHIP_E) != 0, false, data);
 }
 
 uint8_t ChipBoard::BackpackRead()

@@ -9,9 +9,11 @@
 
 #include <sim_avr.h>
 
+#include "bus_timing.h"
 #include "chip/chip_protocol.h"
 #include "chip/chip_wiring.h"
 #include "module/lcd_controller.h"
+#include "module/lcd_glass.h"
 
 class ChipBoard {
 public:
@@ -19,13 +21,22 @@ public:
 
     /** Wire the board to avr; wiring has passed CheckChipWiring. */
     void Attach(avr_t* avr, const ChipWiring& wiring, uint32_t mhz);
+    /** The module the board has: its size, over the wiring's. */
+    void SetDisplay(const LcdGeometry& display) { m_wiring.display = display; }
     /** The chip's time in ns, from its cycles. */
     uint64_t NowNs() const;
     /** The module's own time: it powered on with the board, CHIP_STARTUP_MS
         before the chip's first instruction (chip time 0). */
     uint64_t ModuleNs() const { return NowNs() + MODULE_LEAD_NS; }
-    /** When the module dropped the first access, in chip time; 0 for none. */
-    uint64_t FirstDropNs() const;
+    /** The accesses the module dropped while busy, the first of them at its
+        time in chip time (both controllers of a 40x4 in one). */
+    LcdBusyDrops Drops() const;
+    /** What the module's pins did too fast. */
+    const BusTiming& Timing() const { return m_timing; }
+    /** The module's glass: its size over its controllers, the backlight as
+        the wiring's backlight pin or bit says (on when not wired, or not
+        driven low). */
+    LcdGlass Glass() const;
     /** The chip's cycles since power-on, never going back. */
     uint64_t Cycles() const { return m_cycleBase + m_avr->cycle; }
     /** After each instruction: a reset may set simavr's count back to 0. */
@@ -39,14 +50,13 @@ public:
     bool SetKey(ChipKey key, bool down);
     /** How often the pins changed; the panel changes only when this does. */
     uint32_t BusChanges() const { return m_busChanges; }
-    /** The module the firmware drives. */
-    const LcdController& Module() const { return m_lcd; }
 
 private:
     static void OnPortChange(struct avr_irq_t* irq, uint32_t value, void* param);
     static void OnTwi(struct avr_irq_t* irq, uint32_t value, void* param);
     void DriveParallel();
-    void DriveModule(bool rs, bool rw, bool e, uint8_t data);
+    void DriveModule(bool rs, bool rw, bool e, bool e2, uint8_t data);
+    bool Lit() const;
     void ModuleOntoPins();
     void BackpackWrite(uint8_t latch);
     uint8_t BackpackRead();
@@ -67,7 +77,8 @@ private:
     uint32_t m_busChanges = 0;
     bool m_keys[CHIP_KEY_COUNT] = {};
     avr_irq_t* m_twiInput = nullptr;
-    LcdController m_lcd = {};
+    LcdController m_lcd[2] = {}; /* the second for a 40x4's rows 2 and 3 */
+    BusTiming m_timing;
 };
 
 #endif

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include <sim_avr.h>
 #include <sim_elf.h>
 
@@ -38,10 +40,11 @@ void SkipSleep(avr_t* avr, avr_cycle_count_t howLong)
 
 class ChipHost {
 public:
-    ChipHost(avr_t* avr, ChipBoard& board, uint32_t mhz)
+    ChipHost(avr_t* avr, ChipBoard& board, uint32_t mhz, bool strict)
         : m_avr(avr)
         , m_board(board)
         , m_mhz(mhz)
+        , m_strict(strict)
     { }
 
     /** Run until target ns, or until the panel changes when untilChange. */
@@ -49,8 +52,11 @@ public:
     {
         /* at least ns: the chip's time moves by whole cycles */
         const uint64_t target = m_board.Cycles() + (ns * m_mhz + 999) / 1000;
-        char before[32];
+        char before[LCD_GEOMETRY_CELLS_MAX];
         Shown(before);
+        const bool lit = m_board.Glass().lit;
+        /* strict: the first fault of the bus ends the run at its moment */
+        const uint32_t faults = m_board.Drops().count + m_board.Timing().Count();
         avr_flashaddr_t pc = m_avr->pc;
         uint32_t changes = m_board.BusChanges();
         while (m_state == STATE_RUNNING && m_board.Cycles() < target) {
@@ -63,11 +69,14 @@ public:
             if (m_avr->pc == 0 && pc != 0)
                 CountReset();
             pc = m_avr->pc;
+            if (m_strict && changes != m_board.BusChanges()
+                && m_board.Drops().count + m_board.Timing().Count() != faults)
+                break;
             if (untilChange && changes != m_board.BusChanges()) {
                 changes = m_board.BusChanges();
-                char now[32];
+                char now[LCD_GEOMETRY_CELLS_MAX];
                 Shown(now);
-                if (memcmp(before, now, sizeof now) != 0)
+                if (memcmp(before, now, sizeof now) != 0 || lit != m_board.Glass().lit)
                     break;
             }
         }
@@ -75,41 +84,47 @@ public:
 
     void SayState() const
     {
-        const LcdBusyDrops& drops = m_board.Module().m_drops;
-        printf("state %llu %s %u %u %u %u %llu\n", static_cast<unsigned long long>(m_board.NowNs()),
+        const LcdBusyDrops drops = m_board.Drops();
+        const BusTiming& timing = m_board.Timing();
+        printf("state %llu %s %u %u %u %u %llu %u %u %u %llu\n", static_cast<unsigned long long>(m_board.NowNs()),
             STATE_NAMES[m_state], m_resets, drops.count, drops.kind, drops.code,
-            static_cast<unsigned long long>(m_board.FirstDropNs()));
+            static_cast<unsigned long long>(drops.timeNs), timing.Count(), timing.FirstKind(), timing.FirstMeasureNs(),
+            static_cast<unsigned long long>(timing.FirstAtNs()));
     }
 
     void SayPanel() const
     {
-        const LcdController& lcd = m_board.Module();
-        char cells[32];
+        const LcdGlass glass = m_board.Glass();
+        char cells[LCD_GEOMETRY_CELLS_MAX];
         Shown(cells);
-        uint8_t col = 0;
-        uint8_t row = 0;
-        printf("panel %s ", lcd.m_displayOn ? "on" : "off");
-        if (lcd.m_displayOn && (lcd.m_cursorOn || lcd.m_blinkOn) && lcd.CursorCell(&col, &row))
-            printf("%u,%u,%s%s ", col, row, lcd.m_cursorOn ? "u" : "", lcd.m_blinkOn ? "b" : "");
-        else
-            printf("- ");
-        for (const char cell : cells)
-            printf("%02x", static_cast<uint8_t>(cell));
-        putchar(' ');
-        for (const uint8_t byte : lcd.m_cgram)
-            printf("%02x", byte);
+        printf("panel %s ", glass.lit ? "lit" : "dark");
+        for (uint16_t i = 0; i < LcdGeometryCells(glass.geometry); ++i)
+            printf("%02x", static_cast<uint8_t>(cells[i]));
+        for (uint8_t c = 0; c < LcdGeometryControllers(glass.geometry); ++c) {
+            const LcdController& lcd = *glass.controllers[c];
+            uint8_t col = 0;
+            uint8_t row = 0;
+            printf(" %s ", lcd.m_displayOn ? "on" : "off");
+            if (lcd.m_displayOn && (lcd.m_cursorOn || lcd.m_blinkOn) && LcdGlassCursorCell(glass, c, &col, &row))
+                printf("%u,%u,%s%s ", col, row, lcd.m_cursorOn ? "u" : "", lcd.m_blinkOn ? "b" : "");
+            else
+                printf("- ");
+            for (const uint8_t byte : lcd.m_cgram)
+                printf("%02x", byte);
+        }
         putchar('\n');
     }
 
 private:
-    /* The 32 codes the glass shows: spaces where the module drives nothing. */
-    void Shown(char cells[32]) const
+    /* The codes the glass shows, row by row: spaces where the module drives
+       nothing. */
+    void Shown(char cells[LCD_GEOMETRY_CELLS_MAX]) const
     {
-        const LcdController& lcd = m_board.Module();
-        for (uint8_t row = 0; row < LCD_MODULE_ROWS; ++row)
-            for (uint8_t col = 0; col < LCD_MODULE_COLS; ++col)
-                cells[row * LCD_MODULE_COLS + col]
-                    = static_cast<char>(lcd.m_displayOn && lcd.IsRowShown(row) ? lcd.CellCode(col, row) : 0x20);
+        const LcdGlass glass = m_board.Glass();
+        memset(cells, 0x20, LCD_GEOMETRY_CELLS_MAX);
+        for (uint8_t row = 0; row < glass.geometry.rows; ++row)
+            for (uint8_t col = 0; col < glass.geometry.cols; ++col)
+                cells[row * glass.geometry.cols + col] = static_cast<char>(LcdGlassCellCode(glass, col, row));
     }
 
     void CountReset()
@@ -125,6 +140,7 @@ private:
     avr_t* m_avr;
     ChipBoard& m_board;
     uint32_t m_mhz;
+    bool m_strict;
     ChipState m_state = STATE_RUNNING;
     uint32_t m_resets = 0;
     uint64_t m_resetTimes[CHIP_RESET_LOOP_COUNT] = {};
@@ -183,18 +199,30 @@ extern "C" int ChipHostMain(int argc, char** argv)
     const char* program = argv[0];
     const char* image = argc > 2 ? argv[2] : nullptr;
     const char* wiringText = CHIP_WIRINGS[0];
+    const char* size = nullptr;
+    bool strict = false;
     uint64_t mhz = CHIP_DEFAULT_MHZ;
+    static const char USAGE[]
+        = "usage: --chip FILE.elf [--wiring NAME|LINE] [--mhz 1-32] [--size COLSxROWS] [--strict]";
+    LcdGeometry display = LCD_GEOMETRY_16X2;
     for (int i = 3; i < argc; i += 2) {
+        if (strcmp(argv[i], "--strict") == 0) {
+            strict = true;
+            --i; /* takes no value */
+            continue;
+        }
         if (i + 1 >= argc)
             return Refuse(program, argv[i], " needs a value");
         if (strcmp(argv[i], "--wiring") == 0)
             wiringText = argv[i + 1];
+        else if (strcmp(argv[i], "--size") == 0 && ParseLcdGeometry(argv[i + 1], &display))
+            size = argv[i + 1];
         else if (strcmp(argv[i], "--mhz") != 0 || !ReadNumber(argv[i + 1], mhz) || mhz < CHIP_MHZ_MIN
             || mhz > CHIP_MHZ_MAX)
-            return Refuse(program, "usage: --chip FILE.elf [--wiring NAME] [--mhz 1-32], not ", argv[i]);
+            return Refuse(program, (std::string(USAGE) + ", not ").c_str(), argv[i]);
     }
     if (image == nullptr)
-        return Refuse(program, "usage: --chip FILE.elf [--wiring NAME] [--mhz 1-32]", "");
+        return Refuse(program, USAGE, "");
     /* A name, or a wiring as FormatChipWiring writes it (it has an '='). */
     ChipWiring wiring;
     ChipWiringFault fault;
@@ -203,6 +231,11 @@ extern "C" int ChipHostMain(int argc, char** argv)
         return Refuse(program, "bad --wiring: ", fault.message);
     if (!described && !ChipWiringNamed(wiringText, wiring))
         return Refuse(program, "no wiring named ", wiringText);
+    if (size != nullptr) { /* over the wiring's own, checked with it */
+        wiring.display = display;
+        if (!CheckChipWiring(wiring, fault))
+            return Refuse(program, "bad --size for the wiring: ", fault.message);
+    }
     avr_global_logger_set(Quiet);
     avr_t* avr = avr_make_mcu_by_name("atmega328p");
     if (avr == nullptr)
@@ -219,7 +252,7 @@ extern "C" int ChipHostMain(int argc, char** argv)
     avr->sleep = SkipSleep;
     ChipBoard board;
     board.Attach(avr, wiring, static_cast<uint32_t>(mhz));
-    ChipHost host(avr, board, static_cast<uint32_t>(mhz));
+    ChipHost host(avr, board, static_cast<uint32_t>(mhz), strict);
     printf("ready %llu %s\n", static_cast<unsigned long long>(mhz), described ? "described" : wiringText);
     fflush(stdout);
     char line[CHIP_PANEL_LINE_MAX];
