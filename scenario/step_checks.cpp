@@ -112,14 +112,14 @@ bool CheckExpectation(
 void WaitWitness::Saw(const PanelView& panel, uint64_t ns)
 {
     for (size_t i = 0; i < m_count; ++i)
-        if (std::memcmp(m_seen[i].cells, panel.cells, LCD_CELLS) == 0)
+        if (std::memcmp(m_seen[i].panel.cells, panel.cells, LCD_CELLS) == 0)
             return;
     if (m_count == SEEN_MAX) {
         m_more = true;
         return;
     }
     m_seen[m_count].ns = ns;
-    std::memcpy(m_seen[m_count].cells, panel.cells, LCD_CELLS);
+    m_seen[m_count].panel = panel;
     ++m_count;
 }
 
@@ -140,7 +140,7 @@ void WaitWitness::AppendTo(std::string& report) const
     char frame[PANEL_FRAME_LINE_MAX];
     for (uint8_t line = 0; line < PANEL_FRAME_LINES; ++line) {
         for (size_t i = 0; i < m_count; ++i) {
-            PanelFrameLine(m_seen[i].cells, line, frame);
+            PanelFrameLine(m_seen[i].panel.cells, line, frame);
             report += (i == 0 ? "" : "  ") + std::string(frame); /* every frame line is 18 columns */
         }
         report += '\n';
@@ -187,15 +187,19 @@ RunOutcome TakeScreenshot(const Scenario& scenario, const Step& step, uint64_t n
 {
     const std::string path = ScenarioRelativePath(scenario, scenario.Source(step));
     std::string error;
-    std::string actualPath = ActualImagePath(path);
-    if (!artifacts.empty())
-        actualPath = ArtifactPath(artifacts, actualPath);
+    const std::string actualPath = ActualImageOf(scenario, step, artifacts);
     const int shot
         = step.compare ? CompareScreenshot(panel, path, actualPath, error) : SaveScreenshot(panel, path, error);
     if (shot == SHOT_DONE)
         return RunOutcome::Passed;
     report += FailureLine(scenario, step, nowMs) + OneLine(error) + "\n";
     return shot == SHOT_DIFFERS ? RunOutcome::Failed : RunOutcome::Broken;
+}
+
+std::string ActualImageOf(const Scenario& scenario, const Step& step, const std::string& artifacts)
+{
+    const std::string actualPath = ActualImagePath(ScenarioRelativePath(scenario, scenario.Source(step)));
+    return artifacts.empty() ? actualPath : ArtifactPath(artifacts, actualPath);
 }
 
 bool CheckScreenshotFiles(const Scenario& scenario, ScenarioFault& fault)

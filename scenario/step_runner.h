@@ -59,6 +59,8 @@ private:
     void Fail(const std::string& report, RunOutcome outcome);
     void Lose(const Step& step);
     bool Check(const Step& step, std::string& failure);
+    /** A failed wait's panels to the observers of steps. */
+    void TellSeen();
     RunOutcome Screenshot(const Step& step, std::string& failure);
     Ask RunFor(uint64_t ns, bool untilChange);
     void Watch();
