@@ -23,6 +23,7 @@
 #include "module/lcd_look.h"
 #include "port/event_replay.h"
 #include "runner/fast_start.h"
+#include "runner/film_writer.h"
 #include "runner/fresh_start.h"
 #include "runner/junit_report.h"
 #include "runner/options.h"
@@ -157,6 +158,8 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
     TracePrinter tracePrinter;
     VerdictPrinter verdicts(options.quiet, options.colored);
     JunitWriter junit(options.junit);
+    const RunGlass glass{fileRun.IsChip() ? ChipLook(options) : EngineLook(options), fileRun.IsChip()};
+    FilmWriter film(options.film, glass);
     if (options.trace)
         observers.Add(tracePrinter);
     if (options.traceFailed || !options.artifacts.empty())
@@ -164,6 +167,8 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
     observers.Add(verdicts);
     if (!options.junit.empty())
         observers.Add(junit);
+    if (!options.film.empty())
+        observers.Add(film);
 
     int status = EXIT_PASSED;
     for (const std::string& path : files) {
@@ -313,6 +318,10 @@ int Run(int argc, char** argv, const RunnerDefaults& defaults)
     }
     if (!options.junit.empty() && !ReportTargetAllowed(files, options.junit))
         return EXIT_BAD;
+    if (!options.film.empty() && !FilmFolderAllowed(options.film, error)) {
+        SayError(error);
+        return EXIT_BAD;
+    }
     return RunFiles(files, options);
 }
 
