@@ -25,6 +25,7 @@
 #include "runner/fast_start.h"
 #include "runner/film_writer.h"
 #include "runner/fresh_start.h"
+#include "runner/html_report.h"
 #include "runner/junit_report.h"
 #include "runner/options.h"
 #include "runner/run_reports.h"
@@ -159,6 +160,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
     VerdictPrinter verdicts(options.quiet, options.colored);
     JunitWriter junit(options.junit);
     const RunGlass glass{fileRun.IsChip() ? ChipLook(options) : EngineLook(options), fileRun.IsChip()};
+    HtmlReport report(options.report, glass, options.artifacts);
     FilmWriter film(options.film, glass);
     if (options.trace)
         observers.Add(tracePrinter);
@@ -167,6 +169,8 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
     observers.Add(verdicts);
     if (!options.junit.empty())
         observers.Add(junit);
+    if (!options.report.empty())
+        observers.Add(report);
     if (!options.film.empty())
         observers.Add(film);
 
@@ -204,11 +208,11 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
     return status;
 }
 
-/* Whether the report may go to path, asked before anything runs: every
-   scenario file and golden image is an input, and the report written last
-   must replace none of them. Reads the files once more to find their golden
-   images; standard input is not read here. */
-bool ReportTargetAllowed(const std::vector<std::string>& files, const std::string& path)
+/* Whether the reports may go to paths (each unless empty), asked before
+   anything runs: every scenario file and golden image is an input, and a
+   report written last must replace none of them. Reads the files once more
+   to find their golden images; standard input is not read here. */
+bool ReportTargetsAllowed(const std::vector<std::string>& files, const std::vector<std::string>& paths)
 {
     for (const std::string& file : files) {
         if (file == "-") {
@@ -221,10 +225,13 @@ bool ReportTargetAllowed(const std::vector<std::string>& files, const std::strin
             CheckScreenshotFiles(scenario, fault);
     }
     std::string error;
-    if (MayWrite(path, error))
-        return true;
-    SayError(error);
-    return false;
+    for (const std::string& path : paths) {
+        if (!path.empty() && !MayWrite(path, error)) {
+            SayError(error);
+            return false;
+        }
+    }
+    return true;
 }
 
 /* --color=WHEN, where auto means a terminal and no NO_COLOR. */
@@ -316,7 +323,8 @@ int Run(int argc, char** argv, const RunnerDefaults& defaults)
         SayError(error);
         return EXIT_BAD;
     }
-    if (!options.junit.empty() && !ReportTargetAllowed(files, options.junit))
+    if ((!options.junit.empty() || !options.report.empty())
+        && !ReportTargetsAllowed(files, {options.junit, options.report}))
         return EXIT_BAD;
     if (!options.film.empty() && !FilmFolderAllowed(options.film, error)) {
         SayError(error);
