@@ -2,6 +2,7 @@
 // in alternation (A, B, A, B, ...) so that a busy moment on a shared
 // machine falls on both sides alike; medians of the rounds:
 //   --junit on a 100-file run          <= 1.05 x the same run without it
+//   --report on a 1,000-file run       <= 1.5 x the same run without it
 //   wait-lcd over 24 h of virtual time <= 2 x a `delay: 24h`
 // The wait never matches, so it checks the panel after every one of the
 // 288,000 ticks: the most a wait matching at the end of 24 h can cost.
@@ -73,12 +74,13 @@ void Spawn(const std::vector<std::string>& args)
     posix_spawn_file_actions_destroy(&actions);
 }
 
-std::string HundredFiles()
+/* A folder of count scenario files, a few steps each. */
+std::string ScenarioFiles(int count)
 {
-    std::string folder = "/tmp/brellix_bench_100_files";
+    std::string folder = "/tmp/brellix_bench_" + std::to_string(count) + "_files";
     std::filesystem::create_directories(folder);
-    for (int i = 0; i < 100; ++i) {
-        std::ofstream file(folder + "/s" + std::to_string(1000 + i) + ".yaml");
+    for (int i = 0; i < count; ++i) {
+        std::ofstream file(folder + "/s" + std::to_string(10000 + i) + ".yaml");
         file << "name: scenario " << i << "\nversion: 1\nsteps:\n  - press: [ok, plus, ok]\n"
              << "  - delay: 600ms\n  - expect-lcd: [\"Parameter2:\", \"       20\"]\n  - press: cancel\n";
     }
@@ -96,7 +98,7 @@ int main()
 {
     std::printf("| brellix-run in CI | goal | measured | |\n|---|---|---:|---|\n");
 
-    const std::string folder = HundredFiles();
+    const std::string folder = ScenarioFiles(100);
     const std::string report = "/tmp/brellix_bench_report.xml";
     const auto [plain, junit] = Alternate(
         [&] {
@@ -109,6 +111,20 @@ int main()
     std::filesystem::remove_all(folder);
     std::filesystem::remove(report);
 
+    /* Every step relayed from its file's child and drawn into the page. */
+    const std::string thousand = ScenarioFiles(1000);
+    const std::string page = "/tmp/brellix_bench_report.html";
+    const auto [bare, reported] = Alternate(
+        [&] {
+            Spawn({BRELLIX_RUN, "-q", thousand});
+        },
+        [&] {
+            Spawn({BRELLIX_RUN, "-q", "--report", page, thousand});
+        });
+    PrintGoal("1,000-file run with --report / without", "<= 1.5", reported / bare, reported / bare <= 1.5);
+    std::filesystem::remove_all(thousand);
+    std::filesystem::remove(page);
+
     Scenario delay;
     Scenario wait;
     ScenarioFault fault;
@@ -119,6 +135,6 @@ int main()
     const auto [delayed, waited]
         = Alternate([&] { RunScenario(delay, RunOptions{}); }, [&] { RunScenario(wait, RunOptions{}); });
     PrintGoal("wait-lcd over 24 h / delay: 24h", "<= 2", waited / delayed, waited / delayed <= 2);
-    std::printf("(medians of %d alternating rounds: %.1f / %.1f ms, %.2f / %.2f ms)\n", ROUNDS, junit * 1e3,
-        plain * 1e3, waited * 1e3, delayed * 1e3);
+    std::printf("(medians of %d alternating rounds: %.1f / %.1f ms, %.1f / %.1f ms, %.2f / %.2f ms)\n", ROUNDS,
+        junit * 1e3, plain * 1e3, reported * 1e3, bare * 1e3, waited * 1e3, delayed * 1e3);
 }
