@@ -29,8 +29,8 @@ details.scenario > :not(summary) { margin: .4em .8em; }
 code { white-space: pre-wrap; }
 pre { margin: .2em 0; font: 13px/1.25 monospace; white-space: pre-wrap; }
 pre.report, pre.failure { background: #fff3f1; border-left: 3px solid #c0261c; padding: .3em .5em; }
-table.steps { width: 100%; }
-.steps td.panel { white-space: nowrap; }
+table.steps { width: calc(100% - 1.6em); }
+.steps td:nth-child(3) { width: 24em; }
 .steps tr.failed td { background: #fff3f1; }
 .steps tr.failed td:first-child { border-left: 3px solid #c0261c; }
 .steps tr.not-run td { color: #999; }
