@@ -207,7 +207,7 @@ std::string ReportPageTail(const RunGlass& glass, const GlyphRams& glyphs)
 {
     const LcdRomTable rom = LcdRomOf(glass.look.rom);
     const LcdLookColors colors = LcdLookColorsOf(glass.look.scheme);
-    std::string tables = "{\"rom\":\"" + Hex(&rom[0][0], 256 * 8) + "\",\"cp1252High\":[";
+    std::string tables = "{\"rom\":\"" + Hex(&rom[0][0], size_t{256} * LCD_GLYPH_ROWS) + "\",\"cp1252High\":[";
     for (size_t i = 0; i < sizeof CP1252_HIGH / sizeof CP1252_HIGH[0]; ++i)
         tables += (i == 0 ? "" : ",") + std::to_string(CP1252_HIGH[i]);
     char geometry[512];
