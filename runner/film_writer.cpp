@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "module/lcd_look.h"
+#include "runner/giflib_calls.h"
 #include "runner/run_reports.h"
 #include "scenario/file_io.h"
 #include "scenario/scenario_paths.h"
@@ -131,8 +132,10 @@ void FilmWriter::ScenarioEnded(const Scenario& scenario, const RunResult& result
     m_film.reset();
 }
 
-bool FilmFolderAllowed(const std::string& folder, std::string& error)
+bool FilmsCanBeMade(const std::string& folder, std::string& error)
 {
+    if (Giflib(error) == nullptr)
+        return false;
     struct stat info { };
     if (stat(folder.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         return true; /* a folder that cannot be made is said at the first film */

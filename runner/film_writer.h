@@ -51,8 +51,9 @@ private:
     bool m_written = true;
 };
 
-/** Whether folder can take the films: missing (made when the first is
-    written) or a folder, links followed; false with one line in error. */
-bool FilmFolderAllowed(const std::string& folder, std::string& error);
+/** Whether films can be made into folder, asked before anything runs:
+    giflib loads, and folder is missing (made when the first film is
+    written) or a folder, links followed. False with one line in error. */
+bool FilmsCanBeMade(const std::string& folder, std::string& error);
 
 #endif

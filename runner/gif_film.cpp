@@ -1,9 +1,9 @@
 // giflib's encoder behind GifFilm, writing into a string.
 #include "runner/gif_film.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
+
+#include "runner/giflib_calls.h"
 
 namespace {
 
@@ -25,9 +25,13 @@ GifFileType* Gif(void* gif)
 GifFilm::GifFilm(uint32_t width, uint32_t height, const uint32_t (&palette)[PALETTE_SIZE])
     : m_width(width)
     , m_height(height)
+    , m_gifLib(Giflib(m_error))
 {
+    if (m_gifLib == nullptr)
+        return;
+    const GiflibCalls& lib = *m_gifLib;
     int code = 0;
-    GifFileType* gif = EGifOpen(&m_bytes, AppendToString, &code);
+    GifFileType* gif = lib.open(&m_bytes, AppendToString, &code);
     if (gif == nullptr) {
         Fail(code);
         return;
@@ -37,29 +41,29 @@ GifFilm::GifFilm(uint32_t width, uint32_t height, const uint32_t (&palette)[PALE
     for (int i = 0; i < PALETTE_SIZE; ++i)
         colors[i] = {static_cast<GifByteType>(palette[i] >> 16), static_cast<GifByteType>(palette[i] >> 8),
             static_cast<GifByteType>(palette[i])};
-    ColorMapObject* map = GifMakeMapObject(PALETTE_SIZE, colors);
+    ColorMapObject* map = lib.makeMap(PALETTE_SIZE, colors);
     /* The loop is an application block of the Netscape kind, which every
        viewer reads: sub-block 1, then the count, 0 for ever. */
     const GifByteType loop[] = {1, 0, 0};
-    EGifSetGifVersion(gif, true);
-    if (map == nullptr || EGifPutScreenDesc(gif, static_cast<int>(width), static_cast<int>(height), 2, 0, map) != GIF_OK
-        || EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK
-        || EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") != GIF_OK
-        || EGifPutExtensionBlock(gif, sizeof loop, loop) != GIF_OK || EGifPutExtensionTrailer(gif) != GIF_OK)
+    lib.setVersion(gif, true);
+    if (map == nullptr || lib.putScreen(gif, static_cast<int>(width), static_cast<int>(height), 2, 0, map) != GIF_OK
+        || lib.putLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK || lib.putBlock(gif, 11, "NETSCAPE2.0") != GIF_OK
+        || lib.putBlock(gif, sizeof loop, loop) != GIF_OK || lib.putTrailer(gif) != GIF_OK)
         Fail(map == nullptr ? E_GIF_ERR_NOT_ENOUGH_MEM : gif->Error);
-    GifFreeMapObject(map);
+    lib.freeMap(map);
 }
 
 GifFilm::~GifFilm()
 {
     if (m_gif != nullptr)
-        EGifCloseFile(Gif(m_gif), nullptr);
+        m_gifLib->close(Gif(m_gif), nullptr);
 }
 
 void GifFilm::Fail(int code)
 {
+    const char* text = m_gifLib->errorText(code);
     if (m_error.empty())
-        m_error = GifErrorString(code) != nullptr ? GifErrorString(code) : "giflib failed";
+        m_error = text != nullptr ? text : "giflib failed";
 }
 
 void GifFilm::Add(const std::vector<uint8_t>& pixels, uint32_t centiseconds)
@@ -105,9 +109,9 @@ void GifFilm::Write(const std::vector<uint8_t>& pixels, uint32_t centiseconds)
     GraphicsControlBlock control
         = {DISPOSE_DO_NOT, false, static_cast<int>(std::min(centiseconds, DELAY_MAX)), NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
-    const size_t length = EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK
-        || EGifPutImageDesc(gif, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+    const size_t length = m_gifLib->controlBlock(&control, extension);
+    if (m_gifLib->putExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK
+        || m_gifLib->putImage(gif, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                static_cast<int>(bottom - top), false, nullptr)
             != GIF_OK) {
         Fail(gif->Error);
@@ -116,7 +120,7 @@ void GifFilm::Write(const std::vector<uint8_t>& pixels, uint32_t centiseconds)
     std::vector<GifPixelType> line(right - left);
     for (uint32_t y = top; y < bottom; ++y) {
         std::copy_n(pixels.begin() + static_cast<ptrdiff_t>(size_t{y} * m_width + left), line.size(), line.begin());
-        if (EGifPutLine(gif, line.data(), static_cast<int>(line.size())) != GIF_OK) {
+        if (m_gifLib->putLine(gif, line.data(), static_cast<int>(line.size())) != GIF_OK) {
             Fail(gif->Error);
             return;
         }
@@ -132,7 +136,7 @@ bool GifFilm::Finish(std::string& gif, std::string& error)
     m_pending.clear();
     if (m_gif != nullptr) {
         int code = 0;
-        if (EGifCloseFile(Gif(m_gif), &code) != GIF_OK)
+        if (m_gifLib->close(Gif(m_gif), &code) != GIF_OK)
             Fail(code);
         m_gif = nullptr;
     }

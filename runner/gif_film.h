@@ -1,4 +1,4 @@
-// An animated GIF in memory, made with giflib: frames of one size in a
+// An animated GIF in memory, made with giflib (loaded with the first film): frames of one size in a
 // palette of four colours, each shown for its hundredths of a second, the
 // whole looping. After the first frame only the box that changed is stored,
 // and a frame like the one before it only lengthens that one, so a film of a
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct GiflibCalls;
 
 class GifFilm {
 public:
@@ -37,9 +39,10 @@ private:
 
     uint32_t m_width;
     uint32_t m_height;
-    void* m_gif = nullptr; /* giflib's GifFileType, kept out of this header */
-    std::string m_bytes;
     std::string m_error;
+    const GiflibCalls* m_gifLib; /* null: giflib could not be loaded, said in m_error */
+    void* m_gif = nullptr;       /* giflib's GifFileType, kept out of this header */
+    std::string m_bytes;
     std::vector<uint8_t> m_shown;   /* the picture after the frames written */
     std::vector<uint8_t> m_pending; /* the frame waiting for its whole time */
     uint32_t m_pendingTime = 0;

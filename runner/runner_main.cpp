@@ -326,7 +326,7 @@ int Run(int argc, char** argv, const RunnerDefaults& defaults)
     if ((!options.junit.empty() || !options.report.empty())
         && !ReportTargetsAllowed(files, {options.junit, options.report}))
         return EXIT_BAD;
-    if (!options.film.empty() && !FilmFolderAllowed(options.film, error)) {
+    if (!options.film.empty() && !FilmsCanBeMade(options.film, error)) {
         SayError(error);
         return EXIT_BAD;
     }

@@ -87,6 +87,23 @@ std::string ScenarioFiles(int count)
     return folder;
 }
 
+/* Median seconds of a quiet run of count files, and of the same run with
+   option writing its report to target, in alternation. */
+std::pair<double, double> WithOption(int count, const char* option, const std::string& target)
+{
+    const std::string folder = ScenarioFiles(count);
+    const auto medians = Alternate(
+        [&] {
+            Spawn({BRELLIX_RUN, "-q", folder});
+        },
+        [&] {
+            Spawn({BRELLIX_RUN, "-q", option, target, folder});
+        });
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove(target);
+    return medians;
+}
+
 void PrintGoal(const char* what, const char* goal, double value, bool met)
 {
     std::printf("| %s | %s | %.3f | %s |\n", what, goal, value, met ? "met" : "MISSED");
@@ -98,32 +115,11 @@ int main()
 {
     std::printf("| brellix-run in CI | goal | measured | |\n|---|---|---:|---|\n");
 
-    const std::string folder = ScenarioFiles(100);
-    const std::string report = "/tmp/brellix_bench_report.xml";
-    const auto [plain, junit] = Alternate(
-        [&] {
-            Spawn({BRELLIX_RUN, "-q", folder});
-        },
-        [&] {
-            Spawn({BRELLIX_RUN, "-q", "--junit", report, folder});
-        });
+    const auto [plain, junit] = WithOption(100, "--junit", "/tmp/brellix_bench_report.xml");
     PrintGoal("100-file run with --junit / without", "<= 1.05", junit / plain, junit / plain <= 1.05);
-    std::filesystem::remove_all(folder);
-    std::filesystem::remove(report);
-
     /* Every step relayed from its file's child and drawn into the page. */
-    const std::string thousand = ScenarioFiles(1000);
-    const std::string page = "/tmp/brellix_bench_report.html";
-    const auto [bare, reported] = Alternate(
-        [&] {
-            Spawn({BRELLIX_RUN, "-q", thousand});
-        },
-        [&] {
-            Spawn({BRELLIX_RUN, "-q", "--report", page, thousand});
-        });
+    const auto [bare, reported] = WithOption(1000, "--report", "/tmp/brellix_bench_report.html");
     PrintGoal("1,000-file run with --report / without", "<= 1.5", reported / bare, reported / bare <= 1.5);
-    std::filesystem::remove_all(thousand);
-    std::filesystem::remove(page);
 
     Scenario delay;
     Scenario wait;
