@@ -20,7 +20,7 @@ enum : uint8_t { BACKGROUND, UNLIT, LIT, CLOCK };
 /* The cut's mark, in the margin at the bottom right: a dial and its hands. */
 constexpr const char* CLOCK_ICON[] = {
     "..###..",
-    ".#.#.#.",
+    ".#...#.",
     "#..#..#",
     "#..##.#",
     "#.....#",
