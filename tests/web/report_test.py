@@ -2,7 +2,8 @@
 """brellix-run --report in headless Chromium: one row per scenario file
 with its verdict, failed scenarios open with the failed step's expected and
 actual text in view, a drawn canvas for every step that ran, the module
-look's canvas pixel for pixel the screenshot's image, names shown as text,
+look's canvas pixel for pixel the screenshot's image and its cursor drawn,
+names shown as text,
 the filter by verdict, and not one request beyond the page itself; for the
 engine firmware and, when given, the chip firmware tests/chip builds.
 Usage: report_test.py BRELLIX_RUN SCENARIOS_DIR WORK_DIR [COUNTER.elf CHIP_SCENARIOS_DIR]"""
@@ -154,6 +155,36 @@ def check_module_look(driver, brellix_run, work, checks):
     checks.expect(differing == 0, f"the canvas is the screenshot pixel for pixel ({differing} bytes differ)")
     images = [image.get_attribute("alt") for image in driver.find_elements(By.CSS_SELECTOR, "tr.step.failed img")]
     checks.expect(images == ["golden", "actual"], f"a failed comparison shows both images: {images}")
+    check_cursor(driver, checks)
+
+
+def check_cursor(driver, checks):
+    """The module's cursor as a panel's words give it: an underline on the
+    cell's last dot row, or the blink's block lighting all its dots."""
+    lit = driver.execute_async_script("""
+        const done = arguments[0];
+        const details = document.querySelector("details.scenario");
+        const canvases = [...details.querySelectorAll("canvas")].slice(0, 3);
+        const spaces = "20".repeat(32);
+        ["-", "3.1.u", "3.1.b"].forEach((cursor, i) => {
+            canvases[i].dataset.p = `16 2 m 1 ${cursor} 0 ${spaces}`;
+            delete canvases[i].dataset.drawn;
+        });
+        details.open = false;
+        setTimeout(() => {
+            details.open = true;
+            setTimeout(() => done(canvases.map((canvas) => {
+                /* cell (3, 1): its dots' top-left pixels, row by row, lit or not */
+                const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+                let rows = "";
+                for (let y = 0; y < 8; y++)
+                    for (let x = 0; x < 5; x++)
+                        rows += pixels[((44 + 4 * y) * canvas.width + 80 + 4 * x) * 4] < 100 ? "#" : ".";
+                return rows;
+            })), 50);
+        }, 50);""")
+    checks.expect(lit == ["." * 40, "." * 35 + "#" * 5, "#" * 40],
+                  f"no cursor, the underline, the block: {lit}")
 
 
 def check_chip(driver, brellix_run, work, elf, chip_scenarios, checks):
