@@ -141,10 +141,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_STRIP_FILES ON)
 # The programs' libraries come from dpkg-shlibdeps; the rest is what the
-# window draws with and what brellix_add_firmware compiles and links with.
+# window draws with, what brellix_add_firmware compiles and links with, and
+# giflib, which the runners load only to make films.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-dejavu-core, fonts-wqy-zenhei, cmake (>= 3.25), g++, make | ninja-build, pkg-config, libyaml-dev, qt6-base-dev")
+    "fonts-dejavu-core, fonts-wqy-zenhei, cmake (>= 3.25), g++, make | ninja-build, pkg-config, libyaml-dev, qt6-base-dev, libgif7")
 # A firmware's web page needs clang and wasm-ld (lld); its boards, the rest.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "clang, lld, gcc-arm-none-eabi, qemu-system-arm, gcc-avr, avr-libc, libsimavr-dev")
 include(CPack)

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "scenario/cell_text.h"
 #include "scenario/file_io.h"
@@ -40,6 +41,7 @@ constexpr char RESULT_TAG = 'R';          /* the last message: the body's status
 constexpr char STEP_TAG = 'S';            /* a step ended */
 constexpr char FAILED_TAG = 'F';          /* what a step checked did not hold */
 constexpr char PANEL_TAG = 'P';           /* the panel changed */
+constexpr char SEEN_TAG = 'W';            /* what a failed wait saw */
 constexpr size_t DEVICE_LINE_MAX = 4096;  /* a longer line is cut into lines of this size */
 constexpr uint32_t POWER_ON = UINT32_MAX; /* the step note before the first step: MenuSetup's time */
 
@@ -366,6 +368,19 @@ public:
         wire.PutText(failure);
         SendToParent(FAILED_TAG, wire.Bytes());
     }
+    void WaitFailed(const Scenario& scenario, uint32_t index, const std::vector<SeenPanel>& seen, bool more) override
+    {
+        (void)scenario;
+        Wire wire;
+        wire.Put(index);
+        wire.Put(more);
+        for (const SeenPanel& panel : seen) {
+            wire.Put(panel.ns);
+            wire.PutText(panel.at);
+            wire.Put(panel.panel);
+        }
+        SendToParent(SEEN_TAG, wire.Bytes());
+    }
     void PanelChanged(const Scenario& scenario, const PanelView& panel, uint64_t ns) override
     {
         (void)scenario;
@@ -394,6 +409,16 @@ void Relay(const Scenario& scenario, RunObserver& observer, char tag, std::strin
         std::string failure;
         if (reader.Get(index) && reader.GetText(failure) && index < scenario.steps.size())
             observer.StepFailed(scenario, index, failure);
+    } else if (tag == SEEN_TAG) {
+        uint32_t index = 0;
+        bool more = false;
+        std::vector<SeenPanel> seen;
+        SeenPanel panel;
+        if (!reader.Get(index) || !reader.Get(more) || index >= scenario.steps.size())
+            return;
+        while (reader.Get(panel.ns) && reader.GetText(panel.at) && reader.Get(panel.panel))
+            seen.push_back(panel);
+        observer.WaitFailed(scenario, index, seen, more);
     } else if (tag == PANEL_TAG) {
         uint64_t ns = 0;
         PanelView panel;

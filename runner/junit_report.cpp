@@ -9,11 +9,9 @@
 #include "scenario/cell_text.h"
 #include "scenario/file_io.h"
 
-namespace {
-
-/* Text fit for XML: escaped per line, line breaks kept; in an attribute as
-   &#10;, which a parser keeps where it would make a raw one a space. */
-std::string Escaped(const std::string& text, bool attribute = false)
+/* In an attribute a line break is &#10;, which a parser keeps where it
+   would make a raw one a space. */
+std::string MarkupText(const std::string& text, bool attribute)
 {
     std::string out;
     size_t start = 0;
@@ -47,6 +45,8 @@ std::string Escaped(const std::string& text, bool attribute = false)
     return out;
 }
 
+namespace {
+
 std::string Seconds(double seconds)
 {
     char text[32];
@@ -75,19 +75,19 @@ std::string JunitReport::Xml() const
     const std::string counts = " tests=\"" + std::to_string(m_cases.size()) + "\" failures=\""
         + std::to_string(failures) + "\" errors=\"" + std::to_string(errors) + "\" time=\"" + Seconds(total) + "\"";
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    const std::string program = Escaped(program_invocation_short_name);
+    const std::string program = MarkupText(program_invocation_short_name);
     xml += "<testsuites name=\"" + program + "\"" + counts + ">\n";
     xml += "  <testsuite name=\"" + program + "\"" + counts + " skipped=\"0\">\n";
     for (const Case& c : m_cases) {
-        xml += "    <testcase name=\"" + Escaped(c.name) + "\" classname=\"" + Escaped(c.classname) + "\" time=\""
+        xml += "    <testcase name=\"" + MarkupText(c.name) + "\" classname=\"" + MarkupText(c.classname) + "\" time=\""
             + Seconds(c.seconds) + "\"";
         if (c.verdict == Verdict::Passed) {
             xml += "/>\n";
             continue;
         }
         const char* element = c.verdict == Verdict::Failed ? "failure" : "error";
-        xml += ">\n      <" + std::string(element) + " message=\"" + Escaped(c.message, true) + "\">"
-            + Escaped(c.message + "\n" + c.detail) + "</" + element + ">\n    </testcase>\n";
+        xml += ">\n      <" + std::string(element) + " message=\"" + MarkupText(c.message, true) + "\">"
+            + MarkupText(c.message + "\n" + c.detail) + "</" + element + ">\n    </testcase>\n";
     }
     xml += "  </testsuite>\n</testsuites>\n";
     return xml;

@@ -35,6 +35,11 @@ private:
     std::vector<Case> m_cases;
 };
 
+/** Text fit for XML and HTML, in an element or (attribute) an attribute's
+    quotes: & < > " escaped, line breaks kept, and each line first made one
+    as OneLine does, so nothing XML 1.0 cannot hold remains. */
+std::string MarkupText(const std::string& text, bool attribute = false);
+
 /** "tests/scenarios/p2.yaml" as a JUnit classname: "tests.scenarios.p2". */
 std::string ClassnameOf(const std::string& file);
 

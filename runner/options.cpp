@@ -84,7 +84,8 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
         } else if (arg == "-q" || arg == "--quiet") {
             options.quiet = true;
         } else if (value("-k", options.select) || value("--junit", options.junit)
-            || value("--artifacts", options.artifacts) || value("--color", options.color)) {
+            || value("--artifacts", options.artifacts) || value("--report", options.report)
+            || value("--film", options.film) || value("--color", options.color)) {
             if (missing)
                 return false;
             if (options.color != "auto" && options.color != "always" && options.color != "never") {
@@ -122,7 +123,8 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
         return false;
     if (!eventMode.empty()) {
         if (options.paths.size() != 1 || options.trace || options.traceFailed || options.quiet
-            || !options.select.empty() || !options.junit.empty() || !options.artifacts.empty()) {
+            || !options.select.empty() || !options.junit.empty() || !options.artifacts.empty()
+            || !options.report.empty() || !options.film.empty()) {
             error = eventMode + " takes exactly one FILE and no other option but --timeout";
             return false;
         }

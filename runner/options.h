@@ -19,6 +19,8 @@ struct RunnerOptions {
     std::string select;         /* -k */
     std::string junit;          /* --junit FILE */
     std::string artifacts;      /* --artifacts DIR */
+    std::string report;         /* --report FILE.html */
+    std::string film;           /* --film DIR */
     double timeout = 60;        /* --timeout SECONDS, for each file */
     std::string avr;            /* --avr FILE.elf: a chip firmware instead of the one linked in */
     std::string wiring;         /* --wiring NAME, with --avr */

@@ -23,7 +23,9 @@
 #include "module/lcd_look.h"
 #include "port/event_replay.h"
 #include "runner/fast_start.h"
+#include "runner/film_writer.h"
 #include "runner/fresh_start.h"
+#include "runner/html_report.h"
 #include "runner/junit_report.h"
 #include "runner/options.h"
 #include "runner/run_reports.h"
@@ -165,6 +167,9 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
     TracePrinter tracePrinter;
     VerdictPrinter verdicts(options.quiet, options.colored);
     JunitWriter junit(options.junit);
+    const RunGlass glass{fileRun.IsChip() ? ChipLook(options) : EngineLook(options), fileRun.IsChip()};
+    HtmlReport report(options.report, glass, options.artifacts);
+    FilmWriter film(options.film, glass);
     if (options.trace)
         observers.Add(tracePrinter);
     if (options.traceFailed || !options.artifacts.empty())
@@ -172,6 +177,10 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
     observers.Add(verdicts);
     if (!options.junit.empty())
         observers.Add(junit);
+    if (!options.report.empty())
+        observers.Add(report);
+    if (!options.film.empty())
+        observers.Add(film);
 
     int status = EXIT_PASSED;
     for (const std::string& path : files) {
@@ -207,11 +216,12 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
     return status;
 }
 
-/* Whether the report may go to path, asked before anything runs: every
-   scenario file and golden image is an input, and the report written last
-   must replace none of them. Reads the files once more to find their golden
-   images; standard input is not read here. */
-bool ReportTargetAllowed(const std::vector<std::string>& files, const std::string& path, const LcdGeometry& display)
+/* Whether the reports may go to paths (each unless empty), asked before
+   anything runs: every scenario file and golden image is an input, and a
+   report written last must replace none of them. Reads the files once more
+   to find their golden images; standard input is not read here. */
+bool ReportTargetsAllowed(
+    const std::vector<std::string>& files, const std::vector<std::string>& paths, const LcdGeometry& display)
 {
     for (const std::string& file : files) {
         if (file == "-") {
@@ -224,10 +234,13 @@ bool ReportTargetAllowed(const std::vector<std::string>& files, const std::strin
             CheckScreenshotFiles(scenario, fault);
     }
     std::string error;
-    if (MayWrite(path, error))
-        return true;
-    SayError(error);
-    return false;
+    for (const std::string& path : paths) {
+        if (!path.empty() && !MayWrite(path, error)) {
+            SayError(error);
+            return false;
+        }
+    }
+    return true;
 }
 
 /* --color=WHEN, where auto means a terminal and no NO_COLOR. */
@@ -322,8 +335,13 @@ int Run(int argc, char** argv, const RunnerDefaults& defaults)
         SayError(error);
         return EXIT_BAD;
     }
-    if (!options.junit.empty() && !ReportTargetAllowed(files, options.junit, options.display))
+    if ((!options.junit.empty() || !options.report.empty())
+        && !ReportTargetsAllowed(files, {options.junit, options.report}, options.display))
         return EXIT_BAD;
+    if (!options.film.empty() && !FilmsCanBeMade(options.film, error)) {
+        SayError(error);
+        return EXIT_BAD;
+    }
     return RunFiles(files, options);
 }
 

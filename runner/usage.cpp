@@ -67,6 +67,21 @@ Options:
                       the path the file has from here (.. as _up, a name
                       starting with _ with one more), instead of beside the
                       golden image
+  --report FILE.html  write the run as one HTML page to FILE (whole, or not
+                      at all, its folder made if missing): the count and a
+                      row per file, then each scenario's steps with their
+                      times and the panel after each, drawn in the run's
+                      look; a failed step beside what it expected, the
+                      differing cells marked, a failed wait's panels, the
+                      screenshots; failed scenarios open. It reads offline
+                      and fetches nothing
+  --film DIR          write an animated GIF of each scenario's panel under
+                      DIR, at its path as --artifacts names a trace but
+                      with .gif added: every change a frame on the
+                      device's time, in the module look; a panel shown for
+                      no time gets 0.2 s, a hold past 3 s and a step past
+                      5 s are cut short, a clock in the corner marking
+                      each cut
   --color=WHEN        PASS and FAIL in colour: auto (on a terminal, unless
                       NO_COLOR is set), always or never; auto by default
   --look LOOK         classic (the panel's 32 bytes drawn as text) or module
@@ -124,8 +139,8 @@ Files read must be regular files of at most 256 MiB; images, traces and
 reports are written whole into a temporary file and renamed over their name,
 which must be missing or a regular file that the run does not read: a
 device, a FIFO, a folder, a scenario or a golden image (however named) is
-refused, a --junit FILE before anything runs, a save-to image before its
-scenario runs. A scenario's virtual time is at most 366 days, a wait
+refused, a --junit or --report FILE (and a --film DIR that is no folder)
+before anything runs, a save-to image before its scenario runs. A scenario's virtual time is at most 366 days, a wait
 counting its whole timeout.
 
 Exit status: 0 every scenario passed; 1 an expectation failed; 2 the

@@ -24,6 +24,8 @@ struct PanelController {
     uint8_t cursorRow = 0;
     bool underline = false;
     bool blink = false;
+
+    bool operator==(const PanelController& other) const;
 };
 
 /** What the panel shows at a moment: enough to check it, frame it, note its

@@ -43,6 +43,13 @@ void RunObservers::StepFailed(const Scenario& scenario, uint32_t index, const st
             observer->StepFailed(scenario, index, failure);
 }
 
+void RunObservers::WaitFailed(const Scenario& scenario, uint32_t index, const std::vector<SeenPanel>& seen, bool more)
+{
+    for (RunObserver* observer : m_list)
+        if (observer->WantsSteps())
+            observer->WaitFailed(scenario, index, seen, more);
+}
+
 void RunObservers::PanelChanged(const Scenario& scenario, const PanelView& panel, uint64_t ns)
 {
     for (RunObserver* observer : m_list)

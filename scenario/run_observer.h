@@ -39,6 +39,13 @@ struct StepEnd {
     std::string failure; /* what the step's failure says in the report; empty when it held */
 };
 
+/** A panel a wait saw and did not match, from when it first showed. */
+struct SeenPanel {
+    uint64_t ns = 0;
+    std::string at; /* that time as the device prints it */
+    PanelView panel;
+};
+
 class RunObserver {
 public:
     virtual ~RunObserver() = default;
@@ -58,6 +65,13 @@ public:
     virtual void StepFailed(const Scenario& scenario, uint32_t index, const std::string& failure)
     {
         (void)scenario, (void)index, (void)failure;
+    }
+    /** A wait that failed, just before its StepFailed: the distinct panels
+        it saw while waiting, the first few of them (more: it saw others
+        too). Heard by those that hear of steps. */
+    virtual void WaitFailed(const Scenario& scenario, uint32_t index, const std::vector<SeenPanel>& seen, bool more)
+    {
+        (void)scenario, (void)index, (void)seen, (void)more;
     }
     virtual void PanelChanged(const Scenario& scenario, const PanelView& panel, uint64_t ns)
     {
@@ -82,6 +96,7 @@ public:
     void ScenarioStarted(const Scenario& scenario) override;
     void StepEnded(const Scenario& scenario, const StepEnd& end) override;
     void StepFailed(const Scenario& scenario, uint32_t index, const std::string& failure) override;
+    void WaitFailed(const Scenario& scenario, uint32_t index, const std::vector<SeenPanel>& seen, bool more) override;
     void PanelChanged(const Scenario& scenario, const PanelView& panel, uint64_t ns) override;
     void ScenarioEnded(const Scenario& scenario, const RunResult& result) override;
     void ScenarioDeselected(const Scenario& scenario) override;

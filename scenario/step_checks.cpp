@@ -84,12 +84,18 @@ std::string FailureLine(const Scenario& scenario, const Step& step, uint64_t now
 
 } // namespace
 
-bool PanelView::operator==(const PanelView& other) const
+bool PanelController::operator==(const PanelController& other) const
 {
-    return cols == other.cols && rows == other.rows && std::memcmp(cells, other.cells, CellCount()) == 0
-        && glass == other.glass && displayOn == other.displayOn && std::memcmp(cgram, other.cgram, sizeof cgram) == 0
+    return displayOn == other.displayOn && std::memcmp(cgram, other.cgram, sizeof cgram) == 0
         && cursorShown == other.cursorShown && cursorCol == other.cursorCol && cursorRow == other.cursorRow
         && underline == other.underline && blink == other.blink;
+}
+
+bool PanelView::operator==(const PanelView& other) const
+{
+    return cols == other.cols && rows == other.rows && split == other.split
+        && std::memcmp(cells, other.cells, CellCount()) == 0 && glass == other.glass && lit == other.lit
+        && PanelController::operator==(other) && second == other.second;
 }
 
 std::string StepPlace(const Scenario& scenario, const Step& step)
@@ -123,14 +129,14 @@ void WaitWitness::Saw(const PanelView& panel, uint64_t ns)
     m_cols = panel.cols;
     m_rows = panel.rows;
     for (size_t i = 0; i < m_count; ++i)
-        if (std::memcmp(m_seen[i].cells, panel.cells, panel.CellCount()) == 0)
+        if (std::memcmp(m_seen[i].panel.cells, panel.cells, panel.CellCount()) == 0)
             return;
     if (m_count == SEEN_MAX) {
         m_more = true;
         return;
     }
     m_seen[m_count].ns = ns;
-    std::memcpy(m_seen[m_count].cells, panel.cells, panel.CellCount());
+    m_seen[m_count].panel = panel;
     ++m_count;
 }
 
@@ -157,7 +163,7 @@ void WaitWitness::AppendTo(std::string& report) const
     char frame[PANEL_FRAME_WIDE_LINE_MAX];
     for (uint8_t line = 0; line < m_rows + 2; ++line) {
         for (size_t i = 0; i < m_count; ++i) {
-            PanelFrameLineOf(m_seen[i].cells, m_cols, m_rows, line, frame);
+            PanelFrameLineOf(m_seen[i].panel.cells, m_cols, m_rows, line, frame);
             report += (i == 0 ? "" : "  ") + std::string(frame); /* every frame line is cols + 2 columns */
         }
         report += '\n';
@@ -232,15 +238,19 @@ RunOutcome TakeScreenshot(const Scenario& scenario, const Step& step, uint64_t n
 {
     const std::string path = ScenarioRelativePath(scenario, scenario.Source(step));
     std::string error;
-    std::string actualPath = ActualImagePath(path);
-    if (!artifacts.empty())
-        actualPath = ArtifactPath(artifacts, actualPath);
+    const std::string actualPath = ActualImageOf(scenario, step, artifacts);
     const int shot
         = step.compare ? CompareScreenshot(panel, path, actualPath, error) : SaveScreenshot(panel, path, error);
     if (shot == SHOT_DONE)
         return RunOutcome::Passed;
     report += FailureLine(scenario, step, nowMs) + OneLine(error) + "\n";
     return shot == SHOT_DIFFERS ? RunOutcome::Failed : RunOutcome::Broken;
+}
+
+std::string ActualImageOf(const Scenario& scenario, const Step& step, const std::string& artifacts)
+{
+    const std::string actualPath = ActualImagePath(ScenarioRelativePath(scenario, scenario.Source(step)));
+    return artifacts.empty() ? actualPath : ArtifactPath(artifacts, actualPath);
 }
 
 bool CheckScreenshotFiles(const Scenario& scenario, ScenarioFault& fault)

@@ -60,11 +60,18 @@ public:
         by side under their times. */
     void AppendTo(std::string& report) const;
 
+    /** The panels kept, in the order first seen, and whether others were
+        seen beyond them. */
+    size_t Count() const { return m_count; }
+    const PanelView& PanelAt(size_t i) const { return m_seen[i].panel; }
+    uint64_t NsAt(size_t i) const { return m_seen[i].ns; }
+    bool More() const { return m_more; }
+
 private:
     enum : size_t { SEEN_MAX = 3 };
     struct Seen {
         uint64_t ns;
-        uint8_t cells[LCD_GEOMETRY_CELLS_MAX];
+        PanelView panel; /* whole, to be drawn again; told apart by its cells */
     };
     Seen m_seen[SEEN_MAX] = {};
     size_t m_count = 0;
@@ -100,6 +107,10 @@ bool CheckScreenshotFiles(const Scenario& scenario, ScenarioFault& fault);
     done; Passed when done. */
 RunOutcome TakeScreenshot(const Scenario& scenario, const Step& step, uint64_t nowMs, const ShotPanel& panel,
     const std::string& artifacts, std::string& report);
+
+/** Where a failed compare-with step writes what it saw: beside the golden
+    image ("x.actual.png"), or under artifacts when given. */
+std::string ActualImageOf(const Scenario& scenario, const Step& step, const std::string& artifacts);
 
 /** A screenshot path of the scenario, relative to the scenario's folder. */
 std::string ScenarioRelativePath(const Scenario& scenario, std::string_view path);

@@ -177,9 +177,21 @@ bool StepRunner::Check(const Step& step, std::string& failure)
     if (CheckExpectation(m_scenario, step, m_device.Now() / NS_PER_MS, panel, failure))
         return true;
     failure += PanelNotes(panel);
-    if (step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText)
+    if (step.kind == StepKind::WaitLcd || step.kind == StepKind::WaitText) {
         m_witness.AppendTo(failure);
+        TellSeen();
+    }
     return false;
+}
+
+void StepRunner::TellSeen()
+{
+    if (!m_wantsSteps)
+        return;
+    std::vector<SeenPanel> seen(m_witness.Count());
+    for (size_t i = 0; i < seen.size(); ++i)
+        seen[i] = {m_witness.NsAt(i), m_device.TimeText(m_witness.NsAt(i)), m_witness.PanelAt(i)};
+    m_observer.WaitFailed(m_scenario, m_index, seen, m_witness.More());
 }
 
 RunOutcome StepRunner::Screenshot(const Step& step, std::string& failure)

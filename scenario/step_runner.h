@@ -64,6 +64,8 @@ private:
     /** What an expect-no-drops finds; empty when nothing was dropped. */
     std::string NoDropsFailure(const Step& step);
     bool Check(const Step& step, std::string& failure);
+    /** A failed wait's panels to the observers of steps. */
+    void TellSeen();
     RunOutcome Screenshot(const Step& step, std::string& failure);
     Ask RunFor(uint64_t ns, bool untilChange);
     void Watch();

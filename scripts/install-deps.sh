@@ -8,7 +8,7 @@ set -euo pipefail
 
 run_packages=(
     cmake g++ make pkgconf
-    libgtest-dev libgmock-dev libyaml-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libyaml-dev libgif-dev libbenchmark-dev
     qt6-base-dev fonts-wqy-zenhei fonts-dejavu-core
     clang lld
 )

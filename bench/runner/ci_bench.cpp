@@ -2,6 +2,7 @@
 // in alternation (A, B, A, B, ...) so that a busy moment on a shared
 // machine falls on both sides alike; medians of the rounds:
 //   --junit on a 100-file run          <= 1.05 x the same run without it
+//   --report on a 1,000-file run       <= 1.5 x the same run without it
 //   wait-lcd over 24 h of virtual time <= 2 x a `delay: 24h`
 // The wait never matches, so it checks the panel after every one of the
 // 288,000 ticks: the most a wait matching at the end of 24 h can cost.
@@ -73,16 +74,34 @@ void Spawn(const std::vector<std::string>& args)
     posix_spawn_file_actions_destroy(&actions);
 }
 
-std::string HundredFiles()
+/* A folder of count scenario files, a few steps each. */
+std::string ScenarioFiles(int count)
 {
-    std::string folder = "/tmp/brellix_bench_100_files";
+    std::string folder = "/tmp/brellix_bench_" + std::to_string(count) + "_files";
     std::filesystem::create_directories(folder);
-    for (int i = 0; i < 100; ++i) {
-        std::ofstream file(folder + "/s" + std::to_string(1000 + i) + ".yaml");
+    for (int i = 0; i < count; ++i) {
+        std::ofstream file(folder + "/s" + std::to_string(10000 + i) + ".yaml");
         file << "name: scenario " << i << "\nversion: 1\nsteps:\n  - press: [ok, plus, ok]\n"
              << "  - delay: 600ms\n  - expect-lcd: [\"Parameter2:\", \"       20\"]\n  - press: cancel\n";
     }
     return folder;
+}
+
+/* Median seconds of a quiet run of count files, and of the same run with
+   option writing its report to target, in alternation. */
+std::pair<double, double> WithOption(int count, const char* option, const std::string& target)
+{
+    const std::string folder = ScenarioFiles(count);
+    const auto medians = Alternate(
+        [&] {
+            Spawn({BRELLIX_RUN, "-q", folder});
+        },
+        [&] {
+            Spawn({BRELLIX_RUN, "-q", option, target, folder});
+        });
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove(target);
+    return medians;
 }
 
 void PrintGoal(const char* what, const char* goal, double value, bool met)
@@ -96,18 +115,11 @@ int main()
 {
     std::printf("| brellix-run in CI | goal | measured | |\n|---|---|---:|---|\n");
 
-    const std::string folder = HundredFiles();
-    const std::string report = "/tmp/brellix_bench_report.xml";
-    const auto [plain, junit] = Alternate(
-        [&] {
-            Spawn({BRELLIX_RUN, "-q", folder});
-        },
-        [&] {
-            Spawn({BRELLIX_RUN, "-q", "--junit", report, folder});
-        });
+    const auto [plain, junit] = WithOption(100, "--junit", "/tmp/brellix_bench_report.xml");
     PrintGoal("100-file run with --junit / without", "<= 1.05", junit / plain, junit / plain <= 1.05);
-    std::filesystem::remove_all(folder);
-    std::filesystem::remove(report);
+    /* Every step relayed from its file's child and drawn into the page. */
+    const auto [bare, reported] = WithOption(1000, "--report", "/tmp/brellix_bench_report.html");
+    PrintGoal("1,000-file run with --report / without", "<= 1.5", reported / bare, reported / bare <= 1.5);
 
     Scenario delay;
     Scenario wait;
@@ -119,6 +131,6 @@ int main()
     const auto [delayed, waited]
         = Alternate([&] { RunScenario(delay, RunOptions{}); }, [&] { RunScenario(wait, RunOptions{}); });
     PrintGoal("wait-lcd over 24 h / delay: 24h", "<= 2", waited / delayed, waited / delayed <= 2);
-    std::printf("(medians of %d alternating rounds: %.1f / %.1f ms, %.2f / %.2f ms)\n", ROUNDS, junit * 1e3,
-        plain * 1e3, waited * 1e3, delayed * 1e3);
+    std::printf("(medians of %d alternating rounds: %.1f / %.1f ms, %.1f / %.1f ms, %.2f / %.2f ms)\n", ROUNDS,
+        junit * 1e3, plain * 1e3, reported * 1e3, bare * 1e3, waited * 1e3, delayed * 1e3);
 }

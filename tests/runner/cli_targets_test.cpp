@@ -32,13 +32,16 @@ TEST_F(Cli, ReportTargetsThatMayNotBeReplacedAreRefusedBeforeAnythingRuns)
         {"ln -s s.yaml link.xml", "link.xml", "it is a file this run reads"},
         {"ln s.yaml hard.xml", "hard.xml", "it is a file this run reads"},
     };
-    for (const auto& target : refused) {
-        const Result result = Shell(std::string(target.setUp) + " && timeout 10 \"$RUN\" --junit " + target.target
-            + " s.yaml; echo $? >status; ls -l /dev/null >>status");
-        const std::string status = Slurp(m_dir + "/status");
-        EXPECT_EQ(status.substr(0, 3), "2\nc") << target.target << ": " << status;
-        EXPECT_EQ(result.err, std::string("brellix-run: cannot write ") + target.target + ": " + target.why + "\n");
-        EXPECT_EQ(result.out, "") << "something ran before " << target.target << " was refused";
+    for (const char* report : {"--junit", "--report"}) {
+        for (const auto& target : refused) {
+            const Result result = Shell(std::string("rm -rf fifo.xml folder.xml link.xml hard.xml && ") + target.setUp
+                + " && timeout 10 \"$RUN\" " + report + " " + target.target
+                + " s.yaml; echo $? >status; ls -l /dev/null >>status");
+            const std::string status = Slurp(m_dir + "/status");
+            EXPECT_EQ(status.substr(0, 3), "2\nc") << report << " " << target.target << ": " << status;
+            EXPECT_EQ(result.err, std::string("brellix-run: cannot write ") + target.target + ": " + target.why + "\n");
+            EXPECT_EQ(result.out, "") << "something ran before " << report << " " << target.target << " was refused";
+        }
     }
     EXPECT_EQ(Slurp(m_dir + "/s.yaml").substr(0, 13), "name: Welcome");
     EXPECT_EQ(Slurp(m_dir + "/golden.png"), "an image\n");

@@ -31,6 +31,8 @@ TEST(RunnerOptions, BadLinesSayWhatIsWrong)
         {{"--bogus", "a.yaml"}, "unknown option '--bogus'"},
         {{"a.yaml", "-k"}, "-k needs a value"},
         {{"--junit=", "a.yaml"}, "--junit needs a value"},
+        {{"a.yaml", "--report"}, "--report needs a value"},
+        {{"--film=", "a.yaml"}, "--film needs a value"},
         {{"--color", "sometimes", "a.yaml"}, "--color takes auto, always or never, not 'sometimes'"},
         {{"--look", "fancy", "a.yaml"}, "--look takes classic|module, not 'fancy'"},
         {{"--rom=A02", "a.yaml"}, "--rom takes a00|a02, not 'A02'"},
@@ -43,6 +45,10 @@ TEST(RunnerOptions, BadLinesSayWhatIsWrong)
         {{"--replay", "--emit-events", "a.yaml"}, "--replay and --emit-events do not go together"},
         {{"--replay", "a.yaml", "b.yaml"}, "--replay takes exactly one FILE and no other option but --timeout"},
         {{"--emit-events", "-q", "a.yaml"}, "--emit-events takes exactly one FILE and no other option but --timeout"},
+        {{"--replay", "--report=r.html", "a.yaml"},
+            "--replay takes exactly one FILE and no other option but --timeout"},
+        {{"--emit-events", "--film", "out", "a.yaml"},
+            "--emit-events takes exactly one FILE and no other option but --timeout"},
         {{"--wiring", "i2c-0x27", "a.yaml"}, "--wiring goes with --avr FILE.elf"},
         {{"--mhz=8", "a.yaml"}, "--mhz goes with --avr FILE.elf"},
         {{"--avr", "f.elf", "--wiring", "spi", "a.yaml"},
@@ -66,10 +72,10 @@ TEST(RunnerOptions, GoodLinesFillTheOptions)
 {
     RunnerOptions options;
     std::string error;
-    ASSERT_TRUE(
-        Parse({"-q", "--trace-failed", "-k", "menu", "--junit=r.xml", "--artifacts", "out", "--color=never",
-                  "--timeout", "0.5", "--look", "module", "--rom=a02", "--colors", "blue", "a.yaml", "--", "-b.yaml"},
-            options, error))
+    ASSERT_TRUE(Parse({"-q", "--trace-failed", "-k", "menu", "--junit=r.xml", "--artifacts", "out", "--color=never",
+                          "--timeout", "0.5", "--look", "module", "--rom=a02", "--colors", "blue", "--report", "r.html",
+                          "--film=films", "a.yaml", "--", "-b.yaml"},
+        options, error))
         << error;
     EXPECT_EQ(options.mode, RunnerOptions::Mode::Run);
     EXPECT_TRUE(options.quiet);
@@ -78,6 +84,7 @@ TEST(RunnerOptions, GoodLinesFillTheOptions)
     EXPECT_EQ(options.select, "menu");
     EXPECT_EQ(options.junit, "r.xml");
     EXPECT_EQ(options.artifacts, "out");
+    EXPECT_EQ(options.report + " " + options.film, "r.html films");
     EXPECT_EQ(options.color, "never");
     EXPECT_DOUBLE_EQ(options.timeout, 0.5);
     EXPECT_EQ(options.look + " " + options.rom + " " + options.colors, "module a02 blue");

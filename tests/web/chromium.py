@@ -3,6 +3,7 @@ screenshot: Debian's chromium and chromium-driver, a fresh profile each time,
 and nothing that reaches out to the network on its own."""
 
 import contextlib
+import os
 import shutil
 import struct
 import tempfile
@@ -34,7 +35,9 @@ def chromium(width=640, height=480, scale=None):
     profile = tempfile.mkdtemp(prefix="brellix-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
-    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium refuses to run its sandbox as root
+    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
                  "--disable-dev-shm-usage", "--hide-scrollbars", "--force-color-profile=srgb",
                  f"--window-size={width},{height}", f"--user-data-dir={profile}"):
