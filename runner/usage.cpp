@@ -104,8 +104,7 @@ Options:
                       tick is refused. A crash, a sleep with
                       interrupts off or a reset loop is an error with the
                       chip's time; the module dropping accesses while busy,
-                      a warning. Not with --trace, --trace-failed,
-                      --artifacts, --replay or --emit-events
+                      a warning. Not with --replay or --emit-events
   --wiring NAME|FILE  with --avr: keypad-shield (the default), i2c-0x27,
                       i2c-0x3f, or a wiring file: a path with a '/' or
                       ending .yaml or .yml (docs/chips.md)
