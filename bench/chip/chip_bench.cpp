@@ -31,25 +31,12 @@
 #include <vector>
 
 #include "chip/chip_wiring_file.h"
-
-extern char** environ;
+#include "timed_runs.h"
 
 namespace {
 
 constexpr double CHIP_SECONDS = 30;
 constexpr double PINS_SECONDS = 5;
-
-struct Cost {
-    double wall = 0;  /* seconds, start to exit */
-    double cpu = 0;   /* user + system seconds */
-    long peakKiB = 0; /* ru_maxrss */
-};
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 /* A file of commands that runs the chip for seconds; exits the benchmark if
    it cannot be written. */
@@ -64,41 +51,6 @@ std::string RunCommands(double seconds)
     }
     close(fd);
     return path;
-}
-
-/* Runs argv with stdin from input (a file) and stdout on /dev/null; exits
-   the benchmark if it fails. */
-Cost Run(const std::vector<std::string>& args, const char* input)
-{
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "chip_bench: cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage = {};
-    wait4(pid, &status, 0, &usage);
-    Cost cost;
-    cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "chip_bench: %s failed (status %d)\n", argv[0], status);
-        std::exit(1);
-    }
-    cost.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    cost.peakKiB = usage.ru_maxrss;
-    return cost;
 }
 
 /* The host instructions of argv under callgrind, which do not move with the

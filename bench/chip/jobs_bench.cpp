@@ -4,14 +4,10 @@
 // (A, B, A, B, ...), medians of the rounds' wall times. The goal: at least
 // 5 x on a machine of 8 cores or more, at least 1.7 x on 2.
 // Usage: jobs_bench [ROUNDS]   (3 by default)
-#include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,47 +15,18 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "timed_runs.h"
 
 namespace {
 
 constexpr int FILES = 32;
 constexpr int JOBS = 8;
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 /* Wall seconds of brellix-run with jobs on the folder; exits the benchmark
    if it does not pass. */
 double RunSuite(const std::string& folder, int jobs)
 {
-    const std::string jobsArg = "-j" + std::to_string(jobs);
-    std::vector<std::string> args = {BRELLIX_RUN, jobsArg, "-q", "--avr", COUNTER_ELF, folder};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "jobs_bench: cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "jobs_bench: brellix-run %s failed (status %d)\n", jobsArg.c_str(), status);
-        std::exit(1);
-    }
-    return seconds;
+    return Run({BRELLIX_RUN, "-j" + std::to_string(jobs), "-q", "--avr", COUNTER_ELF, folder}, "/dev/null").wall;
 }
 
 int Cores()
