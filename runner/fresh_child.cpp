@@ -105,6 +105,13 @@ void RefuseNewProcesses()
     constexpr uint32_t arch = AUDIT_ARCH_AARCH64;
 #endif
     constexpr uint32_t refuse = SECCOMP_RET_ERRNO | EPERM;
+#if defined(__SANITIZE_ADDRESS__)
+    /* LeakSanitizer's check at exit stops the process from an untraced
+       clone of its own */
+    constexpr uint32_t allowed = CLONE_THREAD | CLONE_UNTRACED;
+#else
+    constexpr uint32_t allowed = CLONE_THREAD;
+#endif
 #if defined(__x86_64__)
     constexpr uint8_t forks = 2; /* fork and vfork, between a thread's clone and the end */
 #else
@@ -121,7 +128,7 @@ void RefuseNewProcesses()
               BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
               BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 2),
               BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)),
-              BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, forks, forks + 1), /* a thread: allowed */
+              BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, allowed, forks, forks + 1), /* a thread: allowed */
 #if defined(__x86_64__)
               BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fork, 2, 0),
               BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_vfork, 1, 0),
