@@ -1,9 +1,9 @@
 # cmake -DRUN=brellix-run -DELF=f.elf -DSOURCE=dir -DFILES=a.yaml|b.yaml [-DOPTIONS=a|b] -DWORK=dir
 #       -P jobs_case.cmake
 # Runs the scenario files (copied from SOURCE into WORK) on the chip
-# firmware one by one and four at a time (-j 4): both must end with the same
-# exit status and print the same stdout and stderr byte for byte, and leave
-# the same JUnit report (its times aside) and artifacts.
+# firmware one by one (-j 1) and four at a time (-j 4): both must end with
+# the same exit status and print the same stdout and stderr byte for byte,
+# and leave the same JUnit report (its times aside) and artifacts.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" files "${FILES}")
 string(REPLACE "|" ";" options "${OPTIONS}")
@@ -34,7 +34,7 @@ function(run_with jobs into)
         PARENT_SCOPE)
 endfunction()
 
-run_with("" alone)
+run_with("-j;1" alone)
 run_with("-j;4" together)
 if(NOT alone STREQUAL together)
     message(FATAL_ERROR "one by one:\n${alone}\nfour at a time:\n${together}")

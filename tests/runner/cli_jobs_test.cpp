@@ -52,7 +52,7 @@ protected:
        core at once: all three alike. */
     void ExpectSameSideBySide(const std::string& runner, const std::string& args, const std::string& environment = "")
     {
-        const Outcome alone = RunWith(runner, "", args, environment);
+        const Outcome alone = RunWith(runner, "-j 1", args, environment);
         for (const char* jobs : {"-j 4", "-j"}) {
             const Outcome together = RunWith(runner, jobs, args, environment);
             EXPECT_EQ(together.status, alone.status) << jobs << " " << args;
