@@ -2,7 +2,7 @@
 #   make run    build and open the simulator window
 #   make test   build everything and run every test
 #   make web    build the simulator as one web page, build/dev/web/brellix.html
-#   make deb    build the Debian package in build/deb and print its path
+#   make deb    build the Debian packages (brellix, brellix-chip) in build/deb and print their paths
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 
@@ -41,9 +41,9 @@ build:
 deb:
 	scripts/install-deps.sh deb
 	cmake -S . -B build/deb -DCMAKE_BUILD_TYPE=Release -DBRELLIX_BUILD_TESTS=OFF
-	rm -f build/deb/brellix_*.deb
+	rm -f build/deb/brellix_*.deb build/deb/brellix-chip_*.deb
 	cmake --build build/deb -j$$(nproc) --target package
-	@ls build/deb/brellix_*.deb
+	@ls build/deb/brellix_*.deb build/deb/brellix-chip_*.deb
 
 clean:
 	rm -rf build

@@ -66,7 +66,7 @@ bool FindChipHost(std::string& path, std::string& error)
         }
     }
     error = "cannot find the chip host: neither " + candidates[0] + " nor " + candidates[1]
-        + " exists (it is built where libsimavr-dev is installed)";
+        + " exists: install brellix-chip (it is built where libsimavr-dev is installed)";
     return false;
 }
 

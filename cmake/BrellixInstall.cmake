@@ -15,8 +15,12 @@
 #                           the programs' main()s, board support and the
 #                           footprint image, as sources, and the build
 #                           machine's tools/
+#   lib/brellix/brellix-simavr   the chip host, where libsimavr-dev is found:
+#                           the component chip, the package brellix-chip
 # Every path in the package is relative to its own place, so the tree works
-# wherever it is copied.
+# wherever it is copied. `make deb` makes two packages of the install: brellix
+# (everything but the chip host: all of it MIT) and brellix-chip (the chip
+# host, which links Debian's GPL-3 libsimavr, and its own copyright file).
 include(CMakePackageConfigHelpers)
 
 set(_brellix_root ${BRELLIX_INSTALL_ROOT})
@@ -119,7 +123,27 @@ set(_brellix_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/brellix)
 install(FILES cmake/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian.gz
     DESTINATION ${_brellix_doc_dir})
 
-# cmake --build <build> --target package: a .deb of the same install.
+# The chip host where the runners and the window look for it (from bin/,
+# ../lib/brellix/), built as the tree's own (tools/simavr/), stripped as the
+# programs are.
+set(_brellix_chip OFF)
+if(BRELLIX_SIMAVR_INCLUDE AND BRELLIX_SIMAVR_LIBRARY)
+    set(_brellix_chip ON)
+    brellix_simavr(_brellix_simavr)
+    install(PROGRAMS ${_brellix_simavr} DESTINATION ${BRELLIX_INSTALL_MODULEDIR} COMPONENT chip)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${BRELLIX_INSTALL_MODULEDIR}/brellix-simavr\"
+        COMMAND_ERROR_IS_FATAL ANY)
+endif()" COMPONENT chip)
+    install(FILES cmake/debian/copyright-chip DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brellix-chip
+        RENAME copyright COMPONENT chip)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brellix-chip COMPONENT chip)
+endif()
+
+# cmake --build <build> --target package: the .debs of the same install,
+# one a component: brellix, and brellix-chip when the chip host is built.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brellix)
 set(CPACK_PACKAGE_VENDOR "Brellix")
@@ -127,25 +151,53 @@ set(CPACK_PACKAGE_VERSION ${BRELLIX_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${BRELLIX_DEB_REVISION})
 set(CPACK_PACKAGE_CONTACT "${BRELLIX_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BRELLIX_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Character-LCD front panel simulator and CMake package for menu firmware")
-set(CPACK_PACKAGE_DESCRIPTION "Brellix runs the menu firmware of a small device, a 16x2 character LCD and
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Unspecified)
+# Everything installed without a component of its own is the main package.
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME brellix)
+set(CPACK_DEBIAN_UNSPECIFIED_FILE_NAME DEB-DEFAULT)
+# Each package's description starts with its own summary line: a summary for
+# all of them would go before each.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "Character-LCD front panel simulator and CMake package for menu firmware
+Brellix runs the menu firmware of a small device, a 16x2 character LCD and
 a five-key pad, on a desktop: in a window, headless against scenario files
 for continuous integration, as one web page, and cross-compiled on
 Cortex-M boards under QEMU and an ATmega328P under simavr.
 .
 The package holds the simulator window and the scenario runner of the
 demonstration menu, and the CMake package (find_package(Brellix)) whose
-brellix_add_firmware builds the same for your own menu's sources.")
+brellix_add_firmware builds the same for your own menu's sources. To run
+an AVR firmware's ELF (brellix-run --avr, brellix --avr), add brellix-chip.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_SOURCE brellix)
 set(CPACK_STRIP_FILES ON)
 # The programs' libraries come from dpkg-shlibdeps; the rest is what the
 # window draws with, what brellix_add_firmware compiles and links with, and
 # giflib, which the runners load only to make films.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_DEPENDS
     "fonts-dejavu-core, fonts-wqy-zenhei, cmake (>= 3.25), g++, make | ninja-build, pkg-config, libyaml-dev, qt6-base-dev, libgif7")
 # A firmware's web page needs clang and wasm-ld (lld); its boards, the rest.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "clang, lld, gcc-arm-none-eabi, qemu-system-arm, gcc-avr, avr-libc, libsimavr-dev")
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_RECOMMENDS
+    "clang, lld, gcc-arm-none-eabi, qemu-system-arm, gcc-avr, avr-libc, libsimavr-dev")
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_SUGGESTS brellix-chip)
+if(_brellix_chip)
+    list(APPEND CPACK_COMPONENTS_ALL chip)
+    set(CPACK_DEBIAN_CHIP_PACKAGE_NAME brellix-chip)
+    set(CPACK_DEBIAN_CHIP_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_CHIP_DESCRIPTION "Chip host of the Brellix simulator: AVR firmware under libsimavr
+brellix-simavr runs an ATmega328P firmware's ELF under Debian's libsimavr,
+with Brellix's model of the LCD module on its pins, for brellix-run --avr,
+brellix --avr and brellix_add_chip_tests, and the board images of
+brellix_add_firmware. It is a program of its own, spoken to through a pipe,
+as it links libsimavr (GPL-3): the rest of Brellix stays MIT.")
+    # Its protocol is the runner's of the same version. dpkg-shlibdeps adds
+    # the libraries it links: libsimavr2 (Debian's libsimavr, which
+    # libsimavr-dev installs beside its headers), the C and C++ runtimes.
+    set(CPACK_DEBIAN_CHIP_PACKAGE_DEPENDS "brellix (= ${BRELLIX_VERSION}-${BRELLIX_DEB_REVISION})")
+    set(CPACK_DEBIAN_CHIP_PACKAGE_RECOMMENDS "")
+    set(CPACK_DEBIAN_CHIP_PACKAGE_SUGGESTS "")
+endif()
 include(CPack)

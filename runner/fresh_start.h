@@ -6,15 +6,20 @@
 // firmware and then start it afresh does the first run in a child too.
 // The child also keeps the firmware from deciding the runner's fate or its
 // words: a crash, an exit() or an endless loop in it ends that child only, a
-// runner ended by a signal takes its child with it, and what the firmware
+// runner ended by a signal takes its children with it, and what the firmware
 // prints on stdout reaches the runner's stdout only as lines marked as its.
+// A run may also be recorded, what its child tells kept in order, so that
+// several run side by side and are heard one after the other.
 #ifndef BRELLIX_RUNNER_FRESH_START_H
 #define BRELLIX_RUNNER_FRESH_START_H
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "runner/fresh_child.h"
 #include "scenario/run_observer.h"
 #include "scenario/scenario.h"
 #include "scenario/scenario_run.h"
@@ -23,11 +28,11 @@
     a verdict, a count or a trace line. */
 inline constexpr char DEVICE_STDOUT_MARK[] = "stdout| ";
 
-/** Each line the firmware printed, in the parent, as it arrives. */
-using DeviceLines = std::function<void(std::string_view line)>;
-
 /** Print line on stdout behind DEVICE_STDOUT_MARK, as one terminal line. */
 void PrintDeviceLine(std::string_view line);
+
+/** A scenario's steps on a device, in the child, told to relay. */
+using ScenarioBody = std::function<RunResult(RunObserver& relay)>;
 
 /** RunScenario in a forked child: what the child's steps and panel tell
     observer (as far as it asks) is told to it here as the child goes; the
@@ -39,15 +44,6 @@ void PrintDeviceLine(std::string_view line);
 RunResult RunScenarioFresh(
     const Scenario& scenario, const RunOptions& options, RunObserver& observer, const DeviceLines& lines = {});
 
-/** What InFreshChild returns for a child that did not end normally, and for
-    one stopped at its time limit. */
-constexpr int CHILD_LOST = -1;
-constexpr int CHILD_TIMED_OUT = -2;
-
-/** Each message a child's body sends (SendToParent), in the parent, as it
-    arrives. */
-using ChildMessages = std::function<void(char tag, std::string_view payload)>;
-
 /** body, which runs scenario's steps, in a forked child; what it puts in its
     argument arrives in out, what it returns is the result, its messages go
     to messages and the firmware's stdout to lines (PrintDeviceLine when
@@ -58,8 +54,47 @@ using ChildMessages = std::function<void(char tag, std::string_view payload)>;
 int InFreshChild(const Scenario& scenario, double timeout, const std::function<int(std::string&)>& body,
     std::string& out, std::string& failure, const ChildMessages& messages = {}, const DeviceLines& lines = {});
 
-/** In body's child: a message to the parent, after what the firmware has
-    printed so far. False when it could not be sent. */
-bool SendToParent(char tag, std::string_view payload);
+/** A scenario's run in a forked child whose every word is kept in the order
+    it came (the steps and panel relayed, the firmware's stdout lines, its
+    stderr) with its result, to be told to observers later. */
+class RecordedRun {
+public:
+    /** To run body for scenario, stopped after timeout seconds; steps and
+        panels: what the child relays; startsPrograms as for FreshChild. */
+    RecordedRun(
+        const Scenario& scenario, double timeout, bool steps, bool panels, bool startsPrograms, ScenarioBody body);
+
+    /** Fork its child; false when none could start (then it is done,
+        Broken). */
+    bool Start();
+    /** The child, to read while it runs. */
+    FreshChild& Child() { return m_child; }
+    /** Reap the child and read its result: the same as RunScenarioFresh's. */
+    void Finish();
+    bool Done() const { return m_done; }
+    /** The result; its seconds are real time from the start to the end. */
+    const RunResult& Result() const { return m_result; }
+    /** Everything the child told, in order, to observer and lines; what it
+        wrote on stderr onto the runner's. */
+    void Replay(RunObserver& observer, const DeviceLines& lines) const;
+
+private:
+    enum class Kind : uint8_t { Message, Line, Errors };
+    struct Word {
+        Kind kind;
+        char tag;
+        std::string bytes;
+    };
+
+    const Scenario& m_scenario;
+    bool m_steps;
+    bool m_panels;
+    ScenarioBody m_body;
+    std::vector<Word> m_words;
+    FreshChild m_child;
+    RunResult m_result;
+    FreshChild::Clock::time_point m_started;
+    bool m_done = false;
+};
 
 #endif

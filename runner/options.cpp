@@ -5,6 +5,7 @@
 
 #include "module/lcd_look.h"
 #include "runner/chip_options.h"
+#include "runner/fresh_child.h"
 
 namespace {
 
@@ -17,6 +18,21 @@ bool ParseSeconds(const std::string& text, double& seconds)
         return false;
     seconds = std::strtod(text.c_str(), nullptr);
     return seconds > 0 && seconds <= 86400;
+}
+
+/* -j's and --jobs's number: digits, 0 (one per core) to the most children
+   that run at once. */
+bool ParseJobs(const std::string& text, uint32_t& jobs)
+{
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    jobs = static_cast<uint32_t>(std::stoul(text));
+    return jobs <= FRESH_CHILDREN_MAX;
+}
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 /* The look's choices named so far, each known or empty. */
@@ -44,6 +60,7 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
     std::string mhz;
     std::string size;
     std::string eventMode; /* --replay or --emit-events */
+    std::string jobs;      /* -j's or --jobs's number as given, "0" for -j alone */
     bool onlyPaths = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -75,6 +92,23 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
         } else if (arg == "--version") {
             options.mode = RunnerOptions::Mode::Version;
             return true;
+        } else if (arg.compare(0, 2, "-j") == 0) {
+            /* -j alone is one per core; a number may follow, in the same
+               argument or the next */
+            jobs = arg.size() > 2 ? arg.substr(2) : i + 1 < argc && AllDigits(argv[i + 1]) ? argv[++i] : "0";
+            if (!ParseJobs(jobs, options.jobs)) {
+                error = "-j takes how many files run at once, 0 to " + std::to_string(FRESH_CHILDREN_MAX)
+                    + " (0 or none: one per core), not '" + jobs + "'";
+                return false;
+            }
+        } else if (value("--jobs", jobs)) {
+            if (missing)
+                return false;
+            if (!ParseJobs(jobs, options.jobs)) {
+                error = "--jobs takes how many files run at once, 0 to " + std::to_string(FRESH_CHILDREN_MAX)
+                    + " (0: one per core), not '" + jobs + "'";
+                return false;
+            }
         } else if (arg == "--trace") {
             options.trace = true;
         } else if (arg == "--trace-failed") {
@@ -124,7 +158,7 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
     if (!eventMode.empty()) {
         if (options.paths.size() != 1 || options.trace || options.traceFailed || options.quiet
             || !options.select.empty() || !options.junit.empty() || !options.artifacts.empty()
-            || !options.report.empty() || !options.film.empty()) {
+            || !options.report.empty() || !options.film.empty() || !jobs.empty()) {
             error = eventMode + " takes exactly one FILE and no other option but --timeout";
             return false;
         }

@@ -22,6 +22,7 @@ struct RunnerOptions {
     std::string report;         /* --report FILE.html */
     std::string film;           /* --film DIR */
     double timeout = 60;        /* --timeout SECONDS, for each file */
+    uint32_t jobs = 1;          /* -j N, --jobs N: files run at once; 0: one per core */
     std::string avr;            /* --avr FILE.elf: a chip firmware instead of the one linked in */
     std::string wiring;         /* --wiring NAME, with --avr */
     uint32_t mhz = 0;           /* --mhz N, with --avr; 0: not given */

@@ -69,7 +69,7 @@ void TraceCollector::StepEnded(const Scenario& scenario, const StepEnd& end)
 void FailureTracer::ScenarioEnded(const Scenario& scenario, const RunResult& result)
 {
     m_stdinReadings += scenario.path == STDIN_NAME ? 1U : 0U;
-    if (result.outcome == RunOutcome::Passed || result.timedOut)
+    if (!Reruns(result))
         return;
     TraceCollector trace;
     m_rerun(scenario, trace);

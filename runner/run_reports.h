@@ -75,6 +75,9 @@ public:
     void ScenarioEnded(const Scenario& scenario, const RunResult& result) override;
     bool RunEnded() override { return m_written; }
 
+    /** Whether a scenario that ended so is run again. */
+    static bool Reruns(const RunResult& result) { return result.outcome != RunOutcome::Passed && !result.timedOut; }
+
 private:
     bool m_print;
     std::string m_artifacts;

@@ -5,14 +5,18 @@
 // over its look.
 #include "runner/runner_main.h"
 
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -28,6 +32,7 @@
 #include "runner/html_report.h"
 #include "runner/junit_report.h"
 #include "runner/options.h"
+#include "runner/run_pool.h"
 #include "runner/run_reports.h"
 #include "runner/usage.h"
 #include "scenario/cell_text.h"
@@ -46,6 +51,11 @@ enum ExitStatus : int {
     EXIT_FAILED = 1, /* an expectation failed */
     EXIT_BAD = 2,    /* a file unreadable or no valid scenario, or bad usage */
 };
+
+/* A chip file's child outlives the chip's own --timeout by this much, so
+   the chip host's session says when it ran out of time, as in the runner's
+   own process. */
+constexpr double CHIP_CHILD_GRACE_SECONDS = 5;
 
 int UsageError(const std::string& what)
 {
@@ -129,12 +139,8 @@ public:
 
     RunResult Run(const Scenario& scenario, RunObserver& observer, const DeviceLines& lines = {}) const
     {
-        if (m_chip) {
-            StepRunnerOptions steps;
-            steps.artifacts = m_options.artifacts;
-            steps.strict = m_options.strict;
-            return RunChipScenario(scenario, ChipRun(m_options), ChipLook(m_options), steps, observer);
-        }
+        if (m_chip)
+            return RunHere(scenario, observer);
         /* Every file in a child, or one alone under the guard that starts
            the runner again isolated: a firmware that crashes, exits or never
            returns must not end or stall the runner. */
@@ -146,6 +152,27 @@ public:
         return RunScenarioFresh(scenario, m_engine, observer, lines);
     }
 
+    /** Run in this process, whatever it is: the body of a file's child. */
+    RunResult RunHere(const Scenario& scenario, RunObserver& observer) const
+    {
+        if (m_chip) {
+            StepRunnerOptions steps;
+            steps.artifacts = m_options.artifacts;
+            steps.strict = m_options.strict;
+            return RunChipScenario(scenario, ChipRun(m_options), ChipLook(m_options), steps, observer);
+        }
+        return RunScenario(scenario, m_engine, observer);
+    }
+
+    /** A run in a child of its own, to be heard later; steps and panels:
+        what the child relays. */
+    std::unique_ptr<RecordedRun> Recorded(const Scenario& scenario, bool steps, bool panels) const
+    {
+        const double timeout = m_options.timeout + (m_chip ? CHIP_CHILD_GRACE_SECONDS : 0);
+        return std::make_unique<RecordedRun>(scenario, timeout, steps, panels, m_chip,
+            [this, &scenario](RunObserver& relay) { return RunHere(scenario, relay); });
+    }
+
 private:
     const Options& m_options;
     size_t m_fileCount;
@@ -153,65 +180,207 @@ private:
     RunOptions m_engine;
 };
 
-int RunFiles(const std::vector<std::string>& files, const Options& options)
-{
-    const FileRun fileRun(options, files.size());
-    RunObservers observers;
-    /* The failure's trace, then what failed and the verdict, then JUnit:
-       the order the lines of a failed file come in. */
-    FailureTracer failureTracer(options.traceFailed && !options.trace, options.artifacts,
-        [&fileRun](const Scenario& scenario, TraceCollector& trace) {
-            fileRun.Run(scenario, trace,
-                [&trace](std::string_view line) { trace.Text() += DEVICE_STDOUT_MARK + OneLine(line) + "\n"; });
-        });
-    TracePrinter tracePrinter;
-    VerdictPrinter verdicts(options.quiet, options.colored);
-    JunitWriter junit(options.junit);
-    const RunGlass glass{fileRun.IsChip() ? ChipLook(options) : EngineLook(options), fileRun.IsChip()};
-    HtmlReport report(options.report, glass, options.artifacts);
-    FilmWriter film(options.film, glass);
-    if (options.trace)
-        observers.Add(tracePrinter);
-    if (options.traceFailed || !options.artifacts.empty())
-        observers.Add(failureTracer);
-    observers.Add(verdicts);
-    if (!options.junit.empty())
-        observers.Add(junit);
-    if (!options.report.empty())
-        observers.Add(report);
-    if (!options.film.empty())
-        observers.Add(film);
+/* A file read for its turn: to run, refused, or left out by -k; with -j,
+   its run in a child and, when it failed, its traced rerun. */
+struct FileTurn {
+    enum class Kind : uint8_t { Run, Refused, Deselected };
+    Kind kind = Kind::Run;
+    Scenario scenario;
+    ScenarioFault fault;
+    std::chrono::steady_clock::time_point start;
+    double readSeconds = 0;
+    std::unique_ptr<RecordedRun> run;
+    std::unique_ptr<RecordedRun> rerun;
+    bool rerunAsked = false;
+};
 
-    int status = EXIT_PASSED;
-    for (const std::string& path : files) {
-        const auto start = std::chrono::steady_clock::now();
-        Scenario scenario;
-        ScenarioFault fault;
-        const bool loaded = LoadScenario(path, scenario, fault, options.display);
-        if (loaded && !Selected(scenario, scenario.path, options.select)) {
-            observers.ScenarioDeselected(scenario); /* not run: its golden images need not exist either */
-            continue;
+std::unique_ptr<FileTurn> ReadTurn(const std::string& path, const Options& options, bool chip)
+{
+    auto turn = std::make_unique<FileTurn>();
+    turn->start = std::chrono::steady_clock::now();
+    const bool loaded = LoadScenario(path, turn->scenario, turn->fault, options.display);
+    if (loaded && !Selected(turn->scenario, turn->scenario.path, options.select))
+        turn->kind = FileTurn::Kind::Deselected; /* not run: its golden images need not exist either */
+    else if (!loaded || (chip && !CheckChipSteps(turn->scenario, turn->fault))
+        || !CheckScreenshotFiles(turn->scenario, turn->fault))
+        turn->kind = FileTurn::Kind::Refused;
+    turn->readSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - turn->start).count();
+    return turn;
+}
+
+/* The observers of a run, in the order a failed file's lines come in: the
+   failure's trace, then what failed and the verdict, then JUnit, the page
+   and the films. */
+class RunOutputs {
+public:
+    RunOutputs(const Options& options, const FileRun& fileRun)
+        : m_failureTracer(options.traceFailed && !options.trace, options.artifacts,
+            [this, &fileRun](const Scenario& scenario, TraceCollector& trace) {
+                const DeviceLines lines
+                    = [&trace](std::string_view line) { trace.Text() += DEVICE_STDOUT_MARK + OneLine(line) + "\n"; };
+                if (m_rerun != nullptr)
+                    m_rerun->Replay(trace, lines);
+                else
+                    fileRun.Run(scenario, trace, lines);
+            })
+        , m_verdicts(options.quiet, options.colored)
+        , m_junit(options.junit)
+        , m_glass{fileRun.IsChip() ? ChipLook(options) : EngineLook(options), fileRun.IsChip()}
+        , m_report(options.report, m_glass, options.artifacts)
+        , m_film(options.film, m_glass)
+        , m_reruns(options.traceFailed || !options.artifacts.empty())
+    {
+        if (options.trace)
+            m_observers.Add(m_tracePrinter);
+        if (m_reruns)
+            m_observers.Add(m_failureTracer);
+        m_observers.Add(m_verdicts);
+        if (!options.junit.empty())
+            m_observers.Add(m_junit);
+        if (!options.report.empty())
+            m_observers.Add(m_report);
+        if (!options.film.empty())
+            m_observers.Add(m_film);
+    }
+
+    RunObservers& Observers() { return m_observers; }
+    bool NothingSelected() const { return m_verdicts.NothingSelected(); }
+    /** Whether a run that ended so is run again for its trace. */
+    bool Reruns(const RunResult& result) const { return m_reruns && FailureTracer::Reruns(result); }
+
+    /** The turn told to the observers; run gives its result (and tells what
+        it ran as it goes); status takes its part. */
+    void Hear(FileTurn& turn, const std::function<RunResult()>& run, int& status)
+    {
+        if (turn.kind == FileTurn::Kind::Deselected) {
+            m_observers.ScenarioDeselected(turn.scenario);
+            return;
         }
-        if (!loaded || (fileRun.IsChip() && !CheckChipSteps(scenario, fault))
-            || !CheckScreenshotFiles(scenario, fault)) {
-            observers.FileRefused(scenario.path, fault);
+        if (turn.kind == FileTurn::Kind::Refused) {
+            m_observers.FileRefused(turn.scenario.path, turn.fault);
             status = EXIT_BAD;
-            continue;
+            return;
         }
-        observers.ScenarioStarted(scenario);
-        RunResult result = fileRun.Run(scenario, observers);
-        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        m_observers.ScenarioStarted(turn.scenario);
+        const RunResult result = run();
         if (result.outcome == RunOutcome::Failed && status == EXIT_PASSED)
             status = EXIT_FAILED;
         if (result.outcome == RunOutcome::Broken)
             status = EXIT_BAD;
-        observers.ScenarioEnded(scenario, result);
+        m_rerun = turn.rerun.get();
+        m_observers.ScenarioEnded(turn.scenario, result);
+        m_rerun = nullptr;
     }
-    if (verdicts.NothingSelected()) {
+
+private:
+    RunObservers m_observers;
+    FailureTracer m_failureTracer;
+    TracePrinter m_tracePrinter;
+    VerdictPrinter m_verdicts;
+    JunitWriter m_junit;
+    RunGlass m_glass;
+    HtmlReport m_report;
+    FilmWriter m_film;
+    bool m_reruns;
+    const RecordedRun* m_rerun = nullptr; /* with -j: the rerun of the file being heard */
+};
+
+/* One file after the other, each heard as it runs. */
+void RunInTurn(const std::vector<std::string>& files, const Options& options, const FileRun& fileRun,
+    RunOutputs& outputs, int& status)
+{
+    for (const std::string& path : files) {
+        const std::unique_ptr<FileTurn> turn = ReadTurn(path, options, fileRun.IsChip());
+        outputs.Hear(
+            *turn,
+            [&]() {
+                RunResult result = fileRun.Run(turn->scenario, outputs.Observers());
+                result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - turn->start).count();
+                return result;
+            },
+            status);
+    }
+}
+
+/* Files run jobs at a time, each in a child, and heard in their order as
+   if run one by one: a file's words are kept until those of the files
+   before it are told. A failed file's traced rerun goes before the files
+   still waiting, as it holds up the report. Files are read only a little
+   ahead of the report. */
+void RunSideBySide(const std::vector<std::string>& files, size_t jobs, const Options& options, const FileRun& fileRun,
+    RunOutputs& outputs, int& status)
+{
+    const size_t ahead = 4 * jobs + 16; /* files read and not yet told */
+    const bool steps = outputs.Observers().WantsSteps();
+    const bool panels = outputs.Observers().WantsPanels();
+    RunPool pool(jobs);
+    std::deque<std::unique_ptr<FileTurn>> turns;
+    size_t next = 0;
+    while (next < files.size() || !turns.empty()) {
+        while (next < files.size() && turns.size() < ahead && pool.Waiting() < jobs) {
+            turns.push_back(ReadTurn(files[next++], options, fileRun.IsChip()));
+            FileTurn& turn = *turns.back();
+            if (turn.kind == FileTurn::Kind::Run) {
+                turn.run = fileRun.Recorded(turn.scenario, steps, panels);
+                pool.Queue(*turn.run);
+            }
+        }
+        for (const std::unique_ptr<FileTurn>& turn : turns)
+            if (turn->run && turn->run->Done() && !turn->rerunAsked) {
+                turn->rerunAsked = true;
+                if (outputs.Reruns(turn->run->Result())) {
+                    turn->rerun = fileRun.Recorded(turn->scenario, true, false);
+                    pool.Queue(*turn->rerun, true);
+                }
+            }
+        while (!turns.empty()) {
+            FileTurn& turn = *turns.front();
+            if (turn.kind == FileTurn::Kind::Run
+                && (!turn.run->Done() || !turn.rerunAsked || (turn.rerun && !turn.rerun->Done())))
+                break;
+            outputs.Hear(
+                turn,
+                [&]() {
+                    turn.run->Replay(outputs.Observers(), PrintDeviceLine);
+                    RunResult result = turn.run->Result();
+                    result.seconds += turn.readSeconds;
+                    return result;
+                },
+                status);
+            turns.pop_front();
+        }
+        pool.Step();
+    }
+}
+
+/* -j's number: 0 is one per core the runner may use; never more than
+   there are files. */
+size_t JobsFor(uint32_t asked, size_t files)
+{
+    size_t jobs = asked;
+    if (jobs == 0) {
+        cpu_set_t cores;
+        jobs = sched_getaffinity(0, sizeof cores, &cores) == 0 ? static_cast<size_t>(CPU_COUNT(&cores)) : 1;
+        jobs = std::min<size_t>(std::max<size_t>(jobs, 1), FRESH_CHILDREN_MAX);
+    }
+    return std::min(jobs, std::max<size_t>(files, 1));
+}
+
+int RunFiles(const std::vector<std::string>& files, const Options& options)
+{
+    const FileRun fileRun(options, files.size());
+    RunOutputs outputs(options, fileRun);
+    int status = EXIT_PASSED;
+    const size_t jobs = JobsFor(options.jobs, files.size());
+    if (jobs > 1)
+        RunSideBySide(files, jobs, options, fileRun, outputs, status);
+    else
+        RunInTurn(files, options, fileRun, outputs, status);
+    if (outputs.NothingSelected()) {
         SayError("-k '" + options.select + "' selects no scenario");
         status = EXIT_BAD;
     }
-    if (!observers.RunEnded())
+    if (!outputs.Observers().RunEnded())
         status = EXIT_BAD;
     return status;
 }

@@ -91,6 +91,11 @@ Options:
                       cursor); the firmware's LOOK by default
   --rom ROM           the module's character ROM: a00 or a02
   --colors COLORS     the module's glass: yellow-green or blue
+  -j [N], --jobs N    run N files at once (-j alone or 0: one per core, at
+                      most 256), each still from a fresh start in a process
+                      of its own (a chip file with a chip host of its own),
+                      within its own --timeout; what is printed and written,
+                      and the exit status, are as when they run one by one
   --timeout SECONDS   stop a file's device after SECONDS of real time (60 by
                       default, decimals allowed): the file is an error that
                       names the step it was in, and the next file runs

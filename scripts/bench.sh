@@ -69,6 +69,10 @@ PY
         echo "Instructions for 1 s of chip time of the busy firmware (callgrind, repeatable):" \
             "chip host $host_ir, bare loop $bare_ir, $(python3 -c "print(f'{$host_ir / $bare_ir:.2f}')") x"
         echo
+        echo "## Chip files side by side"
+        echo
+        "$build/bench/chip/jobs_bench"
+        echo
     fi
     echo "## Long runs"
     echo

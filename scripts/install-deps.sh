@@ -2,7 +2,8 @@
 # Installs the Debian packages Brellix needs, only those that are missing.
 # Usage: scripts/install-deps.sh run|deb|test
 #   run   what building and running the simulator and its web page needs
-#   deb   that, plus what making the Debian package needs
+#   deb   that, plus what making the Debian packages needs (libsimavr-dev
+#         for brellix-chip's chip host)
 #   test  that, plus the cross toolchain, emulator, browser and analysis tools
 set -euo pipefail
 
@@ -14,7 +15,7 @@ run_packages=(
 )
 deb_packages=(
     "${run_packages[@]}"
-    dpkg-dev git
+    dpkg-dev git libsimavr-dev
 )
 test_packages=(
     "${deb_packages[@]}"

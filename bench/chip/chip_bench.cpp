@@ -6,6 +6,12 @@
 //   30 s of chip time of a firmware that sleeps between timer interrupts
 //     (the demonstration's shield image, idle)   >= 100 x faster than real time
 //   the chip host's peak resident memory        < 20 MiB
+//   5 s of chip time of a clock whose driver writes one pin at a time
+//     (pin_driver.c) on the Uno's pins 12, 11, 5, 4, 3, 2 under the chip
+//     host                              <= 1.3 x the same firmware on the
+//                                          keypad shield's pins; the bare
+//                                          loop's ratio beside it shows
+//                                          libsimavr's own cost there
 // The two programs run in alternation (A, B, A, B, ...), medians of the
 // rounds; times are each process's own, from start to exit, and its CPU
 // time and peak memory come from wait4.
@@ -20,60 +26,69 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "chip/chip_wiring_file.h"
+#include "timed_runs.h"
 
 namespace {
 
 constexpr double CHIP_SECONDS = 30;
+constexpr double PINS_SECONDS = 5;
 
-struct Cost {
-    double wall = 0;  /* seconds, start to exit */
-    double cpu = 0;   /* user + system seconds */
-    long peakKiB = 0; /* ru_maxrss */
-};
-
-double Median(std::vector<double> values)
+/* A file of commands that runs the chip for seconds; exits the benchmark if
+   it cannot be written. */
+std::string RunCommands(double seconds)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    char path[] = "/tmp/chip_bench_XXXXXX";
+    const int fd = mkstemp(path);
+    const std::string text = "run " + std::to_string(static_cast<long long>(seconds * 1e9)) + "\nquit\n";
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        std::fprintf(stderr, "chip_bench: cannot write %s\n", path);
+        std::exit(1);
+    }
+    close(fd);
+    return path;
 }
 
-/* Runs argv with stdin from input (a file) and stdout on /dev/null; exits
-   the benchmark if it fails. */
-Cost Run(const std::vector<std::string>& args, const char* input)
+/* The host instructions of argv under callgrind, which do not move with the
+   machine's load; 0 when valgrind cannot be run. */
+unsigned long long Instructions(const std::vector<std::string>& args, const char* input)
 {
+    char report[] = "/tmp/chip_bench_callgrind_XXXXXX";
+    const int fd = mkstemp(report);
+    if (fd < 0)
+        return 0;
+    close(fd);
+    std::vector<std::string> valgrind = {"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"};
+    valgrind.insert(valgrind.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
+    for (std::string& arg : valgrind)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_addopen(&actions, 2, report, O_WRONLY | O_TRUNC, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "chip_bench: cannot start %s\n", argv[0]);
-        std::exit(1);
+    unsigned long long count = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (FILE* text = std::fopen(report, "r")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, text) != nullptr)
+                if (const char* at = std::strstr(line, "Collected :"))
+                    count = std::strtoull(at + std::strlen("Collected :"), nullptr, 10);
+            std::fclose(text);
+        }
     }
     posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage = {};
-    wait4(pid, &status, 0, &usage);
-    Cost cost;
-    cost.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "chip_bench: %s failed (status %d)\n", argv[0], status);
-        std::exit(1);
-    }
-    cost.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    cost.peakKiB = usage.ru_maxrss;
-    return cost;
+    unlink(report);
+    return count;
 }
 
 struct Series {
@@ -99,34 +114,51 @@ const char* Verdict(bool met)
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    char commands[] = "/tmp/chip_bench_XXXXXX";
-    const int fd = mkstemp(commands);
-    const std::string text = "run " + std::to_string(static_cast<long long>(CHIP_SECONDS * 1e9)) + "\nquit\n";
-    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-        std::fprintf(stderr, "chip_bench: cannot write %s\n", commands);
+    std::string unoWiring;
+    std::string error;
+    LcdGeometry display = LCD_GEOMETRY_16X2;
+    if (!ResolveChipWiring(UNO_WIRING, unoWiring, display, error)) {
+        std::fprintf(stderr, "chip_bench: %s\n", error.c_str());
         return 1;
     }
-    close(fd);
+    const std::string commands = RunCommands(CHIP_SECONDS);
+    const std::string pinsCommands = RunCommands(PINS_SECONDS);
     const std::string seconds = std::to_string(static_cast<int>(CHIP_SECONDS));
+    const std::string pinsSeconds = std::to_string(static_cast<int>(PINS_SECONDS));
     const std::vector<std::string> busyHost = {CHIP_HOST, "--chip", BUSY_ELF};
     const std::vector<std::string> busyBare = {BARE_LOOP, BUSY_ELF, seconds};
     const std::vector<std::string> sleepyHost = {CHIP_HOST, "--chip", SLEEPY_ELF};
+    const std::vector<std::string> shieldPinsHost = {CHIP_HOST, "--chip", SHIELD_PINS_ELF};
+    const std::vector<std::string> unoPinsHost = {CHIP_HOST, "--chip", UNO_PINS_ELF, "--wiring", unoWiring};
+    const std::vector<std::string> shieldPinsBare = {BARE_LOOP, SHIELD_PINS_ELF, pinsSeconds};
+    const std::vector<std::string> unoPinsBare = {BARE_LOOP, UNO_PINS_ELF, pinsSeconds};
 
     Series host;
     Series bare;
     Series sleepy;
+    Series shieldPins;
+    Series unoPins;
+    Series shieldPinsBareRun;
+    Series unoPinsBareRun;
     for (int i = 0; i < rounds; ++i) {
-        host.Add(Run(busyHost, commands));
+        host.Add(Run(busyHost, commands.c_str()));
         bare.Add(Run(busyBare, "/dev/null"));
-        sleepy.Add(Run(sleepyHost, commands));
+        sleepy.Add(Run(sleepyHost, commands.c_str()));
+        shieldPins.Add(Run(shieldPinsHost, pinsCommands.c_str()));
+        unoPins.Add(Run(unoPinsHost, pinsCommands.c_str()));
+        shieldPinsBareRun.Add(Run(shieldPinsBare, "/dev/null"));
+        unoPinsBareRun.Add(Run(unoPinsBare, "/dev/null"));
     }
-    unlink(commands);
+    unlink(commands.c_str());
+    unlink(pinsCommands.c_str());
 
     const double wallRatio = Median(host.wall) / Median(bare.wall);
     const double cpuRatio = Median(host.cpu) / Median(bare.cpu);
     const double sleepyWall = CHIP_SECONDS / Median(sleepy.wall);
     const double sleepyCpu = CHIP_SECONDS / Median(sleepy.cpu);
     const double peakMiB = static_cast<double>(std::max(host.peakKiB, sleepy.peakKiB)) / 1024;
+    const double pinsRatio = Median(unoPins.cpu) / Median(shieldPins.cpu);
+    const double pinsBareRatio = Median(unoPinsBareRun.cpu) / Median(shieldPinsBareRun.cpu);
     std::printf(
         "Chip host, %.0f s of chip time at 16 MHz, medians of %d alternating rounds:\n\n", CHIP_SECONDS, rounds);
     std::printf("| goal | measured | |\n|---|---|---|\n");
@@ -139,5 +171,24 @@ int main(int argc, char** argv)
         sleepyWall, Median(sleepy.wall), sleepyCpu, Median(sleepy.cpu), Verdict(sleepyWall >= 100));
     std::printf("| the chip host's peak memory < 20 MiB | %.1f MiB (the bare loop: %.1f MiB) | %s |\n", peakMiB,
         static_cast<double>(bare.peakKiB) / 1024, Verdict(peakMiB < 20));
+    std::printf("| a driver of one pin at a time on the Uno's pins 12/11/5/4/3/2 under the chip host <= 1.3 x the same "
+                "firmware on the shield's pins (%.0f s of chip time) | %.2f x CPU (%.2f s against %.2f s); the bare "
+                "loop: %.2f x (%.2f s against %.2f s) | %s |\n",
+        PINS_SECONDS, pinsRatio, Median(unoPins.cpu), Median(shieldPins.cpu), pinsBareRatio, Median(unoPinsBareRun.cpu),
+        Median(shieldPinsBareRun.cpu), Verdict(pinsRatio <= 1.3));
+
+    /* The same comparison in instructions, for half a second of chip time. */
+    const std::string second = RunCommands(0.5);
+    const unsigned long long unoIr = Instructions(unoPinsHost, second.c_str());
+    const unsigned long long shieldIr = Instructions(shieldPinsHost, second.c_str());
+    const unsigned long long unoBareIr = Instructions({BARE_LOOP, UNO_PINS_ELF, "0.5"}, "/dev/null");
+    const unsigned long long shieldBareIr = Instructions({BARE_LOOP, SHIELD_PINS_ELF, "0.5"}, "/dev/null");
+    unlink(second.c_str());
+    if (unoIr != 0 && shieldIr != 0 && unoBareIr != 0 && shieldBareIr != 0)
+        std::printf("\nInstructions for 0.5 s of chip time of the one-pin-at-a-time driver (callgrind, repeatable): "
+                    "the Uno's pins / the shield's under the chip host %.2f x (%llu against %llu), in the bare loop "
+                    "%.2f x (%llu against %llu)\n",
+            static_cast<double>(unoIr) / static_cast<double>(shieldIr), unoIr, shieldIr,
+            static_cast<double>(unoBareIr) / static_cast<double>(shieldBareIr), unoBareIr, shieldBareIr);
     return 0;
 }

@@ -18,7 +18,10 @@
  * registers. With -DBOOT_SECTION its display's start-up is linked into a
  * section of its own (-Wl,--section-start=.boot=0x7000), as a bootloader
  * is. With -DQUICK_START it talks to the module at once after reset, with
- * no wait of its own, as the Arduino library's begin() does in effect. */
+ * no wait of its own, as the Arduino library's begin() does in effect.
+ * With -DLEVEL_INT0 (on the backpack) the count is the interrupts of INT0
+ * in its low-level mode, on plus's pin, which fires for as long as the pin
+ * is low: 50 of them, then it turns itself off. */
 #include <avr/interrupt.h>
 #include <avr/io.h>
 #include <avr/sleep.h>
@@ -53,6 +56,16 @@ const uint8_t TABLE_B[20000] PROGMEM = {2};
 
 #ifdef BUSY_FLAG
 #define BUS8
+#endif
+
+#ifdef LEVEL_INT0
+static volatile int16_t s_interrupts;
+
+ISR(INT0_vect)
+{
+    if (++s_interrupts == 50)
+        EIMSK = 0;
+}
 #endif
 
 enum { KEY_NONE, KEY_PLUS, KEY_MINUS, KEY_SWITCH, KEY_OK, KEY_CANCEL };
@@ -296,8 +309,20 @@ int main(void)
     uint8_t seen = KEY_NONE;
     uint8_t same = 0;
     uint16_t held = 0;
+#ifdef LEVEL_INT0
+    EICRA = 0; /* the low level */
+    EIMSK = 1 << INT0;
+    sei();
+#endif
     for (;;) {
         _delay_ms(10);
+#ifdef LEVEL_INT0
+        if (s_interrupts != count) {
+            count = s_interrupts;
+            Show(count, last);
+        }
+        continue;
+#endif
         const uint8_t raw = RawKey();
         same = raw == seen ? (uint8_t)(same < 255 ? same + 1 : same) : 0;
         seen = raw;

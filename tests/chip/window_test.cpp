@@ -331,7 +331,8 @@ private slots:
                 {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF), QStringLiteral("--wiring"), badWiring},
                 badWiring + QStringLiteral(":2:10: ")},
             {lonely, {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF)},
-                QStringLiteral("cannot find the chip host")},
+                QStringLiteral("/brellix-simavr exists: install brellix-chip (it is built where libsimavr-dev is "
+                               "installed)")},
             {QStringLiteral(BRELLIX_BIN), {QStringLiteral("--avr"), fifo},
                 QStringLiteral("fifo.elf: cannot read: a FIFO, not a regular file")},
             {QStringLiteral(BRELLIX_BIN), {QStringLiteral("--avr"), firmware, QStringLiteral("--record"), firmware},

@@ -1,13 +1,14 @@
 # cmake -DBUILD_DIR=... -DWORK=... -DBINDIR=bin -DDATADIR=share -DLIBDIR=lib [-DMODULEDIR=lib/brellix]
 #       -P install_tree.cmake
-# Installs the build into WORK/installed, checks what a user relies on is
-# there, then moves the tree to WORK/moved: the package must work from
-# wherever it is copied, so the outside builds use only the moved tree, and
-# the moved brellix-run finds its screenshot module (MODULEDIR, when the
-# window was built) from its own folder.
+# Installs the build (all but the chip host) into WORK/installed, checks
+# what a user relies on is there, then moves the tree to WORK/moved: the
+# package must work from wherever it is copied, so the outside builds use
+# only the moved tree, and the moved brellix-run finds its screenshot
+# module (MODULEDIR, when the window was built) from its own folder.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK}/installed ${WORK}/moved)
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/installed
+# The package brellix's part of the install: the chip host is brellix-chip's.
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/installed --component Unspecified
     RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "install failed: ${err}")

@@ -1,10 +1,12 @@
 # cmake -DSOURCE=examples/fan -DBUILD=dir [-DPREFIX=tree] [-DBRELLIX_SOURCE=repo]
-#       [-DTARGETS=t1,t2] [-DCTEST_ARGS=a,b] [-DLOOK_USER=tests/package/look_user] -P outside_build.cmake
+#       [-DTARGETS=t1,t2] [-DCTEST_ARGS=a,b] [-DLOOK_USER=tests/package/look_user] [-DNO_CHIP_HOST_BUILT=ON]
+#       -P outside_build.cmake
 # Builds a firmware project as its user would, against an installed Brellix
 # tree (PREFIX) or a Brellix source tree (BRELLIX_SOURCE, through
 # add_subdirectory), then runs its tests; with LOOK_USER and PREFIX, builds
-# and runs that program against the tree's Brellix::module too. Any failure
-# fails, with its output.
+# and runs that program against the tree's Brellix::module too; with
+# NO_CHIP_HOST_BUILT, the chip tests must have used the tree's chip host,
+# building none. Any failure fails, with its output.
 cmake_minimum_required(VERSION 3.25)
 function(run what)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -33,6 +35,9 @@ endif()
 run("build" ${CMAKE_COMMAND} --build ${BUILD} -j2 ${targets})
 string(REPLACE "," ";" ctest_args "${CTEST_ARGS}")
 run("ctest" ${CMAKE_CTEST_COMMAND} --test-dir ${BUILD} -j2 --output-on-failure --no-tests=error ${ctest_args})
+if(NO_CHIP_HOST_BUILT AND EXISTS ${BUILD}/brellix-simavr)
+    message(FATAL_ERROR "the build made a chip host of its own: the tree's was not found")
+endif()
 
 if(DEFINED LOOK_USER AND DEFINED PREFIX)
     file(REMOVE_RECURSE ${BUILD}-look)

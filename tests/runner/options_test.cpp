@@ -56,6 +56,14 @@ TEST(RunnerOptions, BadLinesSayWhatIsWrong)
             ".yml), not 'spi'"},
         {{"--avr", "f.elf", "--mhz", "33", "a.yaml"}, "--mhz takes the chip's clock in MHz, 1 to 32, not '33'"},
         {{"--avr", "f.elf", "--mhz", "1e1", "a.yaml"}, "--mhz takes the chip's clock in MHz, 1 to 32, not '1e1'"},
+        {{"-jx", "a.yaml"}, "-j takes how many files run at once, 0 to 256 (0 or none: one per core), not 'x'"},
+        {{"-j257", "a.yaml"}, "-j takes how many files run at once, 0 to 256 (0 or none: one per core), not '257'"},
+        {{"-j-1", "a.yaml"}, "-j takes how many files run at once, 0 to 256 (0 or none: one per core), not '-1'"},
+        {{"--jobs", "four", "a.yaml"},
+            "--jobs takes how many files run at once, 0 to 256 (0: one per core), not 'four'"},
+        {{"--jobs=1000", "a.yaml"}, "--jobs takes how many files run at once, 0 to 256 (0: one per core), not '1000'"},
+        {{"a.yaml", "--jobs"}, "--jobs needs a value"},
+        {{"-j", "2", "--replay", "a.yaml"}, "--replay takes exactly one FILE and no other option but --timeout"},
         {{"--avr", "f.elf", "--replay", "a.yaml"},
             "--avr does not go with --replay: the event list is the engine firmware's keys and ticks for its board "
             "images, and a chip firmware is its own image"},
@@ -105,6 +113,29 @@ TEST(RunnerOptions, GoodLinesFillTheOptions)
     ASSERT_TRUE(Parse({"--avr=f.elf", "--wiring=boards/shield", "a.yaml"}, options, error)) << error;
     ASSERT_TRUE(Parse({"--avr", "f.elf", "a.yaml"}, options, error)) << error;
     EXPECT_EQ(options.mhz, 16U); /* the keypad shield's board runs at 16 MHz */
+
+    /* -j alone is one per core, and takes the next argument only when it
+       is a number */
+    const struct {
+        std::vector<std::string> args;
+        uint32_t jobs;
+        std::vector<std::string> paths;
+    } jobs[] = {
+        {{"a.yaml"}, 1, {"a.yaml"}},
+        {{"-j", "a.yaml"}, 0, {"a.yaml"}},
+        {{"a.yaml", "-j"}, 0, {"a.yaml"}},
+        {{"-j0", "a.yaml"}, 0, {"a.yaml"}},
+        {{"-j", "4", "a.yaml"}, 4, {"a.yaml"}},
+        {{"-j8", "4"}, 8, {"4"}},
+        {{"--jobs", "3", "a.yaml"}, 3, {"a.yaml"}},
+        {{"--jobs=256", "a.yaml"}, 256, {"a.yaml"}},
+        {{"-j", "2", "-j", "5", "a.yaml"}, 5, {"a.yaml"}},
+    };
+    for (const auto& c : jobs) {
+        ASSERT_TRUE(Parse(c.args, options, error)) << error;
+        EXPECT_EQ(options.jobs, c.jobs) << c.args[0];
+        EXPECT_EQ(options.paths, c.paths) << c.args[0];
+    }
 
     /* --help ends the reading: what follows it is not checked */
     ASSERT_TRUE(Parse({"--help", "--bogus"}, options, error));

@@ -7,8 +7,11 @@
 
 #include <string>
 
+#include <avr_extint.h>
+#include <avr_ioport.h>
 #include <sim_avr.h>
 #include <sim_elf.h>
+#include <sim_io.h>
 
 #include "chip/avr_image.h"
 #include "chip/chip_protocol.h"
@@ -37,6 +40,51 @@ void SkipSleep(avr_t* avr, avr_cycle_count_t howLong)
     (void)avr;
     (void)howLong;
 }
+
+/* libsimavr polls the pin of INT0 (PD2) or INT1 (PD3) on every cycle while
+   it is low in the low-level mode, the mode after reset, even with the
+   interrupt off, so a module on those pins made a firmware cost five times
+   as much (docs/performance.md). Only an interrupt that is on can act on
+   the level, so the polling is kept to while the firmware has it on. */
+class LevelInterrupts {
+public:
+    static void Attach(avr_t* avr)
+    {
+        avr_register_io_write(avr, EIMSK_ADDRESS, OnMaskWrite, nullptr);
+        Follow(avr);
+    }
+
+    /** After a reset, which turns libsimavr's polling on again. */
+    static void Follow(avr_t* avr)
+    {
+        for (uint8_t n = 0; n < INT_COUNT; ++n)
+            avr_extint_set_strict_lvl_trig(avr, n, (avr->data[EIMSK_ADDRESS] >> n) & 1);
+    }
+
+private:
+    static constexpr avr_io_addr_t EIMSK_ADDRESS = 0x3D;
+    static constexpr avr_io_addr_t EICRA_ADDRESS = 0x69;
+    static constexpr uint8_t INT_COUNT = 2; /* INT0 on PD2, INT1 on PD3 */
+    static constexpr uint8_t INT0_PIN = 2;
+
+    static void OnMaskWrite(avr_t* avr, avr_io_addr_t address, uint8_t value, void* param)
+    {
+        (void)param;
+        const uint8_t before = avr->data[address];
+        avr_core_watch_write(avr, address, value);
+        Follow(avr);
+        avr_ioport_state_t portD = {};
+        avr_ioctl(avr, AVR_IOCTL_IOPORT_GETSTATE('D'), &portD);
+        for (uint8_t n = 0; n < INT_COUNT; ++n) {
+            const bool turnedOn = ((value & ~before) >> n) & 1;
+            const bool lowLevel = ((avr->data[EICRA_ADDRESS] >> (2 * n)) & 3) == 0;
+            /* Its pin went low while it was off: it fires and polls from
+               now, as the polling that ran all along would have it. */
+            if (turnedOn && lowLevel && ((portD.pin >> (INT0_PIN + n)) & 1) == 0)
+                avr_raise_irq(avr_io_getirq(avr, AVR_IOCTL_EXTINT_GETIRQ(), n), 0);
+        }
+    }
+};
 
 class ChipHost {
 public:
@@ -129,6 +177,7 @@ private:
 
     void CountReset()
     {
+        LevelInterrupts::Follow(m_avr);
         ++m_resets;
         const uint64_t now = m_board.NowNs();
         m_resetTimes[m_resets % CHIP_RESET_LOOP_COUNT] = now;
@@ -252,6 +301,7 @@ extern "C" int ChipHostMain(int argc, char** argv)
     avr->sleep = SkipSleep;
     ChipBoard board;
     board.Attach(avr, wiring, static_cast<uint32_t>(mhz));
+    LevelInterrupts::Attach(avr);
     ChipHost host(avr, board, static_cast<uint32_t>(mhz), strict);
     printf("ready %llu %s\n", static_cast<unsigned long long>(mhz), described ? "described" : wiringText);
     fflush(stdout);
