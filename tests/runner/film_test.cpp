@@ -254,7 +254,7 @@ TEST_F(FilmCli, AChipModuleOfAnySizeIsFilmedAsItsGlassShows)
         panel.lit = c.lit;
         for (uint8_t row = 0; row < c.rows; ++row)
             for (uint8_t col = 0; col < c.cols; ++col)
-                panel.cells[row * c.cols + col] = col == 0 ? static_cast<uint8_t>('A' + row) : '0' + col % 10;
+                panel.cells[row * c.cols + col] = static_cast<uint8_t>(col == 0 ? 'A' + row : '0' + col % 10);
         const Film shown = Read(film);
         ASSERT_FALSE(shown.frames.empty()) << c.elf;
         EXPECT_EQ(shown.width, GlassWidth(c.cols)) << c.elf;
