@@ -16,9 +16,10 @@ constexpr uint64_t NS_PER_MS = 1000000;
 
 } // namespace
 
-ChipDevice::ChipDevice(ChipSession& session, const DeviceLook& look, double timeout)
+ChipDevice::ChipDevice(ChipSession& session, const DeviceLook& look, double timeout, const ScenarioBoard& board)
     : m_session(session)
     , m_look(look)
+    , m_board(board)
     , m_timeout(timeout)
 { }
 
@@ -48,7 +49,31 @@ bool ChipDevice::Heard(bool answered)
 
 bool ChipDevice::Key(uint8_t code, bool down)
 {
-    return Heard(m_session.Key(KeyName(code), down));
+    for (const BoardKey& key : m_board.keys)
+        if (key.code == code)
+            return Heard(m_session.Key(key.name, down));
+    m_failure = "no key has the code " + std::to_string(code);
+    return false;
+}
+
+bool ChipDevice::Turn(uint8_t encoder, bool clockwise)
+{
+    return Heard(m_session.Turn(m_board.encoders.at(encoder).name, clockwise));
+}
+
+bool ChipDevice::SetVoltage(uint8_t input, uint16_t mv)
+{
+    return Heard(m_session.SetVoltage(m_board.analogs.at(input), mv));
+}
+
+bool ChipDevice::WriteSerial(std::string_view bytes)
+{
+    return Heard(m_session.WriteSerial(bytes));
+}
+
+bool ChipDevice::ReadPin(std::string_view pin, uint8_t& level)
+{
+    return Heard(m_session.ReadPin(std::string(pin), level));
 }
 
 bool ChipDevice::RunTo(uint64_t ns, bool untilChange)
@@ -126,6 +151,6 @@ RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options, 
         result.report = OneLine(scenario.path) + ": " + session.Failure() + "\n";
         return result;
     }
-    ChipDevice device(session, look, options.timeout);
+    ChipDevice device(session, look, options.timeout, scenario.board);
     return RunSteps(scenario, device, observer, steps);
 }

@@ -19,10 +19,16 @@
 
 class ChipDevice : public Device {
 public:
-    /** session is started; look's ROM and colours draw its glass. */
-    ChipDevice(ChipSession& session, const DeviceLook& look, double timeout);
+    /** session is started; look's ROM and colours draw its glass; board
+        names its keys, encoders and inputs by the codes the steps give. */
+    ChipDevice(ChipSession& session, const DeviceLook& look, double timeout, const ScenarioBoard& board);
 
     bool Key(uint8_t code, bool down) override;
+    bool Turn(uint8_t encoder, bool clockwise) override;
+    bool SetVoltage(uint8_t input, uint16_t mv) override;
+    bool WriteSerial(std::string_view bytes) override;
+    bool ReadPin(std::string_view pin, uint8_t& level) override;
+    const std::string& SerialOutput() const override { return m_session.SerialOutput(); }
     bool RunTo(uint64_t ns, bool untilChange) override;
     uint64_t Now() const override { return m_session.Status().ns; }
     const PanelView& Panel() override;
@@ -41,6 +47,7 @@ private:
 
     ChipSession& m_session;
     DeviceLook m_look;
+    ScenarioBoard m_board;
     double m_timeout;
     PanelView m_view;
     bool m_viewFresh = false; /* m_view is the panel since the last command */

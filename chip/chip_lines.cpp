@@ -146,3 +146,15 @@ bool ParsePanelLine(const std::string& line, const LcdGeometry& geometry, PanelV
     panel = read;
     return true;
 }
+
+bool ParseSerialLine(const std::string& line, std::string& bytes)
+{
+    const std::string_view text = std::string_view(line).substr(line.compare(0, 7, "serial ") == 0 ? 7 : line.size());
+    if (text.empty() || text.size() % 2 != 0)
+        return false;
+    std::string decoded(text.size() / 2, '\0');
+    if (!ReadHex(text, reinterpret_cast<uint8_t*>(decoded.data()), decoded.size()))
+        return false;
+    bytes += decoded;
+    return true;
+}

@@ -31,4 +31,8 @@ bool ParseStateLine(const std::string& line, ChipStatus& status);
     module's glass; false, panel untouched, for any other line. */
 bool ParsePanelLine(const std::string& line, const LcdGeometry& geometry, PanelView& panel);
 
+/** "serial HEX": the bytes appended to bytes; false, bytes untouched, for
+    any other line. */
+bool ParseSerialLine(const std::string& line, std::string& bytes);
+
 #endif

@@ -14,15 +14,26 @@
 // Runner to host, one command a line:
 //   run NS           run the chip NS nanoseconds of its own time (at least:
 //                    its time moves by whole cycles)
-//   wait NS          run until the panel shows something else, at most NS ns
-//   key NAME down    hold a key (plus, minus, switch, ok, cancel; error if
-//                    the wiring leaves it out)
+//   wait NS          run until the panel shows something else or the
+//                    firmware sends on its serial port, at most NS ns
+//   key NAME down    hold a key: a key's name (a pad key's label too) or a
+//                    keypad key's legend (error if the wiring has none)
 //   key NAME up      let it go
+//   turn NAME cw     one transition of an encoder's quadrature, clockwise
+//   turn NAME ccw    (A changes first) or counter-clockwise
+//   voltage NAME MV  the voltage on an analog input
+//   write HEX        bytes for the firmware's serial port, two hex digits
+//                    each (at most CHIP_WRITE_BYTES_MAX a command)
+//   pin PIN          a pin's state (PB5, 13, D13, A0)
 //   panel            what the module shows
 //   quit             end the host (so does the end of its input)
 // Host to runner, one line a command:
+//   serial HEX
+//       before a state line, what the firmware sent on its serial port since
+//       the last report (none: no line); wait ends when it sends
 //   state T STATE RESETS DROPS KIND CODE AT FAULTS FKIND FNS FAT
-//       after run, wait and key: T the chip time in ns; STATE running,
+//       after run, wait, key, turn, voltage and write: T the chip time in
+//       ns; STATE running,
 //       crashed, asleep (sleeping with interrupts off) or reset-loop; RESETS
 //       how often the chip went back to its reset vector; DROPS the accesses
 //       the module dropped while busy, and of the first of them its KIND
@@ -40,6 +51,7 @@
 //       block, ub both; the blink's phase counts from the module's power-on,
 //       CHIP_STARTUP_MS before chip time 0) or - (neither on, or not on the
 //       glass); CGRAM 128 hex digits, its 64 bytes of glyph RAM
+//   pin STATE        after pin: high or low (driven by the chip), input
 //   error TEXT       a line the host did not understand
 // Once the chip is no longer running, run and wait return at once and the
 // state stays. The chip's time never goes back. Chip time 0 is the chip's
@@ -54,10 +66,11 @@ enum : uint32_t {
     CHIP_DEFAULT_MHZ = 16,
     CHIP_MHZ_MIN = 1, /* the clocks a chip host takes, in MHz */
     CHIP_MHZ_MAX = 32,
-    CHIP_RESET_LOOP_COUNT = 3, /* this many resets ... */
-    CHIP_RESET_LOOP_MS = 1000, /* ... within this much chip time are a loop */
-    CHIP_KEY_PRESS_MS = 100,   /* press: held this long, then released this long */
-    CHIP_PANEL_LINE_MAX = 256, /* the longest command the host reads */
+    CHIP_RESET_LOOP_COUNT = 3,    /* this many resets ... */
+    CHIP_RESET_LOOP_MS = 1000,    /* ... within this much chip time are a loop */
+    CHIP_KEY_PRESS_MS = 100,      /* press: held this long, then released this long */
+    CHIP_COMMAND_LINE_MAX = 1024, /* the longest command the host reads */
+    CHIP_WRITE_BYTES_MAX = 256,   /* bytes a write command carries */
     /* How long a board holds its chip in reset after power-on before the
        first instruction (about this on an Uno, as its fuses set it): the
        module's own power-on reset is over by then. */

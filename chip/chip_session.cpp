@@ -207,11 +207,29 @@ bool ChipSession::Ask(const std::string& command, std::string& reply)
     return true;
 }
 
+bool ChipSession::Misheard(const std::string& reply, const std::string& command)
+{
+    m_failure = "the chip host answered '";
+    m_failure += reply;
+    m_failure += "' to '";
+    m_failure += command;
+    m_failure += "'";
+    Stop();
+    return false;
+}
+
 bool ChipSession::AskState(const std::string& command)
 {
     std::string reply;
     if (!Ask(command, reply))
         return false;
+    /* what the firmware sent comes before the state */
+    while (reply.compare(0, 7, "serial ") == 0) {
+        if (!ParseSerialLine(reply, m_serial))
+            return Misheard(reply, command);
+        if (!ReadLine(reply))
+            return false;
+    }
     if (!ParseStateLine(reply, m_status)) {
         m_failure = "the chip host answered '" + reply + "' to '" + command + "'";
         Stop();
@@ -225,9 +243,50 @@ bool ChipSession::Run(uint64_t ns, bool untilChange)
     return AskState((untilChange ? "wait " : "run ") + std::to_string(ns));
 }
 
-bool ChipSession::Key(const char* name, bool down)
+bool ChipSession::Key(const std::string& name, bool down)
 {
-    return AskState(std::string("key ") + name + (down ? " down" : " up"));
+    return AskState("key " + name + (down ? " down" : " up"));
+}
+
+bool ChipSession::Turn(const std::string& encoder, bool clockwise)
+{
+    return AskState("turn " + encoder + (clockwise ? " cw" : " ccw"));
+}
+
+bool ChipSession::SetVoltage(const std::string& input, uint16_t mv)
+{
+    return AskState("voltage " + input + " " + std::to_string(mv));
+}
+
+bool ChipSession::WriteSerial(std::string_view bytes)
+{
+    static const char DIGITS[] = "0123456789abcdef";
+    do {
+        const std::string_view part = bytes.substr(0, CHIP_WRITE_BYTES_MAX);
+        bytes.remove_prefix(part.size());
+        std::string command = "write ";
+        for (const char c : part) {
+            command += DIGITS[static_cast<uint8_t>(c) >> 4];
+            command += DIGITS[static_cast<uint8_t>(c) & 15];
+        }
+        if (!AskState(command))
+            return false;
+    } while (!bytes.empty());
+    return true;
+}
+
+bool ChipSession::ReadPin(const std::string& pin, uint8_t& level)
+{
+    std::string reply;
+    if (!Ask("pin " + pin, reply))
+        return false;
+    if (reply == "pin low" || reply == "pin high" || reply == "pin input") {
+        level = reply == "pin low" ? 0 : reply == "pin high" ? 1 : 2;
+        return true;
+    }
+    m_failure = "the chip host answered '" + reply + "' to 'pin " + pin + "'";
+    Stop();
+    return false;
 }
 
 bool ChipSession::ReadPanel(PanelView& panel)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "chip/chip_lines.h"
 #include "module/lcd_controller.h"
@@ -50,8 +51,18 @@ public:
     void Allow(double seconds);
     /** Run ns of chip time, or until the panel changes when untilChange. */
     bool Run(uint64_t ns, bool untilChange);
-    /** Hold (down) or let go of a key by its name. */
-    bool Key(const char* name, bool down);
+    /** Hold (down) or let go of a key by its name (or a keypad legend). */
+    bool Key(const std::string& name, bool down);
+    /** One transition of an encoder's quadrature. */
+    bool Turn(const std::string& encoder, bool clockwise);
+    /** The voltage on an analog input. */
+    bool SetVoltage(const std::string& input, uint16_t mv);
+    /** Bytes for the firmware's serial port. */
+    bool WriteSerial(std::string_view bytes);
+    /** A pin's state: 0 low, 1 high, 2 an input. */
+    bool ReadPin(const std::string& pin, uint8_t& level);
+    /** Everything the firmware sent on its serial port so far. */
+    const std::string& SerialOutput() const { return m_serial; }
     /** What the module shows, a glass of the session's size. */
     bool ReadPanel(PanelView& panel);
     /** The module's size the host was started with. */
@@ -67,6 +78,8 @@ private:
     bool Ask(const std::string& command, std::string& reply);
     bool ReadLine(std::string& line);
     bool AskState(const std::string& command);
+    /** A reply the session cannot read: the host is stopped. */
+    bool Misheard(const std::string& reply, const std::string& command);
     void Stop();
 
     pid_t m_pid = -1;
@@ -77,6 +90,7 @@ private:
     LcdGeometry m_display = LCD_GEOMETRY_16X2;
     std::string m_failure;
     bool m_timedOut = false;
+    std::string m_serial;
 };
 
 #endif

@@ -15,18 +15,14 @@ namespace {
 const char* const SIGNAL_NAMES[CHIP_SIGNAL_COUNT]
     = {"rs", "rw", "e", "backlight", "d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7", "e2"};
 const char* const BUS_NAMES[CHIP_BUS_COUNT] = {"4", "8", "i2c"};
-
-/* A wiring's keys are the pad's, in its order: ChipKey indexes PAD_KEYS. */
-constexpr const PadKey* KEY_NAMES = PAD_KEYS;
-static_assert(PAD_KEY_COUNT == CHIP_KEY_COUNT && PAD_KEYS[CHIP_KEY_PLUS].code == KEY_PLUS
-        && PAD_KEYS[CHIP_KEY_MINUS].code == KEY_MINUS && PAD_KEYS[CHIP_KEY_SWITCH].code == KEY_SWITCH
-        && PAD_KEYS[CHIP_KEY_OK].code == KEY_OK && PAD_KEYS[CHIP_KEY_CANCEL].code == KEY_CANCEL,
-    "ChipKey follows PAD_KEYS");
+const char PORT_LETTERS[CHIP_PORT_COUNT + 1] = "ABCDEFGHJKL";
 
 constexpr uint8_t Pin(char port, uint8_t bit)
 {
-    return static_cast<uint8_t>((port - 'B') * 8 + bit);
+    return static_cast<uint8_t>((port == 'J' || port == 'K' || port == 'L' ? port - 'A' - 1 : port - 'A') * 8 + bit);
 }
+
+constexpr uint8_t RESET_PIN = Pin('C', 6); /* the ATmega328P's reset */
 
 /* The fault, always false. */
 __attribute__((format(printf, 3, 4))) bool Say(ChipWiringFault& fault, uint8_t item, const char* format, ...)
@@ -39,6 +35,11 @@ __attribute__((format(printf, 3, 4))) bool Say(ChipWiringFault& fault, uint8_t i
     return false;
 }
 
+void Copy(char (&to)[CHIP_NAME_MAX], const char* from)
+{
+    snprintf(to, sizeof to, "%s", from);
+}
+
 /* Who holds each pin while a wiring is checked. */
 class PinClaims {
 public:
@@ -48,22 +49,40 @@ public:
     {
         char name[4];
         ChipPinName(pin, name);
-        if (pin >= CHIP_PORTS * 8 || pin == CHIP_RESET_PIN || pin == Pin('C', 7))
+        if (!ChipPinOnChip(pin))
             return Say(fault, item, "%s: pin %s is no I/O pin of the ATmega328P", what, name);
-        if (m_owner[pin] != nullptr && !(ladder != CHIP_NONE && m_ladder[pin] == ladder))
+        if (m_owner[pin][0] != '\0' && !(ladder != CHIP_NONE && m_ladder[pin] == ladder))
             return Say(fault, item, "%s: %s is wired to %s already", what, name, m_owner[pin]);
-        m_owner[pin] = what;
+        snprintf(m_owner[pin], sizeof m_owner[pin], "%s", what);
         m_ladder[pin] = ladder;
         return true;
     }
 
 private:
-    const char* m_owner[CHIP_PORTS * 8] = {};
-    uint8_t m_ladder[CHIP_PORTS * 8] = {};
+    char m_owner[CHIP_PIN_COUNT][CHIP_NAME_MAX + 24] = {};
+    uint8_t m_ladder[CHIP_PIN_COUNT] = {};
 };
 
-const char* const LADDER_NAMES[CHIP_ADC_CHANNELS] = {"the ladder on ADC0", "the ladder on ADC1", "the ladder on ADC2",
-    "the ladder on ADC3", "the ladder on ADC4", "the ladder on ADC5", "the ladder on ADC6", "the ladder on ADC7"};
+/* Every name a scenario can use, once: keys, legends, encoders, inputs. */
+class NameClaims {
+public:
+    bool Claim(const char* name, uint8_t item, const char* what, ChipWiringFault& fault)
+    {
+        for (size_t i = 0; i < m_count; ++i)
+            if (strcmp(m_names[i], name) == 0)
+                return Say(fault, item, "%s '%s': the name is taken by %s already", what, name, m_whats[i]);
+        if (m_count < sizeof m_names / sizeof m_names[0]) {
+            Copy(m_names[m_count], name);
+            m_whats[m_count++] = what;
+        }
+        return true;
+    }
+
+private:
+    char m_names[CHIP_KEYS_MAX + CHIP_ENCODERS_MAX + CHIP_KEYPADS_MAX * 64 + CHIP_ANALOGS_MAX][CHIP_NAME_MAX] = {};
+    const char* m_whats[sizeof m_names / sizeof m_names[0]] = {};
+    size_t m_count = 0;
+};
 
 bool CheckParallel(const ChipWiring& wiring, PinClaims& claims, ChipWiringFault& fault)
 {
@@ -133,26 +152,127 @@ bool CheckBackpack(const ChipWiring& wiring, PinClaims& claims, ChipWiringFault&
         && claims.Claim(CHIP_SCL, CHIP_ITEM_BUS, "the backpack's SCL", fault);
 }
 
-bool CheckKeys(const ChipWiring& wiring, PinClaims& claims, ChipWiringFault& fault)
+const char* const LADDER_NAMES[CHIP_ADC_CHANNELS] = {"the ladder on ADC0", "the ladder on ADC1", "the ladder on ADC2",
+    "the ladder on ADC3", "the ladder on ADC4", "the ladder on ADC5", "the ladder on ADC6", "the ladder on ADC7"};
+
+/* ADC0-ADC5 are PC0-PC5; ADC6 and ADC7 have no port pin. */
+bool ClaimChannel(
+    uint8_t adc, uint8_t item, const char* what, PinClaims& claims, ChipWiringFault& fault, uint8_t ladder = CHIP_NONE)
 {
-    for (uint8_t k = 0; k < CHIP_KEY_COUNT; ++k) {
+    if (adc >= CHIP_ADC_CHANNELS)
+        return Say(fault, item, "%s: the ATmega328P has ADC0-ADC7", what);
+    return adc >= 6 || claims.Claim(Pin('C', adc), item, what, fault, ladder);
+}
+
+bool CheckKeys(const ChipWiring& wiring, PinClaims& claims, NameClaims& names, ChipWiringFault& fault)
+{
+    if (wiring.keyCount > CHIP_KEYS_MAX)
+        return Say(fault, CHIP_ITEM_WHOLE, "a wiring has at most %u keys", unsigned{CHIP_KEYS_MAX});
+    uint8_t channelUse[CHIP_ADC_CHANNELS] = {}; /* 1: a ladder */
+    for (uint8_t k = 0; k < wiring.keyCount; ++k) {
         const ChipKeyWire& key = wiring.keys[k];
         const uint8_t item = CHIP_ITEM_KEY + k;
+        if (!ChipNameValid(key.name))
+            return Say(fault, item, "'%s' is no name for a key: a letter, then letters, digits, _ or -", key.name);
+        if (!names.Claim(key.name, item, "key", fault))
+            return false;
+        if (key.pin == CHIP_NONE && key.adc == CHIP_NONE)
+            return Say(fault, item, "%s: a key is a pin or a ladder voltage", key.name);
         if (key.pin != CHIP_NONE && key.adc != CHIP_NONE)
-            return Say(fault, item, "%s: a key is a pin or a ladder voltage, not both", KEY_NAMES[k].name);
-        if (key.pin != CHIP_NONE && !claims.Claim(key.pin, item, KEY_NAMES[k].name, fault))
+            return Say(fault, item, "%s: a key is a pin or a ladder voltage, not both", key.name);
+        if (key.pin != CHIP_NONE && !claims.Claim(key.pin, item, key.name, fault))
             return false;
         if (key.adc == CHIP_NONE)
             continue;
-        if (key.adc >= CHIP_ADC_CHANNELS)
-            return Say(fault, item, "%s: the ATmega328P has ADC0-ADC7", KEY_NAMES[k].name);
+        if (key.activeHigh)
+            return Say(fault, item, "%s: a ladder key has a voltage, not an active level", key.name);
         if (key.mv >= wiring.referenceMv)
             return Say(fault, item,
-                "%s: a key's ladder voltage must be below the reference, which it reads with no key held",
-                KEY_NAMES[k].name);
-        /* ADC0-ADC5 are PC0-PC5; ADC6 and ADC7 have no port pin */
-        if (key.adc < 6 && !claims.Claim(Pin('C', key.adc), item, LADDER_NAMES[key.adc], fault, key.adc))
+                "%s: a key's ladder voltage must be below the reference, which it reads with no key held", key.name);
+        if (!ClaimChannel(
+                key.adc, item, LADDER_NAMES[key.adc < CHIP_ADC_CHANNELS ? key.adc : 0], claims, fault, key.adc))
             return false;
+        channelUse[key.adc] = 1;
+    }
+    for (uint8_t a = 0; a < wiring.analogCount; ++a) {
+        const ChipAnalogWire& input = wiring.analogs[a];
+        const uint8_t item = CHIP_ITEM_ANALOG + a;
+        if (a >= CHIP_ANALOGS_MAX)
+            return Say(fault, CHIP_ITEM_WHOLE, "a wiring has at most %u analog inputs", unsigned{CHIP_ANALOGS_MAX});
+        if (!ChipNameValid(input.name))
+            return Say(
+                fault, item, "'%s' is no name for an analog input: a letter, then letters, digits, _ or -", input.name);
+        if (!names.Claim(input.name, item, "analog input", fault))
+            return false;
+        if (input.adc < CHIP_ADC_CHANNELS && channelUse[input.adc] != 0)
+            return Say(fault, item, "%s: ADC%u carries a key ladder already", input.name, input.adc);
+        if (input.mv > wiring.referenceMv)
+            return Say(
+                fault, item, "%s: %u mV is above the reference, %u mV", input.name, input.mv, wiring.referenceMv);
+        if (!ClaimChannel(input.adc, item, input.name, claims, fault))
+            return false;
+        if (input.adc < CHIP_ADC_CHANNELS)
+            channelUse[input.adc] = 2;
+    }
+    return true;
+}
+
+bool CheckEncoders(const ChipWiring& wiring, PinClaims& claims, ChipWiringFault& fault)
+{
+    if (wiring.encoderCount > CHIP_ENCODERS_MAX)
+        return Say(fault, CHIP_ITEM_WHOLE, "a wiring has at most %u encoders", unsigned{CHIP_ENCODERS_MAX});
+    for (uint8_t e = 0; e < wiring.encoderCount; ++e) {
+        const ChipEncoderWire& encoder = wiring.encoders[e];
+        const uint8_t item = CHIP_ITEM_ENCODER + e;
+        if (!ChipNameValid(encoder.name))
+            return Say(
+                fault, item, "'%s' is no name for an encoder: a letter, then letters, digits, _ or -", encoder.name);
+        if (encoder.a == CHIP_NONE || encoder.b == CHIP_NONE)
+            return Say(fault, item, "%s: an encoder needs both a and b", encoder.name);
+        if (encoder.steps != 1 && encoder.steps != 2 && encoder.steps != 4)
+            return Say(fault, item, "%s: steps is 4, 2 or 1 transitions a detent, not %u", encoder.name, encoder.steps);
+        char a[CHIP_NAME_MAX + 4];
+        char b[CHIP_NAME_MAX + 4];
+        snprintf(a, sizeof a, "%s's a", encoder.name);
+        snprintf(b, sizeof b, "%s's b", encoder.name);
+        if (!claims.Claim(encoder.a, item, a, fault) || !claims.Claim(encoder.b, item, b, fault))
+            return false;
+    }
+    return true;
+}
+
+bool CheckKeypads(const ChipWiring& wiring, PinClaims& claims, NameClaims& names, ChipWiringFault& fault)
+{
+    if (wiring.keypadCount > CHIP_KEYPADS_MAX)
+        return Say(fault, CHIP_ITEM_WHOLE, "a wiring has at most %u keypads", unsigned{CHIP_KEYPADS_MAX});
+    for (uint8_t p = 0; p < wiring.keypadCount; ++p) {
+        const ChipKeypadWire& pad = wiring.keypads[p];
+        const uint8_t item = CHIP_ITEM_KEYPAD + p;
+        if (!ChipNameValid(pad.name))
+            return Say(fault, item, "'%s' is no name for a keypad: a letter, then letters, digits, _ or -", pad.name);
+        if (!names.Claim(pad.name, item, "keypad", fault))
+            return false;
+        if (pad.rowCount == 0 || pad.colCount == 0 || pad.rowCount > CHIP_KEYPAD_LINES_MAX
+            || pad.colCount > CHIP_KEYPAD_LINES_MAX)
+            return Say(
+                fault, item, "%s: a keypad has 1 to %u rows and columns", pad.name, unsigned{CHIP_KEYPAD_LINES_MAX});
+        for (uint8_t line = 0; line < pad.rowCount + pad.colCount; ++line) {
+            const bool row = line < pad.rowCount;
+            char what[CHIP_NAME_MAX + 16];
+            snprintf(
+                what, sizeof what, "%s's %s %u", pad.name, row ? "row" : "column", row ? line : line - pad.rowCount);
+            if (!claims.Claim(row ? pad.rows[line] : pad.cols[line - pad.rowCount], item, what, fault))
+                return false;
+        }
+        for (uint8_t r = 0; r < pad.rowCount; ++r)
+            for (uint8_t c = 0; c < pad.colCount; ++c) {
+                const char legend[2] = {pad.legends[r][c], '\0'};
+                if (legend[0] <= ' ' || legend[0] > '~' || legend[0] == ',')
+                    return Say(fault, item, "%s: each key's legend is one printable character, not at row %u col %u",
+                        pad.name, r, c);
+                if (!names.Claim(legend, item, "a keypad's key", fault))
+                    return false;
+            }
     }
     return true;
 }
@@ -177,23 +297,131 @@ bool Number(const char* text, unsigned long max, unsigned long& value)
     return *end == '\0' && value <= max;
 }
 
-bool ParseKey(uint8_t k, const char* value, ChipWiring& wiring, ChipWiringFault& fault)
+/* The comma-separated fields of value, at most count; how many there were. */
+size_t Fields(char* value, char** fields, size_t count)
 {
-    ChipKeyWire& key = wiring.keys[k];
-    if (strncmp(value, "adc", 3) != 0)
-        return ChipPinOf(value, key.pin, fault);
+    size_t n = 0;
+    for (char* field = strsep(&value, ","); field != nullptr; field = strsep(&value, ",")) {
+        if (n == count)
+            return count + 1;
+        fields[n++] = field;
+    }
+    return n;
+}
+
+/* "adcN:MV" */
+bool Ladder(const char* text, uint8_t& adc, uint16_t& mv)
+{
+    char copy[24];
+    snprintf(copy, sizeof copy, "%s", text);
+    char* colon = strchr(copy, ':');
     unsigned long channel = 0;
-    unsigned long mv = 0;
-    char text[24];
-    snprintf(text, sizeof text, "%s", value + 3);
-    char* colon = strchr(text, ':');
-    if (colon == nullptr)
-        return Say(fault, CHIP_ITEM_KEY + k, "%s: adcN:MV, not '%s'", KEY_NAMES[k].name, value);
+    unsigned long millivolts = 0;
+    if (strncmp(copy, "adc", 3) != 0 || colon == nullptr)
+        return false;
     *colon = '\0';
-    if (!Number(text, CHIP_ADC_CHANNELS - 1, channel) || !Number(colon + 1, 65535, mv))
-        return Say(fault, CHIP_ITEM_KEY + k, "%s: adcN:MV, not '%s'", KEY_NAMES[k].name, value);
-    key.adc = static_cast<uint8_t>(channel);
-    key.mv = static_cast<uint16_t>(mv);
+    if (!Number(copy + 3, CHIP_ADC_CHANNELS - 1, channel) || !Number(colon + 1, 65535, millivolts))
+        return false;
+    adc = static_cast<uint8_t>(channel);
+    mv = static_cast<uint16_t>(millivolts);
+    return true;
+}
+
+bool LinePin(const char* text, uint8_t& pin, ChipWiringFault& fault, uint8_t item)
+{
+    if (ChipPinOf(text, pin, fault))
+        return true;
+    fault.item = item;
+    return false;
+}
+
+/* key=NAME,LABEL,PIN[,high] or key=NAME,LABEL,adcN:MV */
+bool ParseKeyToken(char* value, ChipWiring& wiring, ChipWiringFault& fault)
+{
+    if (wiring.keyCount == CHIP_KEYS_MAX)
+        return Say(fault, CHIP_ITEM_WHOLE, "a wiring has at most %u keys", unsigned{CHIP_KEYS_MAX});
+    const uint8_t item = CHIP_ITEM_KEY + wiring.keyCount;
+    ChipKeyWire& key = wiring.keys[wiring.keyCount++];
+    char* fields[4];
+    const size_t count = Fields(value, fields, 4);
+    if (count < 3 || count > 4 || (count == 4 && strcmp(fields[3], "high") != 0) || strlen(fields[0]) >= CHIP_NAME_MAX
+        || strlen(fields[1]) >= CHIP_NAME_MAX)
+        return Say(fault, item, "key is NAME,LABEL,PIN[,high] or NAME,LABEL,adcN:MV");
+    Copy(key.name, fields[0]);
+    Copy(key.label, fields[1]);
+    key.activeHigh = count == 4;
+    if (strncmp(fields[2], "adc", 3) == 0)
+        return Ladder(fields[2], key.adc, key.mv) || Say(fault, item, "%s: adcN:MV, not '%s'", key.name, fields[2]);
+    return LinePin(fields[2], key.pin, fault, item);
+}
+
+/* encoder=NAME,A,B,STEPS */
+bool ParseEncoderToken(char* value, ChipWiring& wiring, ChipWiringFault& fault)
+{
+    if (wiring.encoderCount == CHIP_ENCODERS_MAX)
+        return Say(fault, CHIP_ITEM_WHOLE, "a wiring has at most %u encoders", unsigned{CHIP_ENCODERS_MAX});
+    const uint8_t item = CHIP_ITEM_ENCODER + wiring.encoderCount;
+    ChipEncoderWire& encoder = wiring.encoders[wiring.encoderCount++];
+    char* fields[4];
+    unsigned long steps = 0;
+    if (Fields(value, fields, 4) != 4 || strlen(fields[0]) >= CHIP_NAME_MAX || !Number(fields[3], 255, steps))
+        return Say(fault, item, "encoder is NAME,A,B,STEPS");
+    Copy(encoder.name, fields[0]);
+    encoder.steps = static_cast<uint8_t>(steps);
+    return LinePin(fields[1], encoder.a, fault, item) && LinePin(fields[2], encoder.b, fault, item);
+}
+
+/* The pins of "PB1.PB0.PD7", into lines; false if more than fit. */
+bool PinList(char* text, uint8_t* lines, uint8_t& count, ChipWiringFault& fault, uint8_t item)
+{
+    count = 0;
+    for (char* name = strsep(&text, "."); name != nullptr; name = strsep(&text, ".")) {
+        if (count == CHIP_KEYPAD_LINES_MAX)
+            return Say(fault, item, "a keypad has at most %u rows and columns", unsigned{CHIP_KEYPAD_LINES_MAX});
+        if (!LinePin(name, lines[count++], fault, item))
+            return false;
+    }
+    return true;
+}
+
+/* keypad=NAME,ROWS,COLS,LEGENDS: pins joined by '.', legends row by row */
+bool ParseKeypadToken(char* value, ChipWiring& wiring, ChipWiringFault& fault)
+{
+    if (wiring.keypadCount == CHIP_KEYPADS_MAX)
+        return Say(fault, CHIP_ITEM_WHOLE, "a wiring has at most %u keypads", unsigned{CHIP_KEYPADS_MAX});
+    const uint8_t item = CHIP_ITEM_KEYPAD + wiring.keypadCount;
+    ChipKeypadWire& pad = wiring.keypads[wiring.keypadCount++];
+    char* fields[4];
+    if (Fields(value, fields, 4) != 4 || strlen(fields[0]) >= CHIP_NAME_MAX)
+        return Say(fault, item, "keypad is NAME,ROWS,COLS,LEGENDS");
+    Copy(pad.name, fields[0]);
+    if (!PinList(fields[1], pad.rows, pad.rowCount, fault, item)
+        || !PinList(fields[2], pad.cols, pad.colCount, fault, item))
+        return false;
+    if (strlen(fields[3]) != size_t{pad.rowCount} * pad.colCount)
+        return Say(fault, item, "%s: one legend for each of its %u keys", pad.name, pad.rowCount * pad.colCount);
+    for (uint8_t r = 0; r < pad.rowCount; ++r)
+        for (uint8_t c = 0; c < pad.colCount; ++c)
+            pad.legends[r][c] = fields[3][r * pad.colCount + c];
+    return true;
+}
+
+/* analog=NAME,ADC,MV */
+bool ParseAnalogToken(char* value, ChipWiring& wiring, ChipWiringFault& fault)
+{
+    if (wiring.analogCount == CHIP_ANALOGS_MAX)
+        return Say(fault, CHIP_ITEM_WHOLE, "a wiring has at most %u analog inputs", unsigned{CHIP_ANALOGS_MAX});
+    const uint8_t item = CHIP_ITEM_ANALOG + wiring.analogCount;
+    ChipAnalogWire& input = wiring.analogs[wiring.analogCount++];
+    char* fields[3];
+    unsigned long adc = 0;
+    unsigned long mv = 0;
+    if (Fields(value, fields, 3) != 3 || strlen(fields[0]) >= CHIP_NAME_MAX
+        || !Number(fields[1], CHIP_ADC_CHANNELS - 1, adc) || !Number(fields[2], 65535, mv))
+        return Say(fault, item, "analog is NAME,ADC,MV");
+    Copy(input.name, fields[0]);
+    input.adc = static_cast<uint8_t>(adc);
+    input.mv = static_cast<uint16_t>(mv);
     return true;
 }
 
@@ -203,7 +431,6 @@ bool ParseToken(char* token, ChipWiring& wiring, ChipWiringFault& fault)
     if (!Split(token, value))
         return Say(fault, CHIP_ITEM_WHOLE, "'%s' is no name=value", token);
     unsigned long number = 0;
-    ChipKey key = CHIP_KEY_OK;
     const uint8_t signal = ChipSignalOf(token);
     if (strcmp(token, "bus") == 0) {
         for (uint8_t b = 0; b < CHIP_BUS_COUNT; ++b)
@@ -232,7 +459,8 @@ bool ParseToken(char* token, ChipWiring& wiring, ChipWiringFault& fault)
     }
     if (strcmp(token, "bits") == 0) {
         uint8_t bit = 0;
-        for (char* name = strtok(value, ","); name != nullptr; name = strtok(nullptr, ","), ++bit) {
+        char* rest = value;
+        for (char* name = strsep(&rest, ","); name != nullptr; name = strsep(&rest, ","), ++bit) {
             const uint8_t s = strcmp(name, "-") == 0 ? uint8_t{CHIP_NONE} : ChipSignalOf(name);
             if (bit >= 8 || (s == CHIP_NONE && strcmp(name, "-") != 0))
                 return Say(fault, CHIP_ITEM_WHOLE, "bits is eight signals or -, P0 first");
@@ -240,18 +468,63 @@ bool ParseToken(char* token, ChipWiring& wiring, ChipWiringFault& fault)
         }
         return bit == 8 || Say(fault, CHIP_ITEM_WHOLE, "bits is eight signals or -, P0 first");
     }
-    if (signal != CHIP_NONE) {
-        if (ChipPinOf(value, wiring.pins[signal], fault))
-            return true;
-        fault.item = static_cast<uint8_t>(CHIP_ITEM_SIGNAL + signal);
-        return false;
+    if (signal != CHIP_NONE)
+        return LinePin(value, wiring.pins[signal], fault, static_cast<uint8_t>(CHIP_ITEM_SIGNAL + signal));
+    if (strcmp(token, "key") == 0)
+        return ParseKeyToken(value, wiring, fault);
+    if (strcmp(token, "encoder") == 0)
+        return ParseEncoderToken(value, wiring, fault);
+    if (strcmp(token, "keypad") == 0)
+        return ParseKeypadToken(value, wiring, fault);
+    if (strcmp(token, "analog") == 0)
+        return ParseAnalogToken(value, wiring, fault);
+    return Say(fault, CHIP_ITEM_WHOLE, "no such part of a wiring: '%s'", token);
+}
+
+/* Appends to a line of a fixed size, never past its end. */
+class LineWriter {
+public:
+    LineWriter(char* text, size_t size)
+        : m_text(text)
+        , m_size(size)
+    {
+        if (size != 0)
+            text[0] = '\0';
     }
-    if (!ChipKeyOf(token, key))
-        return Say(fault, CHIP_ITEM_WHOLE, "no such part of a wiring: '%s'", token);
-    if (ParseKey(key, value, wiring, fault))
-        return true;
-    fault.item = static_cast<uint8_t>(CHIP_ITEM_KEY + key);
-    return false;
+
+    __attribute__((format(printf, 2, 3))) void Add(const char* format, ...)
+    {
+        if (m_used >= m_size)
+            return;
+        va_list args;
+        va_start(args, format);
+        const int written = vsnprintf(m_text + m_used, m_size - m_used, format, args);
+        va_end(args);
+        if (written > 0)
+            m_used += static_cast<size_t>(written);
+    }
+
+    void AddPin(uint8_t pin)
+    {
+        char name[4];
+        ChipPinName(pin, name);
+        Add("%s", name);
+    }
+
+private:
+    char* m_text;
+    size_t m_size;
+    size_t m_used = 0;
+};
+
+void AddKey(ChipWiring& wiring, const char* name, const char* label, uint8_t pin, uint8_t adc, uint16_t mv)
+{
+    ChipKeyWire& key = wiring.keys[wiring.keyCount++];
+    Copy(key.name, name);
+    Copy(key.label, label);
+    key.pin = pin;
+    key.adc = adc;
+    key.mv = mv;
 }
 
 } // namespace
@@ -266,12 +539,12 @@ bool ChipWiringNamed(const char* name, ChipWiring& wiring)
         wiring.pins[CHIP_LIGHT] = Pin('B', 2);
         for (uint8_t d = 4; d < 8; ++d)
             wiring.pins[CHIP_D0 + d] = Pin('D', d);
-        /* one ladder on ADC0, in mV with each key alone held */
-        const uint16_t ladder[CHIP_KEY_COUNT] = {500, 1250, 0, 3100, 2000};
-        for (uint8_t k = 0; k < CHIP_KEY_COUNT; ++k) {
-            wiring.keys[k].adc = 0;
-            wiring.keys[k].mv = ladder[k];
-        }
+        /* one ladder on ADC0, in mV with each key alone held; the labels
+           the shield prints beside its keys */
+        const uint16_t ladder[PAD_KEY_COUNT] = {500, 1250, 0, 3100, 2000};
+        const char* const labels[PAD_KEY_COUNT] = {"Up", "Down", "Right", "Select", "Left"};
+        for (uint8_t k = 0; k < PAD_KEY_COUNT; ++k)
+            AddKey(wiring, PAD_KEYS[k].name, labels[k], CHIP_NONE, 0, ladder[k]);
         return true;
     }
     if (strcmp(name, CHIP_WIRINGS[1]) != 0 && strcmp(name, CHIP_WIRINGS[2]) != 0)
@@ -280,8 +553,8 @@ bool ChipWiringNamed(const char* name, ChipWiring& wiring)
     wiring.address = name[6] == '2' ? 0x27 : 0x3F;
     const uint8_t bits[8] = {CHIP_RS, CHIP_RW, CHIP_E, CHIP_LIGHT, CHIP_D0 + 4, CHIP_D0 + 5, CHIP_D0 + 6, CHIP_D0 + 7};
     memcpy(wiring.bits, bits, sizeof bits);
-    for (uint8_t k = 0; k < CHIP_KEY_COUNT; ++k) /* buttons to ground on PD2-PD6 */
-        wiring.keys[k].pin = Pin('D', static_cast<uint8_t>(2 + k));
+    for (uint8_t k = 0; k < PAD_KEY_COUNT; ++k) /* buttons to ground on PD2-PD6 */
+        AddKey(wiring, PAD_KEYS[k].name, PAD_KEYS[k].name, Pin('D', static_cast<uint8_t>(2 + k)), CHIP_NONE, 0);
     return true;
 }
 
@@ -292,57 +565,89 @@ bool CheckChipWiring(const ChipWiring& wiring, ChipWiringFault& fault)
     if (wiring.referenceMv < 1800 || wiring.referenceMv > 5500)
         return Say(fault, CHIP_ITEM_REFERENCE, "the reference is the chip's AVcc, 1.8 V to 5.5 V");
     PinClaims claims;
+    NameClaims names;
     const bool bus
         = wiring.bus == CHIP_BUS_I2C ? CheckBackpack(wiring, claims, fault) : CheckParallel(wiring, claims, fault);
-    return bus && CheckKeys(wiring, claims, fault);
+    if (!bus || !CheckKeys(wiring, claims, names, fault) || !CheckEncoders(wiring, claims, fault)
+        || !CheckKeypads(wiring, claims, names, fault))
+        return false;
+    /* an encoder's push is the key of its name; else the name is its own */
+    for (uint8_t e = 0; e < wiring.encoderCount; ++e) {
+        bool pushed = false;
+        for (uint8_t k = 0; k < wiring.keyCount; ++k)
+            pushed = pushed || strcmp(wiring.keys[k].name, wiring.encoders[e].name) == 0;
+        if (!pushed && !names.Claim(wiring.encoders[e].name, CHIP_ITEM_ENCODER + e, "encoder", fault))
+            return false;
+        for (uint8_t other = 0; other < e; ++other)
+            if (strcmp(wiring.encoders[other].name, wiring.encoders[e].name) == 0)
+                return Say(fault, CHIP_ITEM_ENCODER + e, "encoder '%s': the name is taken by encoder already",
+                    wiring.encoders[e].name);
+    }
+    return true;
 }
 
 void FormatChipWiring(const ChipWiring& wiring, char* text, size_t size)
 {
-    size_t used = 0;
-    const auto add = [&](const char* format, const char* a, const char* b) {
-        if (used < size)
-            used += static_cast<size_t>(snprintf(text + used, size - used, format, a, b));
-    };
-    char number[8];
-    add("bus=%s", BUS_NAMES[wiring.bus < CHIP_BUS_COUNT ? wiring.bus : 0], "");
-    snprintf(number, sizeof number, "%u", wiring.referenceMv);
-    add(" reference=%s", number, "");
+    LineWriter line(text, size);
+    line.Add("bus=%s reference=%u", BUS_NAMES[wiring.bus < CHIP_BUS_COUNT ? wiring.bus : 0], wiring.referenceMv);
     char display[LCD_GEOMETRY_NAME_MAX];
     LcdGeometryName(wiring.display, display);
     if (!LcdGeometrySame(wiring.display, LCD_GEOMETRY_16X2))
-        add(" display=%s", display, "");
+        line.Add(" display=%s", display);
     for (uint8_t s = 0; s < CHIP_SIGNAL_COUNT; ++s) {
-        char pin[4];
-        ChipPinName(wiring.pins[s], pin);
-        if (wiring.pins[s] != CHIP_NONE)
-            add(" %s=%s", SIGNAL_NAMES[s], pin);
+        if (wiring.pins[s] == CHIP_NONE)
+            continue;
+        line.Add(" %s=", SIGNAL_NAMES[s]);
+        line.AddPin(wiring.pins[s]);
     }
     if (wiring.bus == CHIP_BUS_I2C) {
-        snprintf(number, sizeof number, "%u", wiring.address);
-        add(" address=%s", number, "");
+        line.Add(" address=%u", wiring.address);
         for (uint8_t bit = 0; bit < 8; ++bit) {
             const uint8_t s = wiring.bits[bit];
-            add(bit == 0 ? " bits=%s" : ",%s", s < CHIP_SIGNAL_COUNT ? SIGNAL_NAMES[s] : "-", "");
+            line.Add(bit == 0 ? " bits=%s" : ",%s", s < CHIP_SIGNAL_COUNT ? SIGNAL_NAMES[s] : "-");
         }
     }
-    for (uint8_t k = 0; k < CHIP_KEY_COUNT; ++k) {
+    for (uint8_t k = 0; k < wiring.keyCount && k < CHIP_KEYS_MAX; ++k) {
         const ChipKeyWire& key = wiring.keys[k];
-        char where[24];
-        if (key.pin != CHIP_NONE)
-            ChipPinName(key.pin, where);
-        else if (key.adc != CHIP_NONE)
-            snprintf(where, sizeof where, "adc%u:%u", key.adc, key.mv);
+        line.Add(" key=%s,%s,", key.name, key.label[0] != '\0' ? key.label : key.name);
+        if (key.adc != CHIP_NONE)
+            line.Add("adc%u:%u", key.adc, key.mv);
         else
-            continue;
-        add(" %s=%s", KEY_NAMES[k].name, where);
+            line.AddPin(key.pin);
+        if (key.activeHigh)
+            line.Add(",high");
     }
+    for (uint8_t e = 0; e < wiring.encoderCount && e < CHIP_ENCODERS_MAX; ++e) {
+        const ChipEncoderWire& encoder = wiring.encoders[e];
+        line.Add(" encoder=%s,", encoder.name);
+        line.AddPin(encoder.a);
+        line.Add(",");
+        line.AddPin(encoder.b);
+        line.Add(",%u", encoder.steps);
+    }
+    for (uint8_t p = 0; p < wiring.keypadCount && p < CHIP_KEYPADS_MAX; ++p) {
+        const ChipKeypadWire& pad = wiring.keypads[p];
+        line.Add(" keypad=%s,", pad.name);
+        for (uint8_t line_ = 0; line_ < pad.rowCount + pad.colCount; ++line_) {
+            if (line_ == pad.rowCount)
+                line.Add(",");
+            else if (line_ != 0)
+                line.Add(".");
+            line.AddPin(line_ < pad.rowCount ? pad.rows[line_] : pad.cols[line_ - pad.rowCount]);
+        }
+        line.Add(",");
+        for (uint8_t r = 0; r < pad.rowCount; ++r)
+            for (uint8_t c = 0; c < pad.colCount; ++c)
+                line.Add("%c", pad.legends[r][c]);
+    }
+    for (uint8_t a = 0; a < wiring.analogCount && a < CHIP_ANALOGS_MAX; ++a)
+        line.Add(" analog=%s,%u,%u", wiring.analogs[a].name, wiring.analogs[a].adc, wiring.analogs[a].mv);
 }
 
 bool ParseChipWiring(const char* text, ChipWiring& wiring, ChipWiringFault& fault)
 {
     wiring = ChipWiring();
-    char line[512];
+    char line[CHIP_WIRING_LINE_MAX];
     if (strlen(text) >= sizeof line)
         return Say(fault, CHIP_ITEM_WHOLE, "the wiring's line is too long");
     snprintf(line, sizeof line, "%s", text);
@@ -353,30 +658,66 @@ bool ParseChipWiring(const char* text, ChipWiring& wiring, ChipWiringFault& faul
     return CheckChipWiring(wiring, fault);
 }
 
+char ChipPortLetter(uint8_t port)
+{
+    return port < CHIP_PORT_COUNT ? PORT_LETTERS[port] : '\0';
+}
+
+uint8_t ChipPortOf(char letter)
+{
+    const char* at = letter != '\0' ? strchr(PORT_LETTERS, letter & ~0x20) : nullptr;
+    return at != nullptr ? static_cast<uint8_t>(at - PORT_LETTERS) : uint8_t{CHIP_NONE};
+}
+
+bool ChipPinOnChip(uint8_t pin)
+{
+    const uint8_t port = pin / 8;
+    return pin < CHIP_PIN_COUNT && (port == ChipPortOf('B') || port == ChipPortOf('D') || port == ChipPortOf('C'))
+        && pin != RESET_PIN && pin != Pin('C', 7);
+}
+
 bool ChipPinOf(const char* name, uint8_t& pin, ChipWiringFault& fault)
 {
-    const char port = static_cast<char>(name[0] != '\0' ? name[1] & ~0x20 : 0);
-    if ((name[0] != 'P' && name[0] != 'p') || port < 'A' || port > 'Z' || name[2] < '0' || name[2] > '9'
-        || name[3] != '\0')
-        return Say(fault, CHIP_ITEM_WHOLE, "'%s' is no pin: a pin is written PB0-PB7, PC0-PC5 or PD0-PD7", name);
-    if (port < 'B' || port > 'D' || name[2] > '7')
+    const size_t length = strlen(name);
+    /* an Uno's pins: D0-D7 PD0-PD7, D8-D13 PB0-PB5, A0-A5 (D14-D19) PC0-PC5 */
+    const bool analog = name[0] == 'A' || name[0] == 'a';
+    const char* digits = name + (analog || name[0] == 'D' || name[0] == 'd' ? 1 : 0);
+    unsigned long number = 0;
+    if (*digits >= '0' && *digits <= '9' && strlen(digits) <= 2 && Number(digits, 99, number)
+        && (name[0] != 'p' && name[0] != 'P')) {
+        if (analog && number > 5)
+            return Say(fault, CHIP_ITEM_WHOLE, "the Uno has no pin %s: its analog pins are A0-A5", name);
+        if (!analog && number > 19)
+            return Say(fault, CHIP_ITEM_WHOLE, "the Uno has no pin %s: its pins are 0-13 and A0-A5 (14-19)", name);
+        if (analog)
+            number += 14;
+        pin = number < 8  ? Pin('D', static_cast<uint8_t>(number))
+            : number < 14 ? Pin('B', static_cast<uint8_t>(number - 8))
+                          : Pin('C', static_cast<uint8_t>(number - 14));
+        return true;
+    }
+    const uint8_t port = length == 3 ? ChipPortOf(name[1]) : uint8_t{CHIP_NONE};
+    if ((name[0] != 'P' && name[0] != 'p') || port == CHIP_NONE || name[2] < '0' || name[2] > '7')
+        return Say(fault, CHIP_ITEM_WHOLE,
+            "'%s' is no pin: a pin is written PB0-PB7, PC0-PC5, PD0-PD7, or as the Uno numbers it, 0-13 or A0-A5",
+            name);
+    pin = static_cast<uint8_t>(port * 8 + (name[2] - '0'));
+    if (pin == RESET_PIN)
+        return Say(fault, CHIP_ITEM_WHOLE, "%s is the chip's reset, no I/O pin", name);
+    if (!ChipPinOnChip(pin))
         return Say(
             fault, CHIP_ITEM_WHOLE, "the ATmega328P has no pin %s: its pins are PB0-PB7, PC0-PC5 and PD0-PD7", name);
-    pin = Pin(port, static_cast<uint8_t>(name[2] - '0'));
-    if (pin == CHIP_RESET_PIN || pin == Pin('C', 7))
-        return Say(fault, CHIP_ITEM_WHOLE, "%s is %s", name,
-            pin == CHIP_RESET_PIN ? "the chip's reset, no I/O pin" : "no pin of the ATmega328P");
     return true;
 }
 
 void ChipPinName(uint8_t pin, char name[4])
 {
-    if (pin >= CHIP_PORTS * 8) {
+    if (pin >= CHIP_PIN_COUNT) {
         memcpy(name, "--", 3);
         return;
     }
     name[0] = 'P';
-    name[1] = static_cast<char>('B' + pin / 8);
+    name[1] = ChipPortLetter(pin / 8);
     name[2] = static_cast<char>('0' + pin % 8);
     name[3] = '\0';
 }
@@ -394,16 +735,81 @@ const char* ChipSignalName(uint8_t signal)
     return signal < CHIP_SIGNAL_COUNT ? SIGNAL_NAMES[signal] : "-";
 }
 
-bool ChipKeyOf(const char* name, ChipKey& key)
+bool ChipNameValid(const char* name)
 {
-    const PadKey* found = PadKeyNamed(name, strlen(name));
-    if (found == nullptr)
+    const size_t length = strlen(name);
+    if (length == 0 || length >= CHIP_NAME_MAX)
         return false;
-    key = static_cast<ChipKey>(found - KEY_NAMES);
+    if (!((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z')))
+        return false;
+    for (size_t i = 1; i < length; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    }
     return true;
 }
 
-const char* ChipKeyName(uint8_t key)
+void ChipKeyCanonical(const char* name, char canonical[CHIP_NAME_MAX])
 {
-    return key < CHIP_KEY_COUNT ? KEY_NAMES[key].name : "-";
+    const PadKey* pad = PadKeyNamed(name, strlen(name));
+    snprintf(canonical, CHIP_NAME_MAX, "%s", pad != nullptr ? pad->name : name);
+}
+
+uint8_t ChipPressableCount(const ChipWiring& wiring)
+{
+    unsigned count = wiring.keyCount;
+    for (uint8_t p = 0; p < wiring.keypadCount; ++p)
+        count += unsigned{wiring.keypads[p].rowCount} * wiring.keypads[p].colCount;
+    return static_cast<uint8_t>(count < 255 ? count : 255);
+}
+
+void ChipPressableName(const ChipWiring& wiring, uint8_t i, char name[CHIP_NAME_MAX])
+{
+    name[0] = '\0';
+    if (i < wiring.keyCount) {
+        snprintf(name, CHIP_NAME_MAX, "%s", wiring.keys[i].name);
+        return;
+    }
+    unsigned at = i - wiring.keyCount;
+    for (uint8_t p = 0; p < wiring.keypadCount; ++p) {
+        const ChipKeypadWire& pad = wiring.keypads[p];
+        const unsigned keys = unsigned{pad.rowCount} * pad.colCount;
+        if (at < keys) {
+            name[0] = pad.legends[at / pad.colCount][at % pad.colCount];
+            name[1] = '\0';
+            return;
+        }
+        at -= keys;
+    }
+}
+
+uint8_t ChipPressableOf(const ChipWiring& wiring, const char* name)
+{
+    char canonical[CHIP_NAME_MAX];
+    ChipKeyCanonical(name, canonical);
+    const uint8_t count = ChipPressableCount(wiring);
+    for (uint8_t i = 0; i < count; ++i) {
+        char pressable[CHIP_NAME_MAX];
+        ChipPressableName(wiring, i, pressable);
+        if (strcmp(pressable, name) == 0 || strcmp(pressable, canonical) == 0)
+            return i;
+    }
+    return CHIP_NONE;
+}
+
+uint8_t ChipEncoderOf(const ChipWiring& wiring, const char* name)
+{
+    for (uint8_t e = 0; e < wiring.encoderCount; ++e)
+        if (strcmp(wiring.encoders[e].name, name) == 0)
+            return e;
+    return CHIP_NONE;
+}
+
+uint8_t ChipAnalogOf(const ChipWiring& wiring, const char* name)
+{
+    for (uint8_t a = 0; a < wiring.analogCount; ++a)
+        if (strcmp(wiring.analogs[a].name, name) == 0)
+            return a;
+    return CHIP_NONE;
 }

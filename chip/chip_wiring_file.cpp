@@ -4,7 +4,9 @@
 #include "chip/chip_wiring_file.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "chip/chip_protocol.h"
 #include "scenario/cell_text.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-const char* const TOP_PARTS = "bus, display, pins, address, bits, keys and reference";
+const char* const TOP_PARTS = "bus, display, pins, address, bits, keys, encoders, keypads, analog and reference";
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
@@ -60,6 +62,12 @@ public:
                 ReadBits(mark);
             else if (name == "keys")
                 ReadKeys();
+            else if (name == "encoders")
+                ReadEncoders();
+            else if (name == "keypads")
+                ReadKeypads();
+            else if (name == "analog")
+                ReadAnalog();
             else if (name == "reference")
                 ReadReference();
             else if (name == "display")
@@ -83,8 +91,6 @@ public:
     }
 
 private:
-    enum : uint8_t { CHIP_ITEM_COUNT = CHIP_ITEM_KEY + CHIP_KEY_COUNT };
-
     /* The next event, a scalar; what names it in a fault otherwise. */
     const yaml_event_t& Scalar(const char* what)
     {
@@ -152,7 +158,7 @@ private:
                 Fail(key, "the module has no signal " + Describe(key) + ": rs, rw, e, backlight, d0-d7");
             if (m_placed[CHIP_ITEM_SIGNAL + signal])
                 Fail(key, std::string(ChipSignalName(signal)) + " is given twice");
-            const yaml_event_t& value = Scalar("a pin is written PB0-PB7, PC0-PC5 or PD0-PD7");
+            const yaml_event_t& value = Scalar("a pin is written PB0-PB7, PC0-PC5, PD0-PD7, 0-13 or A0-A5");
             Place(CHIP_ITEM_SIGNAL + signal, value.start_mark);
             m_wiring->pins[signal] = Pin(value);
         }
@@ -235,34 +241,53 @@ private:
             = Millivolts(value, "reference is the ladder's voltage with no key held (AVcc), 1.8 to 5.5 volts");
     }
 
-    /* keys: {plus: PD2, ok: {adc: 0, volts: 3.1}, ...} */
+    /* keys: {plus: PD2, start: {pin: D7, active: high}, ok: {adc: 0, volts: 3.1}} */
     void ReadKeys()
     {
         const yaml_event_t& start = m_events.Next();
         if (start.type != YAML_MAPPING_START_EVENT)
             Fail(start,
-                "keys is a map of the keys (plus, minus, switch, ok, cancel) to a pin or a ladder voltage, not "
+                "keys is a map of key names to a pin (PD2, 7) or {pin, active} or a ladder voltage ({adc, "
+                "volts}), not "
                     + Describe(start));
         for (;;) {
             const yaml_event_t& name = m_events.Next();
             if (name.type == YAML_MAPPING_END_EVENT)
                 return;
-            ChipKey key = CHIP_KEY_OK;
-            if (!IsScalar(name) || !ChipKeyOf(std::string(Text(name)).c_str(), key))
-                Fail(name, "no key is named " + Describe(name) + ": plus, minus, switch, ok, cancel");
-            if (m_placed[CHIP_ITEM_KEY + key])
-                Fail(name, std::string(ChipKeyName(key)) + " is given twice");
-            ReadKey(key);
+            const std::string written = IsScalar(name) ? std::string(Text(name)) : std::string();
+            if (!ChipNameValid(written.c_str()))
+                Fail(name, "a key's name is a letter, then letters, digits, _ or -, not " + Describe(name));
+            ReadKey(written, name.start_mark);
         }
     }
 
-    void ReadKey(ChipKey key)
+    /* The next free key, named (a pad key by its own name) and placed. */
+    ChipKeyWire& NewKey(const std::string& written, const yaml_mark_t& mark)
     {
-        const std::string shape
-            = std::string(ChipKeyName(key)) + " is a pin to ground (PD2) or a ladder voltage ({adc: 0, volts: 0.5})";
+        char canonical[CHIP_NAME_MAX];
+        ChipKeyCanonical(written.c_str(), canonical);
+        for (uint8_t k = 0; k < m_wiring->keyCount; ++k)
+            if (std::string(m_wiring->keys[k].name) == canonical)
+                Fail(mark,
+                    written + " is given twice" + (written != canonical ? " (as " + std::string(canonical) + ")" : ""));
+        if (m_wiring->keyCount == CHIP_KEYS_MAX)
+            Fail(mark, "a wiring has at most " + std::to_string(CHIP_KEYS_MAX) + " keys");
+        Place(CHIP_ITEM_KEY + m_wiring->keyCount, mark);
+        ChipKeyWire& key = m_wiring->keys[m_wiring->keyCount++];
+        std::snprintf(key.name, sizeof key.name, "%s", canonical);
+        std::snprintf(key.label, sizeof key.label, "%s", written.c_str());
+        return key;
+    }
+
+    /* A key's value: a pin, {pin, active} or {adc, volts}. */
+    void ReadKey(const std::string& written, const yaml_mark_t& at)
+    {
+        const std::string shape = written
+            + " is a pin to ground (PD2 or 7), {pin: 7, active: high} for a button to VCC, or a ladder voltage "
+              "({adc: 0, volts: 0.5})";
         const yaml_event_t& value = m_events.Next();
-        Place(CHIP_ITEM_KEY + key, value.start_mark);
-        ChipKeyWire& wire = m_wiring->keys[key];
+        ChipKeyWire& wire = NewKey(written, value.start_mark);
+        (void)at;
         if (IsScalar(value) && !IsNull(value)) {
             wire.pin = Pin(value);
             return;
@@ -272,28 +297,247 @@ private:
         const yaml_mark_t mark = value.start_mark;
         bool haveAdc = false;
         bool haveVolts = false;
+        bool havePin = false;
+        bool haveActive = false;
         for (;;) {
             const yaml_event_t& part = m_events.Next();
             if (part.type == YAML_MAPPING_END_EVENT)
                 break;
             const std::string name = IsScalar(part) ? std::string(Text(part)) : std::string();
             if (name == "adc" && !haveAdc) {
-                const yaml_event_t& channel = Scalar("adc is the ADC channel, 0-7");
-                const unsigned long number = Whole(channel, "adc is the ADC channel, 0-7");
-                if (number >= CHIP_ADC_CHANNELS)
-                    Fail(channel, "adc is the ADC channel, 0-7, not " + Describe(channel));
-                wire.adc = static_cast<uint8_t>(number);
+                wire.adc = Channel();
                 haveAdc = true;
             } else if (name == "volts" && !haveVolts) {
                 const yaml_event_t& volts = Scalar("volts is the ladder's voltage with the key held");
                 wire.mv = Millivolts(volts, "volts is the ladder's voltage with the key held, 0 to 5.5");
                 haveVolts = true;
+            } else if (name == "pin" && !havePin) {
+                wire.pin = Pin(Scalar("a pin is written PB0-PB7, PC0-PC5, PD0-PD7, 0-13 or A0-A5"));
+                havePin = true;
+            } else if (name == "active" && !haveActive) {
+                const yaml_event_t& level = Scalar("active is low (a button to ground) or high (to VCC)");
+                if (Text(level) != "low" && Text(level) != "high")
+                    Fail(level, "active is low (a button to ground) or high (to VCC), not " + Describe(level));
+                wire.activeHigh = Text(level) == "high";
+                haveActive = true;
             } else {
                 Fail(part, shape + ": " + Describe(part) + " is no part of it (or is given twice)");
             }
         }
-        if (!haveAdc || !haveVolts)
-            Fail(mark, shape + ": it needs both adc and volts");
+        if (havePin && (haveAdc || haveVolts))
+            Fail(mark, shape + ": a pin or a ladder voltage, not both");
+        if (!havePin && (!haveAdc || !haveVolts))
+            Fail(mark, shape + (haveActive ? ": active goes with pin" : ": a ladder voltage needs both adc and volts"));
+        if (haveActive && !havePin)
+            Fail(mark, shape + ": active goes with pin");
+    }
+
+    /* An ADC channel, 0-7 or A0-A5. */
+    uint8_t Channel()
+    {
+        const std::string rule = "adc is the ADC channel, 0-7 (or A0-A5)";
+        const yaml_event_t& channel = Scalar(rule.c_str());
+        std::string text(Text(channel));
+        if (text.size() == 2 && (text[0] == 'A' || text[0] == 'a'))
+            text.erase(0, 1);
+        if (text.size() != 1 || text[0] < '0' || text[0] > '7')
+            Fail(channel, rule + ", not " + Describe(channel));
+        return static_cast<uint8_t>(text[0] - '0');
+    }
+
+    /* A name as the map's key: a letter, then letters, digits, _ or -. */
+    std::string PartName(const yaml_event_t& name, const char* what)
+    {
+        std::string written = IsScalar(name) ? std::string(Text(name)) : std::string();
+        if (!ChipNameValid(written.c_str()))
+            Fail(name, std::string(what) + "'s name is a letter, then letters, digits, _ or -, not " + Describe(name));
+        return written;
+    }
+
+    /* encoders: {knob: {a: 2, b: 3, button: 4, steps: 4}} */
+    void ReadEncoders()
+    {
+        const yaml_event_t& start = m_events.Next();
+        if (start.type != YAML_MAPPING_START_EVENT)
+            Fail(start, "encoders is a map of encoder names to {a, b, button, steps}, not " + Describe(start));
+        for (;;) {
+            const yaml_event_t& name = m_events.Next();
+            if (name.type == YAML_MAPPING_END_EVENT)
+                return;
+            const std::string written = PartName(name, "an encoder");
+            if (m_wiring->encoderCount == CHIP_ENCODERS_MAX)
+                Fail(name, "a wiring has at most " + std::to_string(CHIP_ENCODERS_MAX) + " encoders");
+            const yaml_event_t& map = m_events.Next();
+            if (map.type != YAML_MAPPING_START_EVENT)
+                Fail(map, written + " is {a: PIN, b: PIN, button: PIN, steps: 4}, not " + Describe(map));
+            Place(CHIP_ITEM_ENCODER + m_wiring->encoderCount, map.start_mark);
+            ChipEncoderWire& encoder = m_wiring->encoders[m_wiring->encoderCount++];
+            std::snprintf(encoder.name, sizeof encoder.name, "%s", written.c_str());
+            std::string seen;
+            for (;;) {
+                const yaml_event_t& part = m_events.Next();
+                if (part.type == YAML_MAPPING_END_EVENT)
+                    break;
+                const std::string key = IsScalar(part) ? std::string(Text(part)) : std::string();
+                const std::string mark = "|" + key + "|";
+                if (seen.find(mark) != std::string::npos)
+                    Fail(part, written + ": " + Quoted(key) + " is given twice");
+                seen += mark;
+                if (key == "a" || key == "b")
+                    (key == "a" ? encoder.a : encoder.b)
+                        = Pin(Scalar("a pin is written PB0-PB7, PC0-PC5, PD0-PD7, 0-13 or A0-A5"));
+                else if (key == "button")
+                    ReadKey(written, part.start_mark);
+                else if (key == "steps") {
+                    const yaml_event_t& steps = Scalar("steps is 4, 2 or 1 transitions a detent");
+                    if (Text(steps) != "4" && Text(steps) != "2" && Text(steps) != "1")
+                        Fail(steps, "steps is 4, 2 or 1 transitions a detent, not " + Describe(steps));
+                    encoder.steps = static_cast<uint8_t>(Text(steps)[0] - '0');
+                } else
+                    Fail(part, written + ": an encoder has a, b, button and steps, not " + Describe(part));
+            }
+        }
+    }
+
+    /* keypads: {pad: {rows: [9, 8, 7, 6], cols: [5, 4, 3, 2], keys: ["123A", ...]}} */
+    void ReadKeypads()
+    {
+        const yaml_event_t& start = m_events.Next();
+        if (start.type != YAML_MAPPING_START_EVENT)
+            Fail(start, "keypads is a map of keypad names to {rows, cols, keys}, not " + Describe(start));
+        for (;;) {
+            const yaml_event_t& name = m_events.Next();
+            if (name.type == YAML_MAPPING_END_EVENT)
+                return;
+            const std::string written = PartName(name, "a keypad");
+            if (m_wiring->keypadCount == CHIP_KEYPADS_MAX)
+                Fail(name, "a wiring has at most " + std::to_string(CHIP_KEYPADS_MAX) + " keypads");
+            const yaml_event_t& map = m_events.Next();
+            if (map.type != YAML_MAPPING_START_EVENT)
+                Fail(map, written + " is {rows: [PINS], cols: [PINS], keys: [ROWS OF LEGENDS]}, not " + Describe(map));
+            const yaml_mark_t mark = map.start_mark;
+            Place(CHIP_ITEM_KEYPAD + m_wiring->keypadCount, mark);
+            ChipKeypadWire& pad = m_wiring->keypads[m_wiring->keypadCount++];
+            std::snprintf(pad.name, sizeof pad.name, "%s", written.c_str());
+            std::vector<std::string> legends;
+            yaml_mark_t keysMark = mark;
+            bool haveRows = false;
+            bool haveCols = false;
+            bool haveKeys = false;
+            for (;;) {
+                const yaml_event_t& part = m_events.Next();
+                if (part.type == YAML_MAPPING_END_EVENT)
+                    break;
+                const std::string key = IsScalar(part) ? std::string(Text(part)) : std::string();
+                if (key == "rows" && !haveRows) {
+                    PinLines(written + "'s rows", pad.rows, pad.rowCount);
+                    haveRows = true;
+                } else if (key == "cols" && !haveCols) {
+                    PinLines(written + "'s cols", pad.cols, pad.colCount);
+                    haveCols = true;
+                } else if (key == "keys" && !haveKeys) {
+                    keysMark = part.start_mark;
+                    legends = Strings(written + "'s keys are its rows of legends, as [\"123A\", \"456B\"]");
+                    haveKeys = true;
+                } else {
+                    Fail(part, written + ": a keypad has rows, cols and keys (each once), not " + Describe(part));
+                }
+            }
+            if (!haveRows || !haveCols || !haveKeys)
+                Fail(mark, written + ": a keypad needs rows, cols and keys");
+            if (legends.size() != pad.rowCount)
+                Fail(keysMark,
+                    written + ": " + std::to_string(pad.rowCount) + " rows of legends for its "
+                        + std::to_string(pad.rowCount) + " rows, not " + std::to_string(legends.size()));
+            for (uint8_t r = 0; r < pad.rowCount; ++r) {
+                if (legends[r].size() != pad.colCount)
+                    Fail(keysMark,
+                        written + ": row " + std::to_string(r) + " of keys has " + std::to_string(legends[r].size())
+                            + " legends for " + std::to_string(pad.colCount) + " columns");
+                for (uint8_t c = 0; c < pad.colCount; ++c)
+                    pad.legends[r][c] = legends[r][c];
+            }
+        }
+    }
+
+    /* A list of pins, into lines. */
+    void PinLines(const std::string& what, uint8_t* lines, uint8_t& count)
+    {
+        const yaml_event_t& start = m_events.Next();
+        if (start.type != YAML_SEQUENCE_START_EVENT)
+            Fail(start, what + " is a list of pins, not " + Describe(start));
+        count = 0;
+        for (;;) {
+            const yaml_event_t& value = m_events.Next();
+            if (value.type == YAML_SEQUENCE_END_EVENT)
+                break;
+            if (count == CHIP_KEYPAD_LINES_MAX)
+                Fail(value, what + ": at most " + std::to_string(CHIP_KEYPAD_LINES_MAX));
+            if (!IsScalar(value) || IsNull(value))
+                Fail(value, what + " is a list of pins, not " + Describe(value));
+            lines[count++] = Pin(value);
+        }
+        if (count == 0)
+            Fail(start, what + " is empty");
+    }
+
+    std::vector<std::string> Strings(const std::string& shape)
+    {
+        const yaml_event_t& start = m_events.Next();
+        if (start.type != YAML_SEQUENCE_START_EVENT)
+            Fail(start, shape + ", not " + Describe(start));
+        std::vector<std::string> strings;
+        for (;;) {
+            const yaml_event_t& value = m_events.Next();
+            if (value.type == YAML_SEQUENCE_END_EVENT)
+                return strings;
+            if (!IsScalar(value) || IsNull(value) || strings.size() == CHIP_KEYPAD_LINES_MAX)
+                Fail(value, shape + ", not " + Describe(value));
+            strings.emplace_back(Text(value));
+        }
+    }
+
+    /* analog: {temp: {adc: 1, volts: 2.5}} */
+    void ReadAnalog()
+    {
+        const yaml_event_t& start = m_events.Next();
+        if (start.type != YAML_MAPPING_START_EVENT)
+            Fail(start, "analog is a map of input names to {adc, volts}, not " + Describe(start));
+        for (;;) {
+            const yaml_event_t& name = m_events.Next();
+            if (name.type == YAML_MAPPING_END_EVENT)
+                return;
+            const std::string written = PartName(name, "an analog input");
+            if (m_wiring->analogCount == CHIP_ANALOGS_MAX)
+                Fail(name, "a wiring has at most " + std::to_string(CHIP_ANALOGS_MAX) + " analog inputs");
+            const yaml_event_t& map = m_events.Next();
+            if (map.type != YAML_MAPPING_START_EVENT)
+                Fail(map, written + " is {adc: 1, volts: 2.5}, not " + Describe(map));
+            const yaml_mark_t mark = map.start_mark;
+            Place(CHIP_ITEM_ANALOG + m_wiring->analogCount, mark);
+            ChipAnalogWire& input = m_wiring->analogs[m_wiring->analogCount++];
+            std::snprintf(input.name, sizeof input.name, "%s", written.c_str());
+            bool haveAdc = false;
+            bool haveVolts = false;
+            for (;;) {
+                const yaml_event_t& part = m_events.Next();
+                if (part.type == YAML_MAPPING_END_EVENT)
+                    break;
+                const std::string key = IsScalar(part) ? std::string(Text(part)) : std::string();
+                if (key == "adc" && !haveAdc) {
+                    input.adc = Channel();
+                    haveAdc = true;
+                } else if (key == "volts" && !haveVolts) {
+                    input.mv
+                        = Millivolts(Scalar("volts is the input's voltage"), "volts is the input's voltage, 0 to 5.5");
+                    haveVolts = true;
+                } else {
+                    Fail(part, written + ": an analog input has adc and volts (each once), not " + Describe(part));
+                }
+            }
+            if (!haveAdc)
+                Fail(mark, written + ": an analog input needs adc (its volts are 0 unless given)");
+        }
     }
 
     EventReader m_events;
@@ -339,24 +583,24 @@ bool CheckWiringName(const std::string& value, std::string& error)
     return false;
 }
 
-bool ResolveChipWiring(const std::string& value, std::string& hostWiring, LcdGeometry& display, std::string& error)
+bool ResolveChipWiring(const std::string& value, std::string& hostWiring, ChipWiring& wiring, std::string& error)
 {
-    display = LCD_GEOMETRY_16X2;
     if (!IsWiringFile(value)) {
         hostWiring = value;
-        return value.empty() || CheckWiringName(value, error);
+        if (!value.empty() && !CheckWiringName(value, error))
+            return false;
+        ChipWiringNamed(value.empty() ? CHIP_WIRINGS[0] : value.c_str(), wiring);
+        return true;
     }
     std::string text;
     std::string reason;
-    ChipWiring wiring;
     ScenarioFault fault;
     if (!ReadRegularFile(value, text, reason))
         fault = {0, 0, reason};
     else if (ParseWiringFile(text, wiring, fault)) {
-        char line[512];
+        char line[CHIP_WIRING_LINE_MAX];
         FormatChipWiring(wiring, line, sizeof line);
         hostWiring = line;
-        display = wiring.display;
         return true;
     }
     error = FormatFault(value, fault);

@@ -2,7 +2,7 @@
 // describes the board (the module's bus and pins, each key), read with the
 // scenario reader's positions so a fault says FILE:LINE:COL. What the
 // runner hands the chip host is the wiring's one line of text
-// (tools/simavr/chip_wiring.h).
+// (chip/chip_wiring.h).
 #ifndef BRELLIX_CHIP_CHIP_WIRING_FILE_H
 #define BRELLIX_CHIP_CHIP_WIRING_FILE_H
 
@@ -24,9 +24,9 @@ bool CheckWiringName(const std::string& value, std::string& error);
 bool ParseWiringFile(const std::string& text, ChipWiring& wiring, ScenarioFault& fault);
 
 /** --wiring's value (empty: the default) as the chip host's --wiring: a
-    name as it is (checked), a file read and written as one line; display
-    the module's size it gives (a named wiring's is 16x2). False with error,
-    "FILE:LINE:COL: what is wrong" for a file. */
-bool ResolveChipWiring(const std::string& value, std::string& hostWiring, LcdGeometry& display, std::string& error);
+    name as it is (checked), a file read and written as one line; wiring
+    the board it describes (its keys, inputs and module size). False with
+    error, "FILE:LINE:COL: what is wrong" for a file. */
+bool ResolveChipWiring(const std::string& value, std::string& hostWiring, ChipWiring& wiring, std::string& error);
 
 #endif

@@ -23,16 +23,24 @@ constexpr double ANSWER_SECONDS = 10; /* a chip host silent this long is lost */
    and draws the glass after it. */
 class CChipClock::GlassDevice : public ChipDevice {
 public:
-    GlassDevice(CChipClock& clock, ChipSession& session, const DeviceLook& look)
-        : ChipDevice(session, look, ANSWER_SECONDS)
+    GlassDevice(CChipClock& clock, ChipSession& session, const DeviceLook& look, const ScenarioBoard& board)
+        : ChipDevice(session, look, ANSWER_SECONDS, board)
         , m_clock(clock)
         , m_session(session)
+        , m_board(board)
     { }
 
     bool Key(uint8_t code, bool down) override
     {
         m_session.Allow(ANSWER_SECONDS);
         return Shown(ChipDevice::Key(code, down));
+    }
+    /** The window's key (a pad key's code) as the board's. */
+    bool PadKey(uint8_t code, bool down)
+    {
+        const char* name = KeyName(code);
+        const BoardKey* key = name != nullptr ? m_board.Key(name) : nullptr;
+        return key == nullptr || Key(key->code, down); /* a key the wiring lacks does nothing */
     }
     bool RunTo(uint64_t ns, bool untilChange) override
     {
@@ -50,13 +58,15 @@ private:
 
     CChipClock& m_clock;
     ChipSession& m_session;
+    ScenarioBoard m_board;
 };
 
-CChipClock::CChipClock(CMyBrellixDlg& dlg, std::shared_ptr<ChipSession> session, const PanelLookChoice& look)
+CChipClock::CChipClock(
+    CMyBrellixDlg& dlg, std::shared_ptr<ChipSession> session, const PanelLookChoice& look, const ScenarioBoard& board)
     : m_dlg(dlg)
     , m_session(std::move(session))
     , m_look(look)
-    , m_device(std::make_unique<GlassDevice>(*this, *m_session, DeviceLook{look.look, look.rom, look.scheme}))
+    , m_device(std::make_unique<GlassDevice>(*this, *m_session, DeviceLook{look.look, look.rom, look.scheme}, board))
 {
     connect(&dlg, &CMyBrellixDlg::keyDown, this, &CChipClock::OnKeyDown);
     connect(&dlg, &CMyBrellixDlg::keyUp, this, &CChipClock::OnKeyUp);
@@ -86,7 +96,7 @@ void CChipClock::OnKeyDown(uint8_t code)
         m_keys[code].letGo = false;
         return;
     }
-    if (!Heard(m_device->Key(code, true)))
+    if (!Heard(m_device->PadKey(code, true)))
         return;
     m_keys[code] = Key{true, false, NowNs()};
 }
@@ -104,7 +114,7 @@ bool CChipClock::Release(uint8_t code)
 {
     const uint64_t downNs = m_keys[code].downNs;
     m_keys[code] = Key{};
-    if (!Heard(m_device->Key(code, false)))
+    if (!Heard(m_device->PadKey(code, false)))
         return false;
     emit keyHeld(code, downNs, NowNs());
     return true;

@@ -19,6 +19,7 @@
 #include "chip/chip_protocol.h"
 #include "chip/chip_session.h"
 #include "module_glass.h" /* PanelLookChoice */
+#include "scenario/scenario_board.h"
 
 class CMyBrellixDlg;
 
@@ -34,7 +35,9 @@ public:
 
     /** Runs session's chip on dlg's glass from now on; dlg was made for a
         chip (no firmware of its own). */
-    CChipClock(CMyBrellixDlg& dlg, std::shared_ptr<ChipSession> session, const PanelLookChoice& look);
+    /** board: the wiring's keys and inputs, by the codes scenarios give. */
+    CChipClock(CMyBrellixDlg& dlg, std::shared_ptr<ChipSession> session, const PanelLookChoice& look,
+        const ScenarioBoard& board);
     ~CChipClock() override;
 
     /** The chip as a device for a player from now on, which takes over the

@@ -16,6 +16,7 @@
 #include "chip/chip_arguments.h"
 #include "chip/chip_device.h"
 #include "chip/chip_elf.h"
+#include "chip/chip_scenario_board.h"
 #include "chip/chip_wiring_file.h"
 #include "chip_clock.h"
 #include "my_brellix_dlg.h"
@@ -213,20 +214,21 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
         std::string error;
         /* The host gets a wiring file as its line of text; the recording
            names the file as it was given. */
-        LcdGeometry display = LCD_GEOMETRY_16X2;
+        ChipWiring wiring;
         if (!CheckAvrElf(options.chipOptions.elf, error)
-            || !ResolveChipWiring(options.chipOptions.wiring, hostOptions.wiring, display, error)
+            || !ResolveChipWiring(options.chipOptions.wiring, hostOptions.wiring, wiring, error)
             || !FindChipHost(hostOptions.host, error))
             return Say(error);
         if (!options.sized)
-            options.chipOptions.display = hostOptions.display = display;
+            options.chipOptions.display = hostOptions.display = wiring.display;
         options.look.display = options.chipOptions.display;
+        options.board = ChipScenarioBoard(wiring, options.chipOptions.display);
     }
     if (!options.playPath.isEmpty()) {
         auto scenario = std::make_shared<Scenario>();
         ScenarioFault fault;
         const std::string path = options.playPath.toStdString();
-        if (!LoadScenario(path, *scenario, fault, options.look.display) || (chip && !CheckChipSteps(*scenario, fault))
+        if (!LoadScenario(path, *scenario, fault, options.board) || (chip && !CheckChipSteps(*scenario, fault))
             || !CheckScreenshotFiles(*scenario, fault)) {
             std::fprintf(stderr, "%s\n", FormatFault(path, fault).c_str());
             return WORKBENCH_BAD;
@@ -256,7 +258,7 @@ CWorkbench::CWorkbench(CMyBrellixDlg& dlg, const WorkbenchOptions& options)
 {
     if (options.chip != nullptr) {
         dlg.setWindowTitle(QFileInfo(QString::fromLocal8Bit(options.chipOptions.elf.c_str())).fileName());
-        m_chip = std::make_unique<CChipClock>(dlg, options.chip, options.look);
+        m_chip = std::make_unique<CChipClock>(dlg, options.chip, options.look, options.board);
     }
     if (!options.recordPath.empty()) {
         m_recorder = std::make_unique<CScenarioRecorder>(dlg, options.recordPath);

@@ -38,6 +38,8 @@ struct WorkbenchOptions {
     /** --avr FILE.elf, --wiring, --mhz and --size: the chip host to start. */
     ChipOptions chipOptions;
     bool sized = false; /* --size given: over the wiring's display */
+    /** What the scenarios are read for: the engine's board, or the wiring's. */
+    ScenarioBoard board = EngineBoard();
     /** Its session, started and ready: the window is on a chip firmware. */
     std::shared_ptr<ChipSession> chip;
 };

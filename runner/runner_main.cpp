@@ -23,6 +23,7 @@
 
 #include "chip/chip_device.h"
 #include "chip/chip_elf.h"
+#include "chip/chip_scenario_board.h"
 #include "chip/chip_wiring_file.h"
 #include "module/lcd_look.h"
 #include "port/event_replay.h"
@@ -75,6 +76,7 @@ struct Options : RunnerOptions {
     std::string chipHost;                    /* with --avr: the chip host found */
     std::string chipWiring;                  /* with --avr: --wiring as the chip host takes it */
     LcdGeometry display = LCD_GEOMETRY_16X2; /* the module's size: --size over the wiring's, 16x2 for an engine */
+    ScenarioBoard board = EngineBoard();     /* what the scenarios are read for: the engine's, or the wiring's */
     RunnerDefaults defaults;
 };
 
@@ -198,7 +200,7 @@ std::unique_ptr<FileTurn> ReadTurn(const std::string& path, const Options& optio
 {
     auto turn = std::make_unique<FileTurn>();
     turn->start = std::chrono::steady_clock::now();
-    const bool loaded = LoadScenario(path, turn->scenario, turn->fault, options.display);
+    const bool loaded = LoadScenario(path, turn->scenario, turn->fault, options.board);
     if (loaded && !Selected(turn->scenario, turn->scenario.path, options.select))
         turn->kind = FileTurn::Kind::Deselected; /* not run: its golden images need not exist either */
     else if (!loaded || (chip && !CheckChipSteps(turn->scenario, turn->fault))
@@ -390,7 +392,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
    report written last must replace none of them. Reads the files once more
    to find their golden images; standard input is not read here. */
 bool ReportTargetsAllowed(
-    const std::vector<std::string>& files, const std::vector<std::string>& paths, const LcdGeometry& display)
+    const std::vector<std::string>& files, const std::vector<std::string>& paths, const ScenarioBoard& board)
 {
     for (const std::string& file : files) {
         if (file == "-") {
@@ -399,7 +401,7 @@ bool ReportTargetsAllowed(
         }
         Scenario scenario;
         ScenarioFault fault; /* said when the file runs */
-        if (LoadScenario(file, scenario, fault, display))
+        if (LoadScenario(file, scenario, fault, board))
             CheckScreenshotFiles(scenario, fault);
     }
     std::string error;
@@ -490,22 +492,24 @@ int Run(int argc, char** argv, const RunnerDefaults& defaults)
         break;
     }
     options.colored = ColorWanted(options.color);
+    ChipWiring wiring;
     if (!options.avr.empty()
-        && (!CheckAvrElf(options.avr, error)
-            || !ResolveChipWiring(options.wiring, options.chipWiring, options.display, error)
+        && (!CheckAvrElf(options.avr, error) || !ResolveChipWiring(options.wiring, options.chipWiring, wiring, error)
             || !FindChipHost(options.chipHost, error))) {
         SayError(error);
         return EXIT_BAD;
     }
-    if (options.sized)
-        options.display = options.size;
+    if (!options.avr.empty()) {
+        options.display = options.sized ? options.size : wiring.display;
+        options.board = ChipScenarioBoard(wiring, options.display);
+    }
     std::vector<std::string> files;
     if (!ExpandPaths(options.paths, files, error)) {
         SayError(error);
         return EXIT_BAD;
     }
     if ((!options.junit.empty() || !options.report.empty())
-        && !ReportTargetsAllowed(files, {options.junit, options.report}, options.display))
+        && !ReportTargetsAllowed(files, {options.junit, options.report}, options.board))
         return EXIT_BAD;
     if (!options.film.empty() && !FilmsCanBeMade(options.film, error)) {
         SayError(error);

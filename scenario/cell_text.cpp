@@ -145,3 +145,33 @@ std::string QuotedCells(std::string_view cells)
         return QuoteCells(cells);
     return QuoteCells(cells.substr(0, SHOWN)) + "... (cut; " + std::to_string(cells.size()) + " characters)";
 }
+
+std::string QuoteText(std::string_view utf8)
+{
+    std::string out = "\"";
+    for (size_t i = 0; i < utf8.size();) {
+        const auto byte = static_cast<uint8_t>(utf8[i]);
+        const size_t length = Utf8SequenceLength(utf8.substr(i));
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += static_cast<char>(byte);
+            ++i;
+        } else if (byte == '\n') {
+            out += "\\n";
+            ++i;
+        } else if (byte == '\t') {
+            out += "\\t";
+            ++i;
+        } else if (length == 0 || byte < 0x20 || byte == 0x7F) {
+            AppendHex(out, "\\x%02X", byte);
+            ++i;
+        } else if (byte == 0xC2 && static_cast<uint8_t>(utf8[i + 1]) < 0xA0) {
+            AppendHex(out, "\\u%04X", static_cast<uint8_t>(utf8[i + 1]));
+            i += 2;
+        } else {
+            out.append(utf8.substr(i, length));
+            i += length;
+        }
+    }
+    return out + "\"";
+}

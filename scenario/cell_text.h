@@ -21,6 +21,13 @@ std::string ExpectLcdStep(std::string_view cells, size_t cols = 16);
     quote and the backslash escaped, so the text reads back as the same bytes. */
 std::string QuoteCells(std::string_view cells);
 
+/** UTF-8 text (a serial line, a name) as a double-quoted YAML string that
+    reads back as the same bytes: the quote, the backslash and control
+    characters escaped, UTF-8 characters as they are, any byte that is no
+    part of one as \xNN (which reads back as that character, the best a
+    YAML string can do). */
+std::string QuoteText(std::string_view utf8);
+
 /** UTF-8 text for one line of a terminal, fit for XML 1.0 and a YAML
     comment too: control bytes and bytes that are no UTF-8 character as
     \xNN; C1 controls, U+2028, U+2029, U+FEFF, U+FFFE and U+FFFF as \uNNNN;

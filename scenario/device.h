@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lcd/lcd_panel.h"
@@ -101,6 +102,22 @@ public:
     /** A time as a trace prints it: "0.600s" on the virtual clock's
         milliseconds, "0.056176s" on a chip's microseconds. */
     virtual std::string TimeText(uint64_t ns) const = 0;
+
+    /** The rest of a chip's board, for the steps only its board takes (the
+        grammar refuses them on any other): one transition of an encoder's
+        quadrature, clockwise or not; an analog input's voltage; bytes for
+        its serial port; a pin's level (0 low, 1 high, 2 an input). False
+        when the device is lost. */
+    virtual bool Turn(uint8_t encoder, bool clockwise) { return (void)encoder, (void)clockwise, false; }
+    virtual bool SetVoltage(uint8_t input, uint16_t mv) { return (void)input, (void)mv, false; }
+    virtual bool WriteSerial(std::string_view bytes) { return (void)bytes, false; }
+    virtual bool ReadPin(std::string_view pin, uint8_t& level) { return (void)pin, (void)level, false; }
+    /** Everything the firmware sent on its serial port so far. */
+    virtual const std::string& SerialOutput() const
+    {
+        static const std::string none;
+        return none;
+    }
 
     /** Accesses the module dropped while busy; null for a panel with no
         module behind it. */

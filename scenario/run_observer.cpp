@@ -57,6 +57,12 @@ void RunObservers::PanelChanged(const Scenario& scenario, const PanelView& panel
             observer->PanelChanged(scenario, panel, ns);
 }
 
+void RunObservers::SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns)
+{
+    for (RunObserver* observer : m_list)
+        observer->SerialReceived(scenario, bytes, ns);
+}
+
 void RunObservers::ScenarioEnded(const Scenario& scenario, const RunResult& result)
 {
     for (RunObserver* observer : m_list)

@@ -77,6 +77,12 @@ public:
     {
         (void)scenario, (void)panel, (void)ns;
     }
+    /** Bytes the firmware sent on its serial port, heard by the device by
+        device time ns. Every observer hears them. */
+    virtual void SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns)
+    {
+        (void)scenario, (void)bytes, (void)ns;
+    }
     virtual void ScenarioEnded(const Scenario& scenario, const RunResult& result) { (void)scenario, (void)result; }
     /** A file left out by the selection. */
     virtual void ScenarioDeselected(const Scenario& scenario) { (void)scenario; }
@@ -98,6 +104,7 @@ public:
     void StepFailed(const Scenario& scenario, uint32_t index, const std::string& failure) override;
     void WaitFailed(const Scenario& scenario, uint32_t index, const std::vector<SeenPanel>& seen, bool more) override;
     void PanelChanged(const Scenario& scenario, const PanelView& panel, uint64_t ns) override;
+    void SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns) override;
     void ScenarioEnded(const Scenario& scenario, const RunResult& result) override;
     void ScenarioDeselected(const Scenario& scenario) override;
     bool RunEnded() override;

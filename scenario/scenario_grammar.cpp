@@ -5,6 +5,8 @@
 #include "scenario/scenario_grammar.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <new>
 #include <string_view>
@@ -17,6 +19,9 @@
 #include "scenario/yaml_reader.h"
 
 namespace {
+
+/* A wait-serial written as its text alone waits this long. */
+constexpr uint64_t SERIAL_WAIT_MS = 10000;
 
 /* Every accepted scenario must end, and soon enough to wait for. */
 constexpr char PAST_TIME_BOUND[] = " takes the scenario past 366 days of virtual time, the most a scenario may run";
@@ -214,6 +219,25 @@ private:
             case StepKind::ExpectNoDrops:
                 ReadExpectNoDrops(step);
                 break;
+            case StepKind::Type:
+                ReadType(step, at);
+                break;
+            case StepKind::Turn:
+                ReadTurn(step, at);
+                break;
+            case StepKind::SetVoltage:
+                ReadSetVoltage(step, at);
+                break;
+            case StepKind::WaitSerial:
+            case StepKind::ExpectSerial:
+                ReadSerialText(step, kind, at);
+                break;
+            case StepKind::WriteSerial:
+                ReadWriteSerial(step, at);
+                break;
+            case StepKind::ExpectPin:
+                ReadExpectPin(step, at);
+                break;
             }
         });
         if (command.empty())
@@ -252,7 +276,20 @@ private:
             if (word == "key") {
                 Once(haveKey, at, word);
                 const yaml_event_t& value = m_events.Next();
-                step.text = Keep(std::string(1, static_cast<char>(KeyCodeOf(value, "hold"))), value.start_mark);
+                std::string codes;
+                if (value.type != YAML_SEQUENCE_START_EVENT) {
+                    codes.push_back(static_cast<char>(KeyCodeOf(value, "hold")));
+                } else {
+                    ForEachItem([&](const yaml_event_t& item) {
+                        const char code = static_cast<char>(KeyCodeOf(item, "hold"));
+                        if (codes.find(code) != std::string::npos)
+                            Fail(item, "hold names " + Describe(item) + " twice");
+                        codes.push_back(code);
+                    });
+                    if (codes.empty())
+                        Fail(value, "hold needs at least one key");
+                }
+                step.text = Keep(codes, value.start_mark);
             } else if (word == "for") {
                 Once(haveFor, at, word);
                 const yaml_event_t& value = m_events.Next();
@@ -616,14 +653,258 @@ private:
         return SpanSince(at, mark);
     }
 
-    static uint8_t KeyCodeOf(const yaml_event_t& value, const char* command = "press")
+    uint8_t KeyCodeOf(const yaml_event_t& value, const char* command = "press") const
     {
-        if (IsScalar(value)) {
-            const std::string_view name = Text(value);
-            if (const PadKey* key = PadKeyNamed(name.data(), name.size()))
-                return key->code; /* by its name or its label on a keypad shield */
+        if (IsScalar(value))
+            if (const BoardKey* key = m_scenario.board.Key(Text(value)))
+                return key->code; /* by its name or its other name (a keypad shield's label) */
+        Fail(value, "unknown key " + Describe(value) + ": " + command + " takes " + m_scenario.board.KeyList());
+    }
+
+    /* Steps only a chip's board can take. */
+    void RequireChip(const yaml_mark_t& at, const char* command, const char* what) const
+    {
+        if (!m_scenario.board.chip)
+            Fail(at,
+                std::string(command) + " goes with a chip firmware (--avr): " + m_scenario.board.owner
+                    + " firmware has no " + what);
+    }
+
+    /* type: "1234#": each character a key, a keypad's legend. */
+    void ReadType(Step& step, const yaml_mark_t& at)
+    {
+        step.kind = StepKind::Type;
+        RequireChip(at, "type", "keypad");
+        const yaml_event_t& value = m_events.Next();
+        if (!IsScalar(value) || IsNull(value) || Text(value).empty())
+            Fail(value, "type needs the keys' characters, as \"1234#\", not " + Describe(value));
+        std::string codes;
+        for (const char c : Text(value)) {
+            const BoardKey* key = m_scenario.board.Key(std::string_view(&c, 1));
+            if (key == nullptr)
+                Fail(value,
+                    "type " + Describe(value) + ": no key of the wiring has the legend " + Quoted(std::string(1, c)));
+            codes.push_back(static_cast<char>(key->code));
         }
-        Fail(value, "unknown key " + Describe(value) + ": " + command + " takes ok, cancel, plus, minus or switch");
+        step.text = Keep(codes, value.start_mark);
+    }
+
+    /* turn: 3, or {encoder: knob, detents: -1, every: 50ms} */
+    void ReadTurn(Step& step, const yaml_mark_t& at)
+    {
+        step.kind = StepKind::Turn;
+        RequireChip(at, "turn", "encoder");
+        const std::vector<BoardEncoder>& encoders = m_scenario.board.encoders;
+        if (encoders.empty())
+            Fail(at, "turn needs an encoder, and the wiring has none (encoders: in its wiring file)");
+        const yaml_event_t& value = m_events.Next();
+        int64_t detents = 0;
+        uint64_t every = 50;
+        size_t encoder = 0;
+        const auto readDetents = [&](const yaml_event_t& number) {
+            const std::string text = IsScalar(number) ? std::string(Text(number)) : std::string();
+            const bool negative = !text.empty() && text[0] == '-';
+            uint64_t magnitude = 0;
+            if (!ReadNumber(
+                    std::string_view(text).substr(negative || (!text.empty() && text[0] == '+') ? 1 : 0), magnitude)
+                || magnitude == 0 || magnitude > 100000)
+                Fail(number,
+                    "detents is a whole number of detents, 1 to 100000 either way (negative: "
+                    "counter-clockwise), not "
+                        + Describe(number));
+            detents = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+        };
+        if (value.type != YAML_MAPPING_START_EVENT) {
+            if (encoders.size() != 1)
+                Fail(value,
+                    "turn needs {encoder: NAME, detents: N}: the wiring has " + std::to_string(encoders.size())
+                        + " encoders");
+            readDetents(value);
+        } else {
+            const yaml_mark_t start = value.start_mark;
+            bool haveEncoder = false;
+            bool haveDetents = false;
+            bool haveEvery = false;
+            ForEachKey([&](const std::string& word, yaml_mark_t key) {
+                if (word == "encoder") {
+                    Once(haveEncoder, key, word);
+                    yaml_mark_t nameAt{};
+                    const std::string name = ReadString("encoder", &nameAt);
+                    encoder = encoders.size();
+                    for (size_t e = 0; e < encoders.size(); ++e)
+                        if (encoders[e].name == name)
+                            encoder = e;
+                    if (encoder == encoders.size())
+                        Fail(nameAt, "the wiring has no encoder " + Quoted(name));
+                } else if (word == "detents") {
+                    Once(haveDetents, key, word);
+                    readDetents(m_events.Next());
+                } else if (word == "every") {
+                    Once(haveEvery, key, word);
+                    const yaml_event_t& duration = m_events.Next();
+                    std::string why;
+                    if (!IsScalar(duration) || !ParseDuration("every", Text(duration), every, why))
+                        Fail(duration, why.empty() ? "every is a duration, as 50ms, not " + Describe(duration) : why);
+                    if (every == 0 || every > 60000)
+                        Fail(duration, "every is 1ms to 60s between detents, not " + Describe(duration));
+                } else {
+                    Fail(key, "unknown key " + Quoted(word) + " in turn: use encoder, detents and every");
+                }
+            });
+            if (!haveDetents)
+                Fail(start, Missing("turn", "encoder and detents", "detents"));
+            if (!haveEncoder && encoders.size() != 1)
+                Fail(start, Missing("turn", "encoder and detents", "encoder"));
+        }
+        const uint64_t takes = static_cast<uint64_t>(detents < 0 ? -detents : detents) * every;
+        if (!m_clock.CanAdvance(takes))
+            Fail(value, "turn" + std::string(PAST_TIME_BOUND));
+        m_clock.SkipTo(m_clock.Now() + takes);
+        step.amount = TurnAmount(static_cast<int32_t>(detents), static_cast<uint32_t>(every));
+        step.text = Keep(std::string(1, static_cast<char>(encoder)), value.start_mark);
+    }
+
+    /* set-voltage: {input: temp, volts: 1.2} */
+    void ReadSetVoltage(Step& step, const yaml_mark_t& at)
+    {
+        step.kind = StepKind::SetVoltage;
+        RequireChip(at, "set-voltage", "analog input");
+        const std::vector<std::string>& inputs = m_scenario.board.analogs;
+        const yaml_event_t& map = m_events.Next();
+        if (map.type != YAML_MAPPING_START_EVENT)
+            Fail(map,
+                "set-voltage needs a map of input and volts, such as {input: temp, volts: 1.2}, not " + Describe(map));
+        const yaml_mark_t start = map.start_mark;
+        bool haveInput = false;
+        bool haveVolts = false;
+        size_t input = 0;
+        ForEachKey([&](const std::string& word, yaml_mark_t key) {
+            if (word == "input") {
+                Once(haveInput, key, word);
+                yaml_mark_t nameAt{};
+                const std::string name = ReadString("input", &nameAt);
+                input = static_cast<size_t>(std::find(inputs.begin(), inputs.end(), name) - inputs.begin());
+                if (input == inputs.size())
+                    Fail(nameAt,
+                        "the wiring has no analog input " + Quoted(name)
+                            + (inputs.empty() ? " (analog: in its wiring file)" : ""));
+            } else if (word == "volts") {
+                Once(haveVolts, key, word);
+                const yaml_event_t& value = m_events.Next();
+                const std::string text = IsScalar(value) ? std::string(Text(value)) : std::string();
+                char* end = nullptr;
+                const bool number = !text.empty() && (text[0] == '.' || (text[0] >= '0' && text[0] <= '9'));
+                const double volts = number ? std::strtod(text.c_str(), &end) : -1;
+                if (!number || end == nullptr || *end != '\0' || !(volts >= 0 && volts <= 5.5))
+                    Fail(value, "volts is 0 to 5.5, not " + Describe(value));
+                step.amount = static_cast<uint64_t>(std::lround(volts * 1000));
+            } else {
+                Fail(key, "unknown key " + Quoted(word) + " in set-voltage: use input and volts");
+            }
+        });
+        if (!haveInput)
+            Fail(start, Missing("set-voltage", "input and volts", "input"));
+        if (!haveVolts)
+            Fail(start, Missing("set-voltage", "input and volts", "volts"));
+        step.text = Keep(std::string(1, static_cast<char>(input)), start);
+    }
+
+    /* wait-serial: "ready", or {text: "ready", timeout: 2s}; expect-serial: "x" */
+    void ReadSerialText(Step& step, StepKind kind, const yaml_mark_t& at)
+    {
+        step.kind = kind;
+        const bool wait = kind == StepKind::WaitSerial;
+        const char* command = CommandOf(kind);
+        RequireChip(at, command, "serial port");
+        const yaml_event_t& value = m_events.Next();
+        std::string text;
+        yaml_mark_t textAt = value.start_mark;
+        step.amount = SERIAL_WAIT_MS;
+        if (wait && value.type == YAML_MAPPING_START_EVENT) {
+            const yaml_mark_t start = value.start_mark;
+            bool haveText = false;
+            bool haveTimeout = false;
+            ForEachKey([&](const std::string& word, yaml_mark_t key) {
+                if (word == "text") {
+                    Once(haveText, key, word);
+                    text = ReadString("text", &textAt);
+                } else if (word == "timeout") {
+                    Once(haveTimeout, key, word);
+                    ReadTimeout(step);
+                } else {
+                    Fail(key, "unknown key " + Quoted(word) + " in wait-serial: use text and timeout");
+                }
+            });
+            if (!haveText)
+                Fail(start, Missing("wait-serial", "text and timeout", "text"));
+        } else {
+            if (!IsScalar(value) || IsNull(value))
+                Fail(value,
+                    std::string(command) + " needs the text, as \"ready\"" + (wait ? " or {text, timeout}" : "")
+                        + ", not " + Describe(value));
+            text = Text(value);
+        }
+        if (text.empty())
+            Fail(textAt, std::string(command) + "'s text is empty: there is nothing to await");
+        if (wait) {
+            if (!m_clock.CanAdvance(step.amount))
+                Fail(textAt, "wait-serial" + std::string(PAST_TIME_BOUND));
+            m_clock.SkipTo(m_clock.Now() + step.amount);
+        }
+        step.text = Keep(text, textAt);
+    }
+
+    /* write-serial: "hello\n" */
+    void ReadWriteSerial(Step& step, const yaml_mark_t& at)
+    {
+        step.kind = StepKind::WriteSerial;
+        RequireChip(at, "write-serial", "serial port");
+        const yaml_event_t& value = m_events.Next();
+        if (!IsScalar(value) || IsNull(value) || Text(value).empty())
+            Fail(value, "write-serial needs the bytes to send, as \"hello\\n\", not " + Describe(value));
+        step.text = Keep(Text(value), value.start_mark);
+    }
+
+    /* expect-pin: {pin: 13, value: high} */
+    void ReadExpectPin(Step& step, const yaml_mark_t& at)
+    {
+        step.kind = StepKind::ExpectPin;
+        RequireChip(at, "expect-pin", "pins");
+        const yaml_event_t& map = m_events.Next();
+        if (map.type != YAML_MAPPING_START_EVENT)
+            Fail(map, "expect-pin needs a map of pin and value, such as {pin: 13, value: high}, not " + Describe(map));
+        const yaml_mark_t start = map.start_mark;
+        bool havePin = false;
+        bool haveValue = false;
+        ForEachKey([&](const std::string& word, yaml_mark_t key) {
+            if (word == "pin") {
+                Once(havePin, key, word);
+                yaml_mark_t pinAt{};
+                const std::string pin = ReadString("pin", &pinAt);
+                const std::string why = m_scenario.board.checkPin ? m_scenario.board.checkPin(pin) : std::string();
+                if (!why.empty())
+                    Fail(pinAt, why);
+                step.text = Keep(pin, pinAt);
+            } else if (word == "value") {
+                Once(haveValue, key, word);
+                const yaml_event_t& value = m_events.Next();
+                const std::string text = IsScalar(value) ? std::string(Text(value)) : std::string();
+                if (text == "low" || text == "0")
+                    step.amount = PIN_LOW;
+                else if (text == "high" || text == "1")
+                    step.amount = PIN_HIGH;
+                else if (text == "input")
+                    step.amount = PIN_INPUT;
+                else
+                    Fail(value, "value is low, high or input (a pin the chip does not drive), not " + Describe(value));
+            } else {
+                Fail(key, "unknown key " + Quoted(word) + " in expect-pin: use pin and value");
+            }
+        });
+        if (!havePin)
+            Fail(start, Missing("expect-pin", "pin and value", "pin"));
+        if (!haveValue)
+            Fail(start, Missing("expect-pin", "pin and value", "value"));
     }
 
     EventReader m_events;

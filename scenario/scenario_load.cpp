@@ -22,9 +22,31 @@ std::string FormatFault(const std::string& path, const ScenarioFault& fault)
     return OneLine(path + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.col) + ": " + fault.message);
 }
 
+namespace {
+
+ScenarioBoard EngineBoardOf(const LcdGeometry& geometry)
+{
+    ScenarioBoard board = EngineBoard();
+    board.geometry = geometry;
+    return board;
+}
+
+} // namespace
+
 bool ParseScenario(const std::string& text, Scenario& scenario, ScenarioFault& fault, const LcdGeometry& geometry)
 {
-    scenario.geometry = geometry;
+    return ParseScenario(text, scenario, fault, EngineBoardOf(geometry));
+}
+
+bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fault, const LcdGeometry& geometry)
+{
+    return LoadScenario(path, scenario, fault, EngineBoardOf(geometry));
+}
+
+bool ParseScenario(const std::string& text, Scenario& scenario, ScenarioFault& fault, const ScenarioBoard& board)
+{
+    scenario.board = board;
+    scenario.geometry = board.geometry;
     try {
         ReadScenarioText(text, scenario);
         return true;
@@ -36,10 +58,11 @@ bool ParseScenario(const std::string& text, Scenario& scenario, ScenarioFault& f
     return false;
 }
 
-bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fault, const LcdGeometry& geometry)
+bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fault, const ScenarioBoard& board)
 {
     scenario.path = path == "-" ? STDIN_NAME : path;
-    scenario.geometry = geometry;
+    scenario.board = board;
+    scenario.geometry = board.geometry;
     std::string text;
     std::string error;
     if (path != "-") {
@@ -69,5 +92,5 @@ bool LoadScenario(const std::string& path, Scenario& scenario, ScenarioFault& fa
         fault = {0, 0, error};
         return false;
     }
-    return ParseScenario(text, scenario, fault, geometry);
+    return ParseScenario(text, scenario, fault, board);
 }

@@ -295,23 +295,76 @@ std::string ScenarioRelativePath(const Scenario& scenario, std::string_view path
     return (std::filesystem::path(scenario.path).parent_path() / relative).string();
 }
 
+namespace {
+
+/* A name as a step writes it: bare when YAML reads it back as that text,
+   else quoted. */
+std::string KeyWord(std::string_view name)
+{
+    bool plain = !name.empty();
+    for (const char c : name)
+        plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+    return plain ? std::string(name) : QuoteText(name);
+}
+
+/* "ok" or "[ok, plus]" */
+std::string KeyNames(const Scenario& scenario, std::string_view codes)
+{
+    std::string text = codes.size() > 1 ? "[" : "";
+    for (size_t i = 0; i < codes.size(); ++i)
+        text += (i == 0 ? "" : ", ") + KeyWord(scenario.KeyName(static_cast<uint8_t>(codes[i])));
+    return text + (codes.size() > 1 ? "]" : "");
+}
+
+} // namespace
+
 std::string DescribeStep(const Scenario& scenario, const Step& step)
 {
     const std::string_view bytes = scenario.Bytes(step);
     std::string text;
     switch (step.kind) {
     case StepKind::Press:
-        text = "press: ";
-        if (bytes.size() > 1)
-            text += '[';
-        for (size_t i = 0; i < bytes.size(); ++i)
-            text += (i == 0 ? "" : ", ") + std::string(KeyName(static_cast<uint8_t>(bytes[i])));
-        if (bytes.size() > 1)
-            text += ']';
+        text = "press: " + KeyNames(scenario, bytes);
         break;
     case StepKind::Hold:
-        text = "hold: {key: " + std::string(KeyName(static_cast<uint8_t>(bytes[0])))
-            + ", for: " + FormatTime(step.amount) + "}";
+        text = "hold: {key: " + KeyNames(scenario, bytes) + ", for: " + FormatTime(step.amount) + "}";
+        break;
+    case StepKind::Type:
+        text = "type: ";
+        {
+            std::string typed;
+            for (const char code : bytes)
+                typed += scenario.KeyName(static_cast<uint8_t>(code));
+            text += QuoteText(typed);
+        }
+        break;
+    case StepKind::Turn:
+        text = "turn: {encoder: " + KeyWord(scenario.board.encoders.at(static_cast<uint8_t>(bytes[0])).name)
+            + ", detents: " + std::to_string(TurnDetents(step.amount))
+            + ", every: " + FormatDuration(TurnEveryMs(step.amount)) + "}";
+        break;
+    case StepKind::SetVoltage: {
+        char volts[16];
+        std::snprintf(volts, sizeof volts, "%.3g", static_cast<double>(step.amount) / 1000);
+        text = "set-voltage: {input: " + KeyWord(scenario.board.analogs.at(static_cast<uint8_t>(bytes[0])))
+            + ", volts: " + volts + "}";
+        break;
+    }
+    case StepKind::WaitSerial:
+        text = "wait-serial: {text: " + QuoteText(bytes) + ", timeout: " + FormatDuration(step.amount) + "}";
+        break;
+    case StepKind::ExpectSerial:
+        text = "expect-serial: " + QuoteText(bytes);
+        break;
+    case StepKind::WriteSerial:
+        text = "write-serial: " + QuoteText(bytes);
+        break;
+    case StepKind::ExpectPin:
+        text = "expect-pin: {pin: " + KeyWord(bytes) + ", value: "
+            + (step.amount == PIN_LOW         ? "low"
+                    : step.amount == PIN_HIGH ? "high"
+                                              : "input")
+            + "}";
         break;
     case StepKind::Delay:
         text = "delay: " + std::string(scenario.Source(step));

@@ -1,11 +1,13 @@
 // Steps to keys, stretches of time and checks.
 #include "scenario/step_runner.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
 #include "module/lcd_look.h"
 #include "scenario/cell_text.h"
+#include "scenario/duration.h"
 
 namespace {
 
@@ -108,7 +110,103 @@ void StepRunner::Ran(bool ok)
         m_firstDropStep = m_index; /* the place is where the first drop was seen */
     if (m_options.strict && !m_stopped)
         Strictly(step);
+    TellSerial();
     Watch();
+}
+
+void StepRunner::TellSerial()
+{
+    const std::string& sent = m_device.SerialOutput();
+    if (sent.size() <= m_serialTold)
+        return;
+    m_observer.SerialReceived(m_scenario, std::string_view(sent).substr(m_serialTold), m_device.Now());
+    m_serialTold = sent.size();
+}
+
+bool StepRunner::ConsumeSerial(const Step& step)
+{
+    const std::string_view text = m_scenario.Bytes(step);
+    const size_t at = m_device.SerialOutput().find(text.data(), m_serialConsumed, text.size());
+    if (at == std::string::npos)
+        return false;
+    m_serialConsumed = at + text.size();
+    return true;
+}
+
+std::string StepRunner::SerialFailure(const Step& step, const std::string& what)
+{
+    constexpr size_t SHOWN = 200; /* of what came, its end */
+    const std::string_view rest = std::string_view(m_device.SerialOutput()).substr(m_serialConsumed);
+    std::string received
+        = rest.empty() ? std::string("nothing") : QuoteText(rest.substr(rest.size() > SHOWN ? rest.size() - SHOWN : 0));
+    if (rest.size() > SHOWN)
+        received = "... " + received + " (the last " + std::to_string(SHOWN) + " of " + std::to_string(rest.size())
+            + " bytes)";
+    return StepPlace(m_scenario, step) + " failed at t=" + FormatTime(m_device.Now() / NS_PER_MS) + "\nexpected "
+        + QuoteText(m_scenario.Bytes(step)) + " on the serial port " + what + "\nreceived " + received
+        + (m_serialConsumed != 0 ? " since the text the last serial step matched" : "") + "\n";
+}
+
+std::string StepRunner::PinFailure(const Step& step)
+{
+    static const char* const LEVELS[] = {"low", "high", "an input (not driven)"};
+    uint8_t level = 0;
+    if (!m_device.ReadPin(m_scenario.Bytes(step), level)) {
+        Lose(step);
+        return {};
+    }
+    if (level == step.amount)
+        return {};
+    return StepPlace(m_scenario, step) + " failed at t=" + FormatTime(m_device.Now() / NS_PER_MS) + "\nexpected pin "
+        + OneLine(m_scenario.Bytes(step)) + " " + LEVELS[step.amount < 3 ? step.amount : 2] + ", it is "
+        + LEVELS[level < 3 ? level : 2] + "\n";
+}
+
+bool StepRunner::Took(const Step& step, bool ok)
+{
+    if (!ok) {
+        Lose(step);
+        return false;
+    }
+    Ran(true);
+    return true;
+}
+
+bool StepRunner::AllKeys(const Step& step, bool down)
+{
+    for (const char code : m_scenario.Bytes(step))
+        if (!m_device.Key(static_cast<uint8_t>(code), down)) {
+            Lose(step);
+            return false;
+        }
+    Ran(true);
+    return true;
+}
+
+StepRunner::Ask StepRunner::TurnOnce(const Step& step)
+{
+    const auto encoder = static_cast<uint8_t>(m_scenario.Bytes(step)[0]);
+    const int32_t detents = TurnDetents(step.amount);
+    const uint64_t steps = m_scenario.board.encoders.at(encoder).steps;
+    const uint64_t total = static_cast<uint64_t>(detents < 0 ? -int64_t{detents} : int64_t{detents}) * steps;
+    if (m_key == total) {
+        StepDone();
+        EndStep({}, RunOutcome::Passed);
+        return {true, false, 0};
+    }
+    if (!m_device.Turn(encoder, detents > 0)) {
+        Lose(step);
+        return {true, false, 0};
+    }
+    Ran(true);
+    /* A hand turns a detent's transitions about 5 ms apart, the detents
+       `every` apart: the step ends as the last detent's time is up. */
+    const uint64_t every = uint64_t{TurnEveryMs(step.amount)} * NS_PER_MS;
+    const uint64_t spacing = std::min<uint64_t>(5 * NS_PER_MS, every / steps);
+    const uint64_t within = m_key % steps; /* the transition just made, in its detent */
+    ++m_key;
+    const bool lastOfDetent = within + 1 == steps;
+    return RunFor(lastOfDetent ? every - within * spacing : spacing, false);
 }
 
 void StepRunner::Strictly(const Step& step)
@@ -243,6 +341,7 @@ void StepRunner::Finish()
     if (drops != nullptr && drops->count != 0 && !m_device.WarnsOfDrops() && m_firstDropStep < m_scenario.steps.size())
         m_result.report
             += StepPlace(m_scenario, m_scenario.steps[m_firstDropStep]) + ": warning: " + DropText(*drops) + "\n";
+    TellSerial();
     m_result.ns = m_device.Now();
     m_result.at = m_device.TimeText(m_result.ns);
 }
@@ -267,9 +366,44 @@ StepRunner::Ask StepRunner::Next()
             m_key = 0;
             switch (step.kind) {
             case StepKind::Press:
-            case StepKind::Hold:
+            case StepKind::Type:
                 m_phase = Phase::KeyDown;
                 break;
+            case StepKind::Hold:
+                m_phase = Phase::HoldDown;
+                break;
+            case StepKind::Turn:
+                m_phase = Phase::Turning;
+                break;
+            case StepKind::SetVoltage:
+                if (!Took(step,
+                        m_device.SetVoltage(
+                            static_cast<uint8_t>(m_scenario.Bytes(step)[0]), static_cast<uint16_t>(step.amount))))
+                    break;
+                StepDone();
+                EndStep({}, RunOutcome::Passed);
+                break;
+            case StepKind::WriteSerial:
+                if (!Took(step, m_device.WriteSerial(m_scenario.Bytes(step))))
+                    break;
+                StepDone();
+                EndStep({}, RunOutcome::Passed);
+                break;
+            case StepKind::WaitSerial:
+                m_waitEnd = m_device.Now() + step.amount * NS_PER_MS;
+                m_phase = Phase::SerialWaiting;
+                break;
+            case StepKind::ExpectSerial:
+                StepDone();
+                EndStep(ConsumeSerial(step) ? std::string() : SerialFailure(step, "by now"), RunOutcome::Failed);
+                break;
+            case StepKind::ExpectPin: {
+                StepDone();
+                const std::string failure = PinFailure(step);
+                if (!m_stopped)
+                    EndStep(failure, RunOutcome::Failed);
+                break;
+            }
             case StepKind::Delay:
                 m_phase = Phase::Ran;
                 return RunFor(step.amount * NS_PER_MS, false);
@@ -327,10 +461,40 @@ StepRunner::Ask StepRunner::Next()
             if (!KeyEvent(step, true))
                 break;
             m_phase = Phase::KeyUp;
-            const uint64_t held = step.kind == StepKind::Hold ? step.amount * NS_PER_MS : m_device.PressNs();
-            if (held != 0)
-                return RunFor(held, false);
+            if (m_device.PressNs() != 0)
+                return RunFor(m_device.PressNs(), false);
             break;
+        }
+        case Phase::HoldDown:
+            if (!AllKeys(step, true))
+                break;
+            m_phase = Phase::HoldUp;
+            return RunFor(step.amount * NS_PER_MS, false);
+        case Phase::HoldUp:
+            if (!AllKeys(step, false))
+                break;
+            m_phase = Phase::Ran;
+            if (m_device.PressNs() != 0)
+                return RunFor(m_device.PressNs(), false);
+            break;
+        case Phase::Turning: {
+            const Ask ask = TurnOnce(step);
+            if (!ask.done)
+                return ask;
+            break;
+        }
+        case Phase::SerialWaiting: {
+            if (ConsumeSerial(step)) {
+                StepDone();
+                EndStep({}, RunOutcome::Passed);
+                break;
+            }
+            if (m_device.Now() >= m_waitEnd) {
+                StepDone();
+                EndStep(SerialFailure(step, "within " + FormatDuration(step.amount)), RunOutcome::Failed);
+                break;
+            }
+            return RunFor(m_waitEnd - m_device.Now(), true);
         }
         case Phase::KeyUp:
             if (!KeyEvent(step, false))

@@ -49,9 +49,24 @@ public:
     uint32_t StepIndex() const { return m_index; }
 
 private:
-    enum class Phase : uint8_t { Begin, KeyDown, KeyUp, Waiting, Ran };
+    enum class Phase : uint8_t { Begin, KeyDown, KeyUp, HoldDown, HoldUp, Turning, Waiting, SerialWaiting, Ran };
 
     bool KeyEvent(const Step& step, bool down);
+    /** Every key of a hold down, or up, together. */
+    bool AllKeys(const Step& step, bool down);
+    /** The next transition of a turn, and the time to the one after. */
+    Ask TurnOnce(const Step& step);
+    /** A step the device takes at once (an input's voltage, serial bytes):
+        false when it was lost. */
+    bool Took(const Step& step, bool ok);
+    /** New serial output to the observers. */
+    void TellSerial();
+    /** Whether the serial output not yet consumed holds the step's text; it
+        is consumed up to the text's end if so. */
+    bool ConsumeSerial(const Step& step);
+    /** What a serial step that failed says. */
+    std::string SerialFailure(const Step& step, const std::string& what);
+    std::string PinFailure(const Step& step);
     /** The step's keys and time are done: observers of steps hear of it. */
     void StepDone();
     /** The step ends: a failure (outcome Failed or Broken) goes into the
@@ -92,6 +107,8 @@ private:
     bool m_toldPanel = false;
     uint32_t m_firstDropStep = UINT32_MAX;
     std::vector<uint32_t> m_image; /* a screenshot's glass */
+    size_t m_serialTold = 0;       /* serial bytes the observers have heard */
+    size_t m_serialConsumed = 0;   /* serial bytes a serial step has matched */
 };
 
 /** Every step of scenario on device, each stretch of time at once. */

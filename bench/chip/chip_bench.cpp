@@ -116,8 +116,8 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     std::string unoWiring;
     std::string error;
-    LcdGeometry display = LCD_GEOMETRY_16X2;
-    if (!ResolveChipWiring(UNO_WIRING, unoWiring, display, error)) {
+    ChipWiring wiring;
+    if (!ResolveChipWiring(UNO_WIRING, unoWiring, wiring, error)) {
         std::fprintf(stderr, "chip_bench: %s\n", error.c_str());
         return 1;
     }

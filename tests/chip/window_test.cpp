@@ -177,7 +177,7 @@ private slots:
         options.chipOptions.elf = ROWS_20X4_ELF;
         options.chipOptions.display = options.look.display;
         std::string error;
-        LcdGeometry fromWiring{};
+        ChipWiring fromWiring;
         QVERIFY2(ResolveChipWiring(ROWS_WIRING, options.chipOptions.wiring, fromWiring, error), error.c_str());
         options.chip = std::make_shared<ChipSession>();
         QVERIFY2(options.chip->Start(options.chipOptions), options.chip->Failure().c_str());
@@ -199,7 +199,7 @@ private slots:
         QTemporaryDir dir;
         const WorkbenchOptions options = ChipWindow(COUNTER_ELF);
         CMyBrellixDlg dlg(nullptr, options.look, true);
-        CChipClock bench(dlg, options.chip, options.look);
+        CChipClock bench(dlg, options.chip, options.look, options.board);
         const std::string path = dir.filePath(QStringLiteral("take.yaml")).toStdString();
         CScenarioRecorder recorder(dlg, path);
         recorder.FollowChip(bench, options.chipOptions);
@@ -238,7 +238,7 @@ private slots:
         QTemporaryDir dir;
         const WorkbenchOptions options = ChipWindow(CRASH_ELF);
         CMyBrellixDlg dlg(nullptr, options.look, true);
-        CChipClock clock(dlg, options.chip, options.look);
+        CChipClock clock(dlg, options.chip, options.look, options.board);
         const std::string path = dir.filePath(QStringLiteral("take.yaml")).toStdString();
         CScenarioRecorder recorder(dlg, path);
         recorder.FollowChip(clock, options.chipOptions);

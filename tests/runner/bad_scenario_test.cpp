@@ -41,7 +41,8 @@ const BadScenario BAD_SCENARIOS[] = {
         "bad.yaml:4:5: a step is a map with one command, such as 'press: ok', not 'press'"},
     {"UnknownCommand", HEAD "  - click: ok\n",
         "bad.yaml:4:5: unknown command 'click': use press, hold, delay, tick, expect-lcd, expect-text, wait-lcd, "
-        "wait-text, take-screenshot, expect-backlight or expect-no-drops"},
+        "wait-text, take-screenshot, expect-backlight, expect-no-drops, type, turn, set-voltage, wait-serial, "
+        "expect-serial, write-serial or expect-pin"},
     {"HoldNotAMap", HEAD "  - hold: ok\n",
         "bad.yaml:4:11: hold needs a map of key and for, such as {key: ok, for: 2s}, not 'ok'"},
     {"HoldWithoutFor", HEAD "  - hold: {key: ok}\n", "bad.yaml:4:11: hold needs key and for; 'for' is missing"},
@@ -52,7 +53,8 @@ const BadScenario BAD_SCENARIOS[] = {
         "bad.yaml:5:5: a step has one command, but this one has 'press' and 'delay'"},
     {"NoCommand", HEAD "  - name: only a name\n",
         "bad.yaml:4:5: a step needs a command: press, hold, delay, tick, expect-lcd, expect-text, wait-lcd, "
-        "wait-text, take-screenshot, expect-backlight or expect-no-drops"},
+        "wait-text, take-screenshot, expect-backlight, expect-no-drops, type, turn, set-voltage, wait-serial, "
+        "expect-serial, write-serial or expect-pin"},
     {"UnknownKeyName", HEAD "  - press: enter\n",
         "bad.yaml:4:12: unknown key 'enter': press takes ok, cancel, plus, minus or switch"},
     {"UnknownKeyNameInList", HEAD "  - press: [ok, OK]\n",

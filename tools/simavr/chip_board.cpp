@@ -1,5 +1,5 @@
 // The board a wiring describes: the module on parallel pins or behind a
-// PCF8574 on TWI, the keys as pins to ground or voltages on ADC ladders.
+// PCF8574 on TWI; its inputs and serial port in parts of their own.
 #include "chip_board.h"
 
 #include <string.h>
@@ -13,7 +13,7 @@ namespace {
 
 char PortName(uint8_t port)
 {
-    return static_cast<char>('B' + port);
+    return ChipPortLetter(port);
 }
 
 } // namespace
@@ -25,22 +25,34 @@ void ChipBoard::Attach(avr_t* avr, const ChipWiring& wiring, uint32_t mhz)
     m_wiring = wiring;
     avr->vcc = avr->avcc = avr->aref = wiring.referenceMv; /* a ladder is read against AVcc */
     for (LcdController& lcd : m_lcd)
-        lcd.PowerOn(nullptr, 0); /* on its own clock; codes only, nothing drawn */
-    for (uint8_t port = 0; port < CHIP_PORTS; ++port)
+        lcd.PowerOn(nullptr, 0);                           /* on its own clock; codes only, nothing drawn */
+    for (uint8_t port = 0; port < CHIP_PORT_COUNT; ++port) /* null for a port the chip lacks */
         m_portIrqs[port] = avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ(PortName(port)), IOPORT_IRQ_PIN_ALL);
     if (wiring.bus == CHIP_BUS_I2C) {
         avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_OUTPUT), OnTwi, this);
         m_twiInput = avr_io_getirq(avr, AVR_IOCTL_TWI_GETIRQ(0), TWI_IRQ_INPUT);
     } else {
-        bool used[CHIP_PORTS] = {};
+        bool used[CHIP_PORT_COUNT] = {};
         for (const uint8_t pin : wiring.pins)
             if (pin != CHIP_NONE)
                 used[pin / 8] = true;
-        for (uint8_t port = 0; port < CHIP_PORTS; ++port)
-            if (used[port])
+        for (uint8_t port = 0; port < CHIP_PORT_COUNT; ++port)
+            if (used[port] && m_portIrqs[port] != nullptr)
                 avr_irq_register_notify(m_portIrqs[port], OnPortChange, this);
     }
-    UpdateKeys();
+    m_inputs.Attach(avr, wiring);
+    m_serial.Attach(avr);
+}
+
+char ChipBoard::PinState(uint8_t pin) const
+{
+    avr_ioport_state_t state = {};
+    if (pin >= CHIP_PIN_COUNT || avr_ioctl(m_avr, AVR_IOCTL_IOPORT_GETSTATE(PortName(pin / 8)), &state) != 0)
+        return 'i';
+    const uint8_t bit = static_cast<uint8_t>(1u << (pin % 8));
+    if ((state.ddr & bit) == 0)
+        return 'i';
+    return (state.port & bit) != 0 ? 'h' : 'l';
 }
 
 uint64_t ChipBoard::NowNs() const
@@ -84,60 +96,6 @@ bool ChipBoard::Lit() const
     return (state.ddr & bit) == 0 || (state.port & bit) != 0;
 }
 
-bool ChipBoard::SetKey(ChipKey key, bool down)
-{
-    const ChipKeyWire& wire = m_wiring.keys[key];
-    if (wire.pin == CHIP_NONE && wire.adc == CHIP_NONE)
-        return false;
-    m_keys[key] = down;
-    UpdateKeys();
-    return true;
-}
-
-void ChipBoard::UpdateKeys()
-{
-    /* A ladder reads the lowest voltage of the keys held on it, as two
-       keys at once do on a keypad shield; with none, the reference. */
-    uint16_t ladder[CHIP_ADC_CHANNELS];
-    bool laddered[CHIP_ADC_CHANNELS] = {};
-    uint8_t mask[CHIP_PORTS] = {};
-    uint8_t levels[CHIP_PORTS] = {};
-    for (uint8_t k = 0; k < CHIP_KEY_COUNT; ++k) {
-        const ChipKeyWire& wire = m_wiring.keys[k];
-        if (wire.adc != CHIP_NONE) {
-            if (!laddered[wire.adc])
-                ladder[wire.adc] = m_wiring.referenceMv;
-            laddered[wire.adc] = true;
-            if (m_keys[k] && wire.mv < ladder[wire.adc])
-                ladder[wire.adc] = wire.mv;
-        } else if (wire.pin != CHIP_NONE) {
-            const uint8_t bit = static_cast<uint8_t>(1u << (wire.pin % 8));
-            mask[wire.pin / 8] |= bit;
-            if (!m_keys[k])
-                levels[wire.pin / 8] |= bit;
-        }
-    }
-    for (uint8_t channel = 0; channel < CHIP_ADC_CHANNELS; ++channel)
-        if (laddered[channel])
-            avr_raise_irq(avr_io_getirq(m_avr, AVR_IOCTL_ADC_GETIRQ, ADC_IRQ_ADC0 + channel), ladder[channel]);
-    /* The external level, not only the pin: simavr puts a pulled-up input
-       back high whenever the firmware writes its port, unless the pin has
-       an external level. */
-    for (uint8_t port = 0; port < CHIP_PORTS; ++port) {
-        if (mask[port] == 0)
-            continue;
-        avr_ioport_external_t external = {};
-        external.name = static_cast<unsigned char>(PortName(port) & 0x7F);
-        external.mask = mask[port];
-        external.value = levels[port];
-        avr_ioctl(m_avr, AVR_IOCTL_IOPORT_SET_EXTERNAL(PortName(port)), &external);
-        for (uint8_t bit = 0; bit < 8; ++bit)
-            if (mask[port] & (1u << bit))
-                avr_raise_irq(
-                    avr_io_getirq(m_avr, AVR_IOCTL_IOPORT_GETIRQ(PortName(port)), bit), (levels[port] >> bit) & 1u);
-    }
-}
-
 void ChipBoard::DriveModule(bool rs, bool rw, bool e, bool e2, uint8_t data)
 {
     ++m_busChanges;
@@ -158,7 +116,7 @@ void ChipBoard::OnPortChange(struct avr_irq_t* irq, uint32_t value, void* param)
     auto* board = static_cast<ChipBoard*>(param);
     if (board->m_driving)
         return; /* the module's own answer on the data pins */
-    for (uint8_t port = 0; port < CHIP_PORTS; ++port)
+    for (uint8_t port = 0; port < CHIP_PORT_COUNT; ++port)
         if (irq == board->m_portIrqs[port])
             board->m_ports[port] = static_cast<uint8_t>(value);
     board->DriveParallel();

@@ -1,7 +1,8 @@
 // The board around a simulated ATmega328P: the character module on its pins
-// or behind a backpack (our controller model, on chip time), and the five
-// keys on pins or ladders, as a wiring (chip_wiring.h) says. Uses only
-// libsimavr's core: ports, ADC, TWI and irqs.
+// or behind a backpack (our controller model, on chip time), its keys,
+// encoders, keypads and analog inputs (board_inputs.h) and its serial port
+// (board_serial.h), as a wiring (chip_wiring.h) says. Uses only libsimavr's
+// core: ports, ADC, TWI, UART and irqs.
 #ifndef BRELLIX_TARGET_SIMAVR_CHIP_BOARD_H
 #define BRELLIX_TARGET_SIMAVR_CHIP_BOARD_H
 
@@ -9,6 +10,8 @@
 
 #include <sim_avr.h>
 
+#include "board_inputs.h"
+#include "board_serial.h"
 #include "bus_timing.h"
 #include "chip/chip_protocol.h"
 #include "chip/chip_wiring.h"
@@ -46,8 +49,12 @@ public:
             m_cycleBase += m_lastCycle;
         m_lastCycle = m_avr->cycle;
     }
-    /** Hold or let go of a key; false if the wiring has no such key. */
-    bool SetKey(ChipKey key, bool down);
+    /** The hand on the board's keys, encoders, keypads and inputs. */
+    BoardInputs& Inputs() { return m_inputs; }
+    /** The board's serial port. */
+    BoardSerial& Serial() { return m_serial; }
+    /** A pin as a test sees it: 'h' or 'l' driven by the chip, 'i' an input. */
+    char PinState(uint8_t pin) const;
     /** How often the pins changed; the panel changes only when this does. */
     uint32_t BusChanges() const { return m_busChanges; }
 
@@ -61,24 +68,24 @@ private:
     void BackpackWrite(uint8_t latch);
     uint8_t BackpackRead();
     uint8_t BackpackLevel(uint8_t signal) const;
-    void UpdateKeys();
 
     avr_t* m_avr = nullptr;
     uint32_t m_mhz = 16;
     uint64_t m_cycleBase = 0;
     avr_cycle_count_t m_lastCycle = 0;
     ChipWiring m_wiring;
-    uint8_t m_ports[CHIP_PORTS] = {}; /* pin levels as last reported */
-    avr_irq_t* m_portIrqs[CHIP_PORTS] = {};
+    uint8_t m_ports[CHIP_PORT_COUNT] = {}; /* pin levels as last reported */
+    avr_irq_t* m_portIrqs[CHIP_PORT_COUNT] = {};
     bool m_driving = false;  /* the module's read is being put on the pins */
     bool m_selected = false; /* the backpack took the address of this transfer */
     uint8_t m_latch = 0xFF;  /* the backpack's outputs, P0-P7 */
     uint8_t m_moduleOut = 0; /* what the module drives on D7-D0 during a read */
     uint32_t m_busChanges = 0;
-    bool m_keys[CHIP_KEY_COUNT] = {};
     avr_irq_t* m_twiInput = nullptr;
     LcdController m_lcd[2] = {}; /* the second for a 40x4's rows 2 and 3 */
     BusTiming m_timing;
+    BoardInputs m_inputs;
+    BoardSerial m_serial;
 };
 
 #endif

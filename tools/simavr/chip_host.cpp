@@ -95,7 +95,8 @@ public:
         , m_strict(strict)
     { }
 
-    /** Run until target ns, or until the panel changes when untilChange. */
+    /** Run until target ns, or, when untilChange, until the panel changes
+        or the firmware sends on its serial port. */
     void Run(uint64_t ns, bool untilChange)
     {
         /* at least ns: the chip's time moves by whole cycles */
@@ -107,6 +108,7 @@ public:
         const uint32_t faults = m_board.Drops().count + m_board.Timing().Count();
         avr_flashaddr_t pc = m_avr->pc;
         uint32_t changes = m_board.BusChanges();
+        const uint64_t sent = m_board.Serial().SentCount();
         while (m_state == STATE_RUNNING && m_board.Cycles() < target) {
             const int state = avr_run(m_avr);
             m_board.FollowCycles();
@@ -120,6 +122,8 @@ public:
             if (m_strict && changes != m_board.BusChanges()
                 && m_board.Drops().count + m_board.Timing().Count() != faults)
                 break;
+            if (untilChange && sent != m_board.Serial().SentCount())
+                break;
             if (untilChange && changes != m_board.BusChanges()) {
                 changes = m_board.BusChanges();
                 char now[LCD_GEOMETRY_CELLS_MAX];
@@ -130,8 +134,16 @@ public:
         }
     }
 
-    void SayState() const
+    /** The serial bytes sent since the last report, then the state. */
+    void SayState()
     {
+        const std::string sent = m_board.Serial().Take();
+        if (!sent.empty()) {
+            fputs("serial ", stdout);
+            for (const char byte : sent)
+                printf("%02x", static_cast<uint8_t>(byte));
+            putchar('\n');
+        }
         const LcdBusyDrops drops = m_board.Drops();
         const BusTiming& timing = m_board.Timing();
         printf("state %llu %s %u %u %u %u %llu %u %u %u %llu\n", static_cast<unsigned long long>(m_board.NowNs()),
@@ -210,28 +222,67 @@ bool ReadNumber(const char* text, uint64_t& value)
     return *end == '\0';
 }
 
+/* Bytes from two hex digits each; false for anything else. */
+bool ReadHexBytes(const char* text, std::string& bytes)
+{
+    const size_t length = text == nullptr ? 0 : strlen(text);
+    if (length == 0 || length % 2 != 0)
+        return false;
+    for (size_t i = 0; i < length; i += 2) {
+        char pair[3] = {text[i], text[i + 1], '\0'};
+        char* end = nullptr;
+        const unsigned long byte = strtoul(pair, &end, 16);
+        if (*end != '\0' || pair[0] == '-' || pair[0] == '+' || pair[0] == ' ')
+            return false;
+        bytes.push_back(static_cast<char>(byte));
+    }
+    return true;
+}
+
 /* One command; false at quit. */
-bool Serve(ChipHost& host, ChipBoard& board, char* line)
+bool Serve(ChipHost& host, ChipBoard& board, const ChipWiring& wiring, char* line)
 {
     line[strcspn(line, "\r\n")] = '\0';
     const char* command = strtok(line, " ");
     const char* first = strtok(nullptr, " ");
     const char* second = strtok(nullptr, " ");
-    uint64_t ns = 0;
-    ChipKey key = CHIP_KEY_OK;
+    uint64_t number = 0;
+    std::string bytes;
+    uint8_t pin = CHIP_NONE;
+    ChipWiringFault fault;
     if (command == nullptr) {
         printf("error empty line\n");
     } else if (strcmp(command, "quit") == 0) {
         return false;
-    } else if ((strcmp(command, "run") == 0 || strcmp(command, "wait") == 0) && ReadNumber(first, ns)) {
-        host.Run(ns, command[0] == 'w');
+    } else if ((strcmp(command, "run") == 0 || strcmp(command, "wait") == 0) && ReadNumber(first, number)) {
+        host.Run(number, command[0] == 'w');
         host.SayState();
-    } else if (strcmp(command, "key") == 0 && first != nullptr && ChipKeyOf(first, key) && second != nullptr
+    } else if (strcmp(command, "key") == 0 && first != nullptr && second != nullptr
         && (strcmp(second, "down") == 0 || strcmp(second, "up") == 0)) {
-        if (board.SetKey(key, second[0] == 'd'))
+        const uint8_t key = ChipPressableOf(wiring, first);
+        if (key != CHIP_NONE && board.Inputs().SetKey(key, second[0] == 'd'))
             host.SayState();
         else
-            printf("error the wiring has no key %s\n", ChipKeyName(key));
+            printf("error the wiring has no key %s\n", first);
+    } else if (strcmp(command, "turn") == 0 && first != nullptr && second != nullptr
+        && (strcmp(second, "cw") == 0 || strcmp(second, "ccw") == 0)) {
+        if (board.Inputs().Turn(ChipEncoderOf(wiring, first), second[0] == 'c' && second[1] == 'w'))
+            host.SayState();
+        else
+            printf("error the wiring has no encoder %s\n", first);
+    } else if (strcmp(command, "voltage") == 0 && first != nullptr && ReadNumber(second, number) && number <= 65535) {
+        if (board.Inputs().SetVoltage(ChipAnalogOf(wiring, first), static_cast<uint16_t>(number)))
+            host.SayState();
+        else
+            printf("error the wiring has no analog input %s\n", first);
+    } else if (strcmp(command, "write") == 0 && ReadHexBytes(first, bytes)) {
+        board.Serial().Write(bytes);
+        host.SayState();
+    } else if (strcmp(command, "pin") == 0 && first != nullptr) {
+        if (ChipPinOf(first, pin, fault))
+            printf("pin %s\n", board.PinState(pin) == 'h' ? "high" : board.PinState(pin) == 'l' ? "low" : "input");
+        else
+            printf("error %s\n", fault.message);
     } else if (strcmp(command, "panel") == 0) {
         host.SayPanel();
     } else {
@@ -305,9 +356,9 @@ extern "C" int ChipHostMain(int argc, char** argv)
     ChipHost host(avr, board, static_cast<uint32_t>(mhz), strict);
     printf("ready %llu %s\n", static_cast<unsigned long long>(mhz), described ? "described" : wiringText);
     fflush(stdout);
-    char line[CHIP_PANEL_LINE_MAX];
+    char line[CHIP_COMMAND_LINE_MAX];
     while (fgets(line, sizeof line, stdin) != nullptr)
-        if (!Serve(host, board, line))
+        if (!Serve(host, board, wiring, line))
             break;
     return 0;
 }
