@@ -16,10 +16,11 @@ constexpr uint64_t NS_PER_MS = 1000000;
 
 } // namespace
 
-ChipDevice::ChipDevice(ChipSession& session, const DeviceLook& look, double timeout)
+ChipDevice::ChipDevice(ChipSession& session, const DeviceLook& look, double timeout, bool waitsForGdb)
     : m_session(session)
     , m_look(look)
     , m_timeout(timeout)
+    , m_waitsForGdb(waitsForGdb)
 { }
 
 bool ChipDevice::Heard(bool answered)
@@ -53,8 +54,11 @@ bool ChipDevice::Key(uint8_t code, bool down)
 
 bool ChipDevice::RunTo(uint64_t ns, bool untilChange)
 {
-    const uint64_t now = Now();
-    return Heard(m_session.Run(ns > now ? ns - now : 0, untilChange));
+    bool heard = Heard(m_session.Run(ns > Now() ? ns - Now() : 0, untilChange));
+    /* Held by avr-gdb: the host runs the rest of the stretch once it lets go. */
+    while (heard && m_waitsForGdb && m_session.Status().Held())
+        heard = Heard(m_session.Resume());
+    return heard;
 }
 
 const PanelView& ChipDevice::Panel()

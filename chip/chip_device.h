@@ -19,8 +19,10 @@
 
 class ChipDevice : public Device {
 public:
-    /** session is started; look's ROM and colours draw its glass. */
-    ChipDevice(ChipSession& session, const DeviceLook& look, double timeout);
+    /** session is started; look's ROM and colours draw its glass. A run
+        that avr-gdb holds waits for it to let go when waitsForGdb (the
+        runner), else ends short (the window, whose clock goes on). */
+    ChipDevice(ChipSession& session, const DeviceLook& look, double timeout, bool waitsForGdb = true);
 
     bool Key(uint8_t code, bool down) override;
     bool RunTo(uint64_t ns, bool untilChange) override;
@@ -42,6 +44,7 @@ private:
     ChipSession& m_session;
     DeviceLook m_look;
     double m_timeout;
+    bool m_waitsForGdb;
     PanelView m_view;
     bool m_viewFresh = false; /* m_view is the panel since the last command */
     LcdBusyDrops m_drops = {};

@@ -26,7 +26,7 @@
 
 std::string ChipStopText(const ChipStatus& status)
 {
-    if (status.state == "running")
+    if (status.state == "running" || status.Held())
         return {};
     if (status.state == "crashed")
         return "the firmware crashed at t=" + FormatChipTime(status.ns);
@@ -89,6 +89,8 @@ void ChipSession::Stop()
 
 void ChipSession::Allow(double seconds)
 {
+    if (m_debugged)
+        return;
     m_deadline = std::chrono::steady_clock::now()
         + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
@@ -96,6 +98,7 @@ void ChipSession::Allow(double seconds)
 bool ChipSession::Start(const ChipOptions& options)
 {
     Allow(options.timeout);
+    m_debugged = options.gdbPort != 0;
     int pair[2];
     /* A socket, not pipes: a host that ended makes a write fail, never a SIGPIPE. */
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
@@ -109,6 +112,10 @@ bool ChipSession::Start(const ChipOptions& options)
         = {options.host, "--chip", options.elf, "--mhz", std::to_string(options.mhz), "--size", size};
     if (options.strict)
         args.emplace_back("--strict");
+    if (m_debugged) {
+        args.emplace_back("--gdb");
+        args.push_back(std::to_string(options.gdbPort));
+    }
     if (!options.wiring.empty()) {
         args.emplace_back("--wiring");
         args.push_back(options.wiring);
@@ -146,6 +153,11 @@ bool ChipSession::Start(const ChipOptions& options)
         Stop();
         return false;
     }
+    if (m_debugged) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: waiting for avr-gdb on 127.0.0.1:%u\n", program_invocation_short_name,
+            static_cast<unsigned>(options.gdbPort));
+    }
     return true;
 }
 
@@ -158,16 +170,18 @@ bool ChipSession::ReadLine(std::string& line)
             m_buffer.erase(0, end + 1);
             return true;
         }
-        const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        const auto left = m_debugged
+            ? std::chrono::milliseconds(-1)
+            : std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+        if (!m_debugged && left.count() <= 0) {
             m_timedOut = true;
             m_failure = "the chip ran past --timeout";
             Stop();
             return false;
         }
         pollfd ready = {m_fd, POLLIN, 0};
-        const int polled = poll(&ready, 1, static_cast<int>(std::min<int64_t>(left.count(), INT32_MAX)));
+        const int polled
+            = poll(&ready, 1, m_debugged ? -1 : static_cast<int>(std::min<int64_t>(left.count(), INT32_MAX)));
         if (polled < 0 && errno != EINTR) {
             m_failure = std::string("cannot read from the chip host: ") + std::strerror(errno);
             Stop();
@@ -223,6 +237,11 @@ bool ChipSession::AskState(const std::string& command)
 bool ChipSession::Run(uint64_t ns, bool untilChange)
 {
     return AskState((untilChange ? "wait " : "run ") + std::to_string(ns));
+}
+
+bool ChipSession::Resume()
+{
+    return AskState("resume");
 }
 
 bool ChipSession::Key(const char* name, bool down)

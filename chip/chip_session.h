@@ -25,6 +25,7 @@ struct ChipOptions {
     double timeout = 60;                     /* real seconds until the deadline (Allow moves it) */
     LcdGeometry display = LCD_GEOMETRY_16X2; /* the module's size, over the wiring's */
     bool strict = false;                     /* the host stops at the bus's first fault */
+    uint16_t gdbPort = 0;                    /* avr-gdb attaches on 127.0.0.1:gdbPort; then no deadline */
 };
 
 /** What stopped the chip, with its time ("the firmware crashed at
@@ -50,6 +51,8 @@ public:
     void Allow(double seconds);
     /** Run ns of chip time, or until the panel changes when untilChange. */
     bool Run(uint64_t ns, bool untilChange);
+    /** Wait for avr-gdb to let go of a chip it holds (Status().Held()). */
+    bool Resume();
     /** Hold (down) or let go of a key by its name. */
     bool Key(const char* name, bool down);
     /** What the module shows, a glass of the session's size. */
@@ -73,6 +76,7 @@ private:
     int m_fd = -1;
     std::string m_buffer; /* read past the last line */
     std::chrono::steady_clock::time_point m_deadline;
+    bool m_debugged = false; /* under avr-gdb: no deadline, however long it holds the chip */
     ChipStatus m_status;
     LcdGeometry m_display = LCD_GEOMETRY_16X2;
     std::string m_failure;

@@ -141,8 +141,13 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
         QStringLiteral("With --avr: the module's size, over the wiring's (%1; 16x2).")
             .arg(QLatin1String(g_lcdGeometryNames)),
         QStringLiteral("COLSxROWS"));
+    const QCommandLineOption gdbOption(QStringLiteral("gdb"),
+        QStringLiteral("With --avr: hold the chip before its first instruction until avr-gdb attaches on "
+                       "127.0.0.1:<PORT> (the loopback address only); the chip's time stands still while avr-gdb "
+                       "holds it."),
+        QStringLiteral("PORT"));
     parser.addOptions({record, play, speed, exitAtEnd, lookOption, romOption, colorsOption, avrOption, wiringOption,
-        mhzOption, sizeOption});
+        mhzOption, sizeOption, gdbOption});
     if (!parser.parse(arguments))
         return Refuse(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
@@ -170,11 +175,13 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
     std::string chipError;
     const ChipArguments chip{parser.isSet(avrOption) ? RawValue(argc, argv, "avr") : std::string(),
         parser.value(wiringOption).toStdString(), parser.value(mhzOption).toStdString(),
-        parser.value(lookOption).toStdString(), parser.value(sizeOption).toStdString()};
+        parser.value(lookOption).toStdString(), parser.value(sizeOption).toStdString(),
+        parser.value(gdbOption).toStdString()};
     ChipChoices choices;
     if (!CheckChipArguments(chip, choices, chipError))
         return Refuse(QString::fromStdString(chipError));
     options.chipOptions.mhz = choices.mhz;
+    options.chipOptions.gdbPort = choices.gdbPort;
     options.sized = choices.sized;
     options.chipOptions.display = choices.size;
     if (parser.isSet(avrOption)) {
@@ -216,7 +223,8 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
         LcdGeometry display = LCD_GEOMETRY_16X2;
         if (!CheckAvrElf(options.chipOptions.elf, error)
             || !ResolveChipWiring(options.chipOptions.wiring, hostOptions.wiring, display, error)
-            || !FindChipHost(hostOptions.host, error))
+            || !FindChipHost(hostOptions.host, error)
+            || (hostOptions.gdbPort != 0 && !GdbPortFree(hostOptions.gdbPort, error)))
             return Say(error);
         if (!options.sized)
             options.chipOptions.display = hostOptions.display = display;

@@ -43,6 +43,7 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
     std::string timeout;
     std::string mhz;
     std::string size;
+    std::string gdb;
     std::string eventMode; /* --replay or --emit-events */
     bool onlyPaths = false;
     for (int i = 1; i < argc; ++i) {
@@ -93,7 +94,7 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
                 return false;
             }
         } else if (value("--avr", options.avr) || value("--wiring", options.wiring) || value("--mhz", mhz)
-            || value("--size", size)) {
+            || value("--size", size) || value("--gdb", gdb)) {
             if (missing)
                 return false;
         } else if (value("--look", options.look) || value("--rom", options.rom) || value("--colors", options.colors)) {
@@ -119,8 +120,12 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
             return false;
         }
     }
-    if (!CheckChipOptions(options, mhz, size, eventMode, error))
+    if (!CheckChipOptions(options, {mhz, size, gdb}, eventMode, error))
         return false;
+    if (options.gdb != 0 && !timeout.empty()) {
+        error = "--timeout does not go with --gdb: a debugged scenario has no real-time limit";
+        return false;
+    }
     if (!eventMode.empty()) {
         if (options.paths.size() != 1 || options.trace || options.traceFailed || options.quiet
             || !options.select.empty() || !options.junit.empty() || !options.artifacts.empty()

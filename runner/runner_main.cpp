@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "chip/chip_arguments.h" /* GdbPortFree */
 #include "chip/chip_device.h"
 #include "chip/chip_elf.h"
 #include "chip/chip_wiring_file.h"
@@ -102,6 +103,7 @@ ChipOptions ChipRun(const Options& options)
     chip.timeout = options.timeout;
     chip.display = options.display;
     chip.strict = options.strict;
+    chip.gdbPort = options.gdb;
     return chip;
 }
 
@@ -129,11 +131,26 @@ public:
 
     RunResult Run(const Scenario& scenario, RunObserver& observer, const DeviceLines& lines = {}) const
     {
+        return Run(scenario, observer, lines, m_options.gdb);
+    }
+
+    /** Again for a failure's trace: never under avr-gdb, the run being the
+        same without it. */
+    RunResult RunAgain(const Scenario& scenario, RunObserver& observer, const DeviceLines& lines) const
+    {
+        return Run(scenario, observer, lines, 0);
+    }
+
+private:
+    RunResult Run(const Scenario& scenario, RunObserver& observer, const DeviceLines& lines, uint16_t gdbPort) const
+    {
         if (m_chip) {
             StepRunnerOptions steps;
             steps.artifacts = m_options.artifacts;
             steps.strict = m_options.strict;
-            return RunChipScenario(scenario, ChipRun(m_options), ChipLook(m_options), steps, observer);
+            ChipOptions chip = ChipRun(m_options);
+            chip.gdbPort = gdbPort;
+            return RunChipScenario(scenario, chip, ChipLook(m_options), steps, observer);
         }
         /* Every file in a child, or one alone under the guard that starts
            the runner again isolated: a firmware that crashes, exits or never
@@ -146,7 +163,6 @@ public:
         return RunScenarioFresh(scenario, m_engine, observer, lines);
     }
 
-private:
     const Options& m_options;
     size_t m_fileCount;
     bool m_chip;
@@ -161,7 +177,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
        the order the lines of a failed file come in. */
     FailureTracer failureTracer(options.traceFailed && !options.trace, options.artifacts,
         [&fileRun](const Scenario& scenario, TraceCollector& trace) {
-            fileRun.Run(scenario, trace,
+            fileRun.RunAgain(scenario, trace,
                 [&trace](std::string_view line) { trace.Text() += DEVICE_STDOUT_MARK + OneLine(line) + "\n"; });
         });
     TracePrinter tracePrinter;
@@ -332,6 +348,14 @@ int Run(int argc, char** argv, const RunnerDefaults& defaults)
         options.display = options.size;
     std::vector<std::string> files;
     if (!ExpandPaths(options.paths, files, error)) {
+        SayError(error);
+        return EXIT_BAD;
+    }
+    if (options.gdb != 0 && files.size() != 1) {
+        SayError("--gdb debugs one scenario file; the PATHs name " + std::to_string(files.size()));
+        return EXIT_BAD;
+    }
+    if (options.gdb != 0 && !GdbPortFree(options.gdb, error)) {
         SayError(error);
         return EXIT_BAD;
     }

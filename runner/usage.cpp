@@ -129,6 +129,17 @@ Options:
                       80 ns before or 10 ns after E fell fails the scenario
                       at that moment (expect-no-drops checks the same at one
                       point without it)
+  --gdb PORT          with --avr and one scenario file: hold the chip before
+                      its first instruction until avr-gdb attaches on
+                      127.0.0.1:PORT (the loopback address only; "waiting
+                      for avr-gdb on 127.0.0.1:PORT" is said on stderr),
+                      then run the scenario on chip time while avr-gdb
+                      sets breakpoints and watchpoints, steps, reads and
+                      writes registers and memory. The chip's time stands
+                      still while avr-gdb holds it, and the run has no
+                      real-time limit (not with --timeout); once avr-gdb
+                      detaches the chip runs on freely. A failure's trace
+                      (--trace-failed, --artifacts) is of a run without it
   -h, --help          print this help and exit
   --version           print the version and exit
   The event list runs the firmware to learn where each wait ends: at its
@@ -159,7 +170,8 @@ void PrintUsage()
     std::printf("Usage: %s [OPTIONS] PATH...\n       %s [--timeout SECONDS] --replay FILE\n"
                 "       %s [--timeout SECONDS] --emit-events FILE\n"
                 "       %s --avr FILE.elf [--wiring NAME|FILE] [--mhz N] [--size COLSxROWS] [--strict] [OPTIONS] "
-                "PATH...\n",
-        name, name, name, name);
+                "PATH...\n"
+                "       %s --avr FILE.elf --gdb PORT [OPTIONS] FILE\n",
+        name, name, name, name, name);
     std::fputs(USAGE, stdout);
 }
