@@ -120,10 +120,14 @@ bool CheckChipSteps(const Scenario& scenario, ScenarioFault& fault)
 }
 
 RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options, const DeviceLook& look,
-    const StepRunnerOptions& steps, RunObserver& observer)
+    const StepRunnerOptions& steps, RunObserver& observer, std::string* vcd)
 {
     ChipSession session;
-    if (!session.Start(options)) {
+    ChipOptions traced = options;
+    traced.pinTrace = vcd != nullptr;
+    if (vcd != nullptr)
+        vcd->clear();
+    if (!session.Start(traced)) {
         RunResult result;
         result.outcome = RunOutcome::Broken;
         result.deviceLost = true;
@@ -131,5 +135,9 @@ RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options, 
         return result;
     }
     ChipDevice device(session, look, options.timeout);
-    return RunSteps(scenario, device, observer, steps);
+    RunResult result = RunSteps(scenario, device, observer, steps);
+    std::string unread; /* a trace cut short is a part of one: what it holds is true */
+    if (vcd != nullptr)
+        session.PinTrace(*vcd, unread);
+    return result;
 }

@@ -65,8 +65,9 @@ uint64_t ChipBlinkPhase(uint64_t ns);
 bool CheckChipSteps(const Scenario& scenario, ScenarioFault& fault);
 
 /** Run scenario from the chip's power-on in a chip host of its own, started
-    with options; observer hears of the steps as it asks. */
+    with options; observer hears of the steps as it asks. With vcd, the
+    wired signals' VCD is left there (empty if the host never started). */
 RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options, const DeviceLook& look,
-    const StepRunnerOptions& steps, RunObserver& observer);
+    const StepRunnerOptions& steps, RunObserver& observer, std::string* vcd = nullptr);
 
 #endif

@@ -3,13 +3,15 @@
 // way per command, so a session can be typed by hand.
 //
 // Started as: brellix-simavr --chip FILE.elf [--wiring NAME|LINE] [--mhz N]
-// [--size COLSxROWS] [--strict] [--gdb PORT] NAME one of CHIP_WIRINGS, LINE a wiring as
+// [--size COLSxROWS] [--strict] [--gdb PORT] [--vcd FD] NAME one of CHIP_WIRINGS, LINE a wiring as
 // FormatChipWiring writes it (chip_wiring.h: "bus=4 reference=5000 rs=PB0
 // ... plus=adc0:500 ..."); --size the module's size (16x2, 20x4, ...) over
 // the wiring's display; --strict: run and wait stop at an access the module
 // drops or a write whose timing it cannot take; --gdb: avr-gdb attaches on
 // 127.0.0.1:PORT (tools/simavr/gdb_stub.h), the chip held before its first
-// instruction until it does. The host answers "ready MHZ NAME" (or "ready MHZ
+// instruction until it does; --vcd: the wired signals' value change dump
+// into descriptor FD (tools/simavr/pin_trace.h), whole up to each answer.
+// The host answers "ready MHZ NAME" (or "ready MHZ
 // described") once the ELF is loaded, or writes one line on stderr and exits
 // 2 (an unreadable ELF, a bad argument, a wiring it cannot build, a port it
 // cannot listen on).

@@ -2,8 +2,10 @@
 // (read by chip_lines); finding the host, drawing its panel line's glass.
 #include "chip/chip_session.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -73,6 +75,8 @@ bool FindChipHost(std::string& path, std::string& error)
 ChipSession::~ChipSession()
 {
     Stop();
+    if (m_traceFd >= 0)
+        close(m_traceFd);
 }
 
 void ChipSession::Stop()
@@ -116,6 +120,19 @@ bool ChipSession::Start(const ChipOptions& options)
         args.emplace_back("--gdb");
         args.push_back(std::to_string(options.gdbPort));
     }
+    if (options.pinTrace) {
+        /* In memory, named nowhere: the host writes no file, the runner
+           writes the one it was asked for under its own rules. */
+        m_traceFd = memfd_create("brellix-vcd", MFD_CLOEXEC);
+        if (m_traceFd < 0) {
+            m_failure = std::string("cannot start the chip host: ") + std::strerror(errno);
+            close(pair[0]);
+            close(pair[1]);
+            return false;
+        }
+        args.emplace_back("--vcd");
+        args.push_back(std::to_string(m_traceFd));
+    }
     if (!options.wiring.empty()) {
         args.emplace_back("--wiring");
         args.push_back(options.wiring);
@@ -134,7 +151,8 @@ bool ChipSession::Start(const ChipOptions& options)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
-        if (dup2(pair[1], STDIN_FILENO) < 0 || dup2(pair[1], STDOUT_FILENO) < 0)
+        if (dup2(pair[1], STDIN_FILENO) < 0 || dup2(pair[1], STDOUT_FILENO) < 0
+            || (m_traceFd >= 0 && fcntl(m_traceFd, F_SETFD, 0) != 0))
             _exit(127);
         execv(argv[0], argv.data());
         _exit(127);
@@ -237,6 +255,16 @@ bool ChipSession::AskState(const std::string& command)
 bool ChipSession::Run(uint64_t ns, bool untilChange)
 {
     return AskState((untilChange ? "wait " : "run ") + std::to_string(ns));
+}
+
+bool ChipSession::PinTrace(std::string& vcd, std::string& error) const
+{
+    vcd.clear();
+    if (m_traceFd < 0 || lseek(m_traceFd, 0, SEEK_SET) != 0) { /* the host's offset is this one */
+        error = "the chip host kept no trace of its pins";
+        return false;
+    }
+    return ReadToEnd(m_traceFd, vcd, error);
 }
 
 bool ChipSession::Resume()

@@ -26,6 +26,7 @@ struct ChipOptions {
     LcdGeometry display = LCD_GEOMETRY_16X2; /* the module's size, over the wiring's */
     bool strict = false;                     /* the host stops at the bus's first fault */
     uint16_t gdbPort = 0;                    /* avr-gdb attaches on 127.0.0.1:gdbPort; then no deadline */
+    bool pinTrace = false;                   /* the host dumps the wired signals' changes (PinTrace) */
 };
 
 /** What stopped the chip, with its time ("the firmware crashed at
@@ -57,6 +58,9 @@ public:
     bool Key(const char* name, bool down);
     /** What the module shows, a glass of the session's size. */
     bool ReadPanel(PanelView& panel);
+    /** With pinTrace: the VCD of the wired signals so far, whole up to the
+        last answer; false with why in error. */
+    bool PinTrace(std::string& vcd, std::string& error) const;
     /** The module's size the host was started with. */
     const LcdGeometry& Display() const { return m_display; }
 
@@ -74,6 +78,7 @@ private:
 
     pid_t m_pid = -1;
     int m_fd = -1;
+    int m_traceFd = -1;   /* an unnamed file in memory that the host writes the trace into */
     std::string m_buffer; /* read past the last line */
     std::chrono::steady_clock::time_point m_deadline;
     bool m_debugged = false; /* under avr-gdb: no deadline, however long it holds the chip */

@@ -12,6 +12,10 @@ bool CheckChipOptions(
               "firmware is its own image";
         return false;
     }
+    if (!options.vcd.empty() && options.avr.empty()) {
+        error = "--vcd goes with --avr FILE.elf: it traces the pins of a chip";
+        return false;
+    }
     if (options.strict && options.avr.empty()) {
         error = "--strict goes with --avr FILE.elf: it checks the timing a chip's pins give the module";
         return false;

@@ -94,7 +94,7 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
                 return false;
             }
         } else if (value("--avr", options.avr) || value("--wiring", options.wiring) || value("--mhz", mhz)
-            || value("--size", size) || value("--gdb", gdb)) {
+            || value("--size", size) || value("--gdb", gdb) || value("--vcd", options.vcd)) {
             if (missing)
                 return false;
         } else if (value("--look", options.look) || value("--rom", options.rom) || value("--colors", options.colors)) {

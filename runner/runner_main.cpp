@@ -129,20 +129,25 @@ public:
 
     bool IsChip() const { return m_chip; }
 
-    RunResult Run(const Scenario& scenario, RunObserver& observer, const DeviceLines& lines = {}) const
+    RunResult Run(const Scenario& scenario, RunObserver& observer, const DeviceLines& lines = {})
     {
-        return Run(scenario, observer, lines, m_options.gdb);
+        return Run(scenario, observer, lines, m_options.gdb, m_options.vcd);
     }
 
     /** Again for a failure's trace: never under avr-gdb, the run being the
-        same without it. */
-    RunResult RunAgain(const Scenario& scenario, RunObserver& observer, const DeviceLines& lines) const
+        same without it; a chip's pins traced into vcdPath unless empty. */
+    RunResult RunAgain(
+        const Scenario& scenario, RunObserver& observer, const DeviceLines& lines, const std::string& vcdPath)
     {
-        return Run(scenario, observer, lines, 0);
+        return Run(scenario, observer, lines, 0, vcdPath);
     }
 
+    /** Whether every pin trace asked for was written (a failure said). */
+    bool Written() const { return m_written; }
+
 private:
-    RunResult Run(const Scenario& scenario, RunObserver& observer, const DeviceLines& lines, uint16_t gdbPort) const
+    RunResult Run(const Scenario& scenario, RunObserver& observer, const DeviceLines& lines, uint16_t gdbPort,
+        const std::string& vcdPath)
     {
         if (m_chip) {
             StepRunnerOptions steps;
@@ -150,7 +155,15 @@ private:
             steps.strict = m_options.strict;
             ChipOptions chip = ChipRun(m_options);
             chip.gdbPort = gdbPort;
-            return RunChipScenario(scenario, chip, ChipLook(m_options), steps, observer);
+            std::string vcd;
+            RunResult result = RunChipScenario(
+                scenario, chip, ChipLook(m_options), steps, observer, vcdPath.empty() ? nullptr : &vcd);
+            std::string error;
+            if (!vcd.empty() && !WriteIntoFolder(vcdPath, vcd, error)) {
+                SayError(error);
+                m_written = false;
+            }
+            return result;
         }
         /* Every file in a child, or one alone under the guard that starts
            the runner again isolated: a firmware that crashes, exits or never
@@ -167,18 +180,21 @@ private:
     size_t m_fileCount;
     bool m_chip;
     RunOptions m_engine;
+    bool m_written = true;
 };
 
 int RunFiles(const std::vector<std::string>& files, const Options& options)
 {
-    const FileRun fileRun(options, files.size());
+    FileRun fileRun(options, files.size());
     RunObservers observers;
     /* The failure's trace, then what failed and the verdict, then JUnit:
        the order the lines of a failed file come in. */
     FailureTracer failureTracer(options.traceFailed && !options.trace, options.artifacts,
-        [&fileRun](const Scenario& scenario, TraceCollector& trace) {
-            fileRun.RunAgain(scenario, trace,
-                [&trace](std::string_view line) { trace.Text() += DEVICE_STDOUT_MARK + OneLine(line) + "\n"; });
+        [&fileRun](const Scenario& scenario, TraceCollector& trace, const std::string& vcdPath) {
+            fileRun.RunAgain(
+                scenario, trace,
+                [&trace](std::string_view line) { trace.Text() += DEVICE_STDOUT_MARK + OneLine(line) + "\n"; },
+                vcdPath);
         });
     TracePrinter tracePrinter;
     VerdictPrinter verdicts(options.quiet, options.colored);
@@ -227,7 +243,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
         SayError("-k '" + options.select + "' selects no scenario");
         status = EXIT_BAD;
     }
-    if (!observers.RunEnded())
+    if (!observers.RunEnded() || !fileRun.Written())
         status = EXIT_BAD;
     return status;
 }
@@ -351,16 +367,18 @@ int Run(int argc, char** argv, const RunnerDefaults& defaults)
         SayError(error);
         return EXIT_BAD;
     }
-    if (options.gdb != 0 && files.size() != 1) {
-        SayError("--gdb debugs one scenario file; the PATHs name " + std::to_string(files.size()));
+    if ((options.gdb != 0 || !options.vcd.empty()) && files.size() != 1) {
+        SayError(std::string(options.gdb != 0 ? "--gdb debugs" : "--vcd FILE traces")
+            + " one scenario file; the PATHs name " + std::to_string(files.size())
+            + (options.gdb != 0 ? "" : " (--artifacts DIR keeps each failed one's)"));
         return EXIT_BAD;
     }
     if (options.gdb != 0 && !GdbPortFree(options.gdb, error)) {
         SayError(error);
         return EXIT_BAD;
     }
-    if ((!options.junit.empty() || !options.report.empty())
-        && !ReportTargetsAllowed(files, {options.junit, options.report}, options.display))
+    if ((!options.junit.empty() || !options.report.empty() || !options.vcd.empty())
+        && !ReportTargetsAllowed(files, {options.junit, options.report, options.vcd}, options.display))
         return EXIT_BAD;
     if (!options.film.empty() && !FilmsCanBeMade(options.film, error)) {
         SayError(error);

@@ -3,6 +3,7 @@
 //     under the chip host               <= 1.5 x the same ELF in a bare
 //                                          libsimavr loop that only decodes
 //                                          the module's pins (bare_loop.c)
+//     and so with --vcd, its pins traced  <= 1.5 x the bare loop
 //   30 s of chip time of a firmware that sleeps between timer interrupts
 //     (the demonstration's shield image, idle)   >= 100 x faster than real time
 //   the chip host's peak resident memory        < 20 MiB
@@ -41,8 +42,10 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-/* Runs argv with stdin from input (a file) and stdout on /dev/null; exits
-   the benchmark if it fails. */
+constexpr int TRACE_FD = 3; /* --vcd's descriptor, on /dev/null */
+
+/* Runs argv with stdin from input (a file), stdout and descriptor TRACE_FD
+   on /dev/null; exits the benchmark if it fails. */
 Cost Run(const std::vector<std::string>& args, const char* input)
 {
     std::vector<char*> argv;
@@ -54,6 +57,7 @@ Cost Run(const std::vector<std::string>& args, const char* input)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, TRACE_FD, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
@@ -109,21 +113,25 @@ int main(int argc, char** argv)
     close(fd);
     const std::string seconds = std::to_string(static_cast<int>(CHIP_SECONDS));
     const std::vector<std::string> busyHost = {CHIP_HOST, "--chip", BUSY_ELF};
+    const std::vector<std::string> busyTraced = {CHIP_HOST, "--chip", BUSY_ELF, "--vcd", std::to_string(TRACE_FD)};
     const std::vector<std::string> busyBare = {BARE_LOOP, BUSY_ELF, seconds};
     const std::vector<std::string> sleepyHost = {CHIP_HOST, "--chip", SLEEPY_ELF};
 
     Series host;
+    Series traced;
     Series bare;
     Series sleepy;
     for (int i = 0; i < rounds; ++i) {
         host.Add(Run(busyHost, commands));
         bare.Add(Run(busyBare, "/dev/null"));
+        traced.Add(Run(busyTraced, commands));
         sleepy.Add(Run(sleepyHost, commands));
     }
     unlink(commands);
 
     const double wallRatio = Median(host.wall) / Median(bare.wall);
     const double cpuRatio = Median(host.cpu) / Median(bare.cpu);
+    const double tracedRatio = Median(traced.cpu) / Median(bare.cpu);
     const double sleepyWall = CHIP_SECONDS / Median(sleepy.wall);
     const double sleepyCpu = CHIP_SECONDS / Median(sleepy.cpu);
     const double peakMiB = static_cast<double>(std::max(host.peakKiB, sleepy.peakKiB)) / 1024;
@@ -134,6 +142,8 @@ int main(int argc, char** argv)
                 "(%.2f s against %.2f s), %.2f x wall (%.2f s against %.2f s) | %s |\n",
         cpuRatio, Median(host.cpu), Median(bare.cpu), wallRatio, Median(host.wall), Median(bare.wall),
         Verdict(cpuRatio <= 1.5));
+    std::printf("| the same with --vcd, its pins traced, <= 1.5 x the bare loop | %.2f x CPU (%.2f s) | %s |\n",
+        tracedRatio, Median(traced.cpu), Verdict(tracedRatio <= 1.5));
     std::printf("| a firmware asleep between timer interrupts >= 100 x real time | %.0f x (%.3f s wall), %.0f x on "
                 "CPU time (%.3f s) | %s |\n",
         sleepyWall, Median(sleepy.wall), sleepyCpu, Median(sleepy.cpu), Verdict(sleepyWall >= 100));

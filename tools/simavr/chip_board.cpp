@@ -90,6 +90,8 @@ bool ChipBoard::SetKey(ChipKey key, bool down)
     if (wire.pin == CHIP_NONE && wire.adc == CHIP_NONE)
         return false;
     m_keys[key] = down;
+    if (m_trace != nullptr)
+        m_trace->Key(key, down);
     UpdateKeys();
     return true;
 }
@@ -208,6 +210,8 @@ uint8_t ChipBoard::BackpackLevel(uint8_t signal) const
 void ChipBoard::BackpackWrite(uint8_t latch)
 {
     m_latch = latch;
+    if (m_trace != nullptr)
+        m_trace->Expander(latch);
     uint8_t data = 0;
     for (uint8_t d = 4; d < 8; ++d)
         data = static_cast<uint8_t>(data | (BackpackLevel(static_cast<uint8_t>(CHIP_D0 + d)) << d));

@@ -14,6 +14,7 @@
 #include "chip/chip_wiring.h"
 #include "module/lcd_controller.h"
 #include "module/lcd_glass.h"
+#include "pin_trace.h"
 
 class ChipBoard {
 public:
@@ -50,6 +51,8 @@ public:
     bool SetKey(ChipKey key, bool down);
     /** How often the pins changed; the panel changes only when this does. */
     uint32_t BusChanges() const { return m_busChanges; }
+    /** Tell trace of what only the board sees: the backpack's outputs, the keys. */
+    void TraceInto(PinTrace& trace) { m_trace = &trace; }
 
 private:
     static void OnPortChange(struct avr_irq_t* irq, uint32_t value, void* param);
@@ -79,6 +82,7 @@ private:
     avr_irq_t* m_twiInput = nullptr;
     LcdController m_lcd[2] = {}; /* the second for a 40x4's rows 2 and 3 */
     BusTiming m_timing;
+    PinTrace* m_trace = nullptr;
 };
 
 #endif

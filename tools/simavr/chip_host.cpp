@@ -64,7 +64,18 @@ public:
         /* strict: the first fault of the bus ends the run at its moment */
         m_stretch.faults = m_board.Drops().count + m_board.Timing().Count();
         m_stretch.changes = m_board.BusChanges();
-        RunOn();
+        if (m_gdb != nullptr)
+            RunOn<true>();
+        else
+            RunOn<false>();
+    }
+
+    /** --vcd: the pins' trace, whole up to each answer. */
+    void Trace(PinTrace& trace) { m_trace = &trace; }
+    void FlushTrace()
+    {
+        if (m_trace != nullptr)
+            m_trace->Flush();
     }
 
     /** On with the last run or wait where avr-gdb held it, once it lets go. */
@@ -72,7 +83,7 @@ public:
     {
         m_gdb->WaitForRelease();
         if (m_stretch.held)
-            RunOn();
+            RunOn<true>();
     }
 
     void SayState() const
@@ -121,7 +132,9 @@ private:
                 cells[row * glass.geometry.cols + col] = static_cast<char>(LcdGlassCellCode(glass, col, row));
     }
 
-    void RunOn()
+    /* Debugged apart: a run without avr-gdb pays nothing for it, instruction
+       by instruction. */
+    template <bool DEBUGGED> void RunOn()
     {
         const uint64_t target = m_stretch.target;
         const bool untilChange = m_stretch.untilChange;
@@ -130,9 +143,11 @@ private:
         avr_flashaddr_t pc = m_avr->pc;
         m_stretch.held = false;
         while (m_state == STATE_RUNNING && m_board.Cycles() < target) {
-            if (m_gdb != nullptr && m_gdb->StopsHere()) {
-                m_stretch.held = true; /* its time stands still until avr-gdb lets it go */
-                break;
+            if constexpr (DEBUGGED) {
+                if (m_gdb->StopsHere()) {
+                    m_stretch.held = true; /* its time stands still until avr-gdb lets it go */
+                    break;
+                }
             }
             const int state = avr_run(m_avr);
             m_board.FollowCycles();
@@ -155,7 +170,7 @@ private:
             }
         }
         m_stretch.changes = changes;
-        if (m_gdb != nullptr && m_state != STATE_RUNNING)
+        if (DEBUGGED && m_state != STATE_RUNNING)
             m_gdb->ChipEnded(STATE_SIGNALS[m_state]);
     }
 
@@ -174,6 +189,7 @@ private:
     uint32_t m_mhz;
     bool m_strict;
     GdbStub* m_gdb;
+    PinTrace* m_trace = nullptr;
     /* The last run or wait: where it goes, and what it compares with. */
     struct Stretch {
         uint64_t target = 0;
@@ -235,6 +251,7 @@ bool Serve(ChipHost& host, ChipBoard& board, GdbStub* gdb, char* line)
     } else {
         printf("error unknown command '%s'\n", command);
     }
+    host.FlushTrace();
     fflush(stdout);
     return true;
 }
@@ -284,8 +301,9 @@ extern "C" int ChipHostMain(int argc, char** argv)
     bool strict = false;
     uint64_t mhz = CHIP_DEFAULT_MHZ;
     uint64_t gdbPort = 0;
-    static const char USAGE[]
-        = "usage: --chip FILE.elf [--wiring NAME|LINE] [--mhz 1-32] [--size COLSxROWS] [--strict] [--gdb PORT]";
+    uint64_t vcdFd = 0; /* 0: no trace (never standard input) */
+    static const char USAGE[] = "usage: --chip FILE.elf [--wiring NAME|LINE] [--mhz 1-32] [--size COLSxROWS] "
+                                "[--strict] [--gdb PORT] [--vcd FD]";
     LcdGeometry display = LCD_GEOMETRY_16X2;
     for (int i = 3; i < argc; i += 2) {
         if (strcmp(argv[i], "--strict") == 0) {
@@ -300,6 +318,8 @@ extern "C" int ChipHostMain(int argc, char** argv)
         else if (strcmp(argv[i], "--size") == 0 && ParseLcdGeometry(argv[i + 1], &display))
             size = argv[i + 1];
         else if (strcmp(argv[i], "--gdb") == 0 && ReadNumber(argv[i + 1], gdbPort) && gdbPort >= 1 && gdbPort <= 65535)
+            continue;
+        else if (strcmp(argv[i], "--vcd") == 0 && ReadNumber(argv[i + 1], vcdFd) && vcdFd > 2 && vcdFd < 1024)
             continue;
         else if (strcmp(argv[i], "--mhz") != 0 || !ReadNumber(argv[i + 1], mhz) || mhz < CHIP_MHZ_MIN
             || mhz > CHIP_MHZ_MAX)
@@ -336,11 +356,18 @@ extern "C" int ChipHostMain(int argc, char** argv)
     avr->sleep = SkipSleep;
     ChipBoard board;
     board.Attach(avr, wiring, static_cast<uint32_t>(mhz));
+    PinTrace trace;
+    if (vcdFd != 0) {
+        trace.Start(avr, board, wiring, static_cast<int>(vcdFd));
+        board.TraceInto(trace);
+    }
     GdbStub gdb(avr);
     std::string error;
     if (gdbPort != 0 && !gdb.Listen(static_cast<uint16_t>(gdbPort), error))
         return Refuse(program, error.c_str(), "");
     ChipHost host(avr, board, static_cast<uint32_t>(mhz), strict, gdbPort != 0 ? &gdb : nullptr);
+    if (vcdFd != 0)
+        host.Trace(trace);
     printf("ready %llu %s\n", static_cast<unsigned long long>(mhz), described ? "described" : wiringText);
     fflush(stdout);
     if (gdbPort != 0) {
