@@ -264,7 +264,13 @@ bool ChipSession::PinTrace(std::string& vcd, std::string& error) const
         error = "the chip host kept no trace of its pins";
         return false;
     }
-    return ReadToEnd(m_traceFd, vcd, error);
+    if (!ReadToEnd(m_traceFd, vcd, error))
+        return false;
+    /* The dump ends where the chip's time did, after its last change. */
+    const size_t stamp = vcd.rfind("\n#");
+    if (stamp == std::string::npos || std::strtoull(vcd.c_str() + stamp + 2, nullptr, 10) < m_status.ns)
+        vcd += "#" + std::to_string(m_status.ns) + "\n";
+    return true;
 }
 
 bool ChipSession::Resume()

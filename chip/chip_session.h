@@ -59,7 +59,7 @@ public:
     /** What the module shows, a glass of the session's size. */
     bool ReadPanel(PanelView& panel);
     /** With pinTrace: the VCD of the wired signals so far, whole up to the
-        last answer; false with why in error. */
+        last answer and ending at its time; false with why in error. */
     bool PinTrace(std::string& vcd, std::string& error) const;
     /** The module's size the host was started with. */
     const LcdGeometry& Display() const { return m_display; }

@@ -146,8 +146,13 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
                        "127.0.0.1:<PORT> (the loopback address only); the chip's time stands still while avr-gdb "
                        "holds it."),
         QStringLiteral("PORT"));
+    const QCommandLineOption vcdOption(QStringLiteral("vcd"),
+        QStringLiteral("With --avr: write the wired signals' value change dump (VCD) on chip time to <FILE> when "
+                       "the window closes, whole or not at all, as %1 --vcd does.")
+            .arg(Runner()),
+        QStringLiteral("FILE"));
     parser.addOptions({record, play, speed, exitAtEnd, lookOption, romOption, colorsOption, avrOption, wiringOption,
-        mhzOption, sizeOption, gdbOption});
+        mhzOption, sizeOption, gdbOption, vcdOption});
     if (!parser.parse(arguments))
         return Refuse(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
@@ -165,6 +170,10 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
         return Refuse(QStringLiteral("--record and --play do not go together"));
     if (!parser.isSet(play) && (parser.isSet(speed) || parser.isSet(exitAtEnd)))
         return Refuse(QStringLiteral("--speed and --exit go with --play"));
+    if (parser.isSet(vcdOption) && !parser.isSet(avrOption))
+        return Refuse(QStringLiteral("--vcd goes with --avr FILE.elf: it traces the pins of a chip"));
+    if (parser.isSet(vcdOption))
+        options.vcdPath = RawValue(argc, argv, "vcd");
     const auto choose = [&parser](const QCommandLineOption& option, auto parse, auto* into, const char* names) {
         if (!parser.isSet(option) || parse(parser.value(option).toUtf8().constData(), into))
             return true;
@@ -241,6 +250,14 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
         }
         options.scenario = std::move(scenario);
     }
+    if (!options.vcdPath.empty()) {
+        /* After every input is read (the ELF, the wiring, the scenario),
+           so that none of them is ever written over. */
+        std::string error;
+        if (!MayWrite(options.vcdPath, error) || !CanCreateBeside(options.vcdPath, error))
+            return Say(error);
+        hostOptions.pinTrace = true;
+    }
     if (chip) {
         hostOptions.timeout = 10; /* to be ready; the window then gives each command as long */
         /* Started now: a host that does not start is refused before any window. */
@@ -261,6 +278,8 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
 }
 
 CWorkbench::CWorkbench(CMyBrellixDlg& dlg, const WorkbenchOptions& options)
+    : m_session(options.chip)
+    , m_vcdPath(options.vcdPath)
 {
     if (options.chip != nullptr) {
         dlg.setWindowTitle(QFileInfo(QString::fromLocal8Bit(options.chipOptions.elf.c_str())).fileName());
@@ -290,7 +309,15 @@ CWorkbench::~CWorkbench() = default;
 
 int CWorkbench::Finish()
 {
-    const int status = m_chip != nullptr && m_chip->Stopped() ? WORKBENCH_FAILED : WORKBENCH_OK;
+    int status = m_chip != nullptr && m_chip->Stopped() ? WORKBENCH_FAILED : WORKBENCH_OK;
+    if (!m_vcdPath.empty() && m_session != nullptr) {
+        std::string vcd;
+        std::string error;
+        if (!m_session->PinTrace(vcd, error) || !WriteFileAtomically(m_vcdPath, vcd, error)) {
+            Say(error);
+            status = WORKBENCH_BAD;
+        }
+    }
     if (m_recorder != nullptr) {
         std::string error;
         if (m_recorder->Save(error))
@@ -309,9 +336,9 @@ int CWorkbench::Finish()
     if (m_player != nullptr) {
         if (!m_player->Finished()) {
             Say("the window closed before the last step of " + m_player->Path());
-            return WORKBENCH_FAILED;
+            return status == WORKBENCH_BAD ? status : WORKBENCH_FAILED;
         }
-        return m_player->ExitStatus();
+        return status == WORKBENCH_BAD ? status : m_player->ExitStatus();
     }
     return status;
 }

@@ -37,7 +37,8 @@ struct WorkbenchOptions {
     std::shared_ptr<const Scenario> scenario;
     /** --avr FILE.elf, --wiring, --mhz and --size: the chip host to start. */
     ChipOptions chipOptions;
-    bool sized = false; /* --size given: over the wiring's display */
+    bool sized = false;  /* --size given: over the wiring's display */
+    std::string vcdPath; /* --vcd FILE: the chip's pins, written when the window closes */
     /** Its session, started and ready: the window is on a chip firmware. */
     std::shared_ptr<ChipSession> chip;
 };
@@ -69,6 +70,8 @@ private:
     std::unique_ptr<CWindowDevice> m_device; /* the firmware in the dialog, for the player */
     std::unique_ptr<CScenarioRecorder> m_recorder;
     std::unique_ptr<CScenarioPlayer> m_player;
+    std::shared_ptr<ChipSession> m_session; /* with --vcd: its pins' trace */
+    std::string m_vcdPath;
 };
 
 #endif

@@ -124,7 +124,6 @@ void PinTrace::Flush()
 {
     if (m_fd < 0)
         return;
-    Stamp(); /* the dump's end is the chip's time now, changes or none */
     const char* at = m_text.data();
     size_t left = m_text.size();
     while (left != 0 && !m_failed) {

@@ -43,7 +43,8 @@ public:
     void Expander(uint8_t latch);
     /** A key was held or let go. */
     void Key(uint8_t key, bool down);
-    /** Everything so far into the descriptor, up to the chip's time now. */
+    /** Every change so far into the descriptor (where the dump ends is the
+        reader's to say: it knows when the run ended). */
     void Flush();
 
 private:
