@@ -1,6 +1,14 @@
 // The chip options' rules.
 #include "chip/chip_arguments.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "chip/chip_protocol.h"
 #include "chip/chip_wiring_file.h"
 
@@ -9,6 +17,10 @@ bool CheckChipArguments(const ChipArguments& arguments, ChipChoices& choices, st
     uint32_t& mhz = choices.mhz;
     mhz = CHIP_DEFAULT_MHZ;
     if (arguments.avr.empty()) {
+        if (!arguments.gdb.empty()) {
+            error = "--gdb goes with --avr FILE.elf: avr-gdb debugs a chip firmware";
+            return false;
+        }
         if (!arguments.wiring.empty() || !arguments.mhz.empty()) {
             error = (arguments.wiring.empty() ? "--mhz" : "--wiring") + std::string(" goes with --avr FILE.elf");
             return false;
@@ -32,6 +44,16 @@ bool CheckChipArguments(const ChipArguments& arguments, ChipChoices& choices, st
     }
     if (!arguments.wiring.empty() && !CheckWiringName(arguments.wiring, error))
         return false;
+    if (!arguments.gdb.empty()) {
+        const std::string& port = arguments.gdb;
+        const bool digits = port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
+        const unsigned long value = digits ? std::stoul(port) : 0;
+        if (value < 1 || value > 65535) {
+            error = "--gdb takes the TCP port avr-gdb attaches on, 1-65535, not '" + port + "'";
+            return false;
+        }
+        choices.gdbPort = static_cast<uint16_t>(value);
+    }
     if (arguments.mhz.empty())
         return true;
     const std::string& text = arguments.mhz;
@@ -44,4 +66,22 @@ bool CheckChipArguments(const ChipArguments& arguments, ChipChoices& choices, st
     }
     mhz = value;
     return true;
+}
+
+bool GdbPortFree(uint16_t port, std::string& error)
+{
+    /* As the chip host will listen: on the loopback address only. */
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = probe >= 0 && setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) == 0
+        && bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && listen(probe, 1) == 0;
+    if (!free)
+        error = "--gdb: cannot listen for avr-gdb on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
+    if (probe >= 0)
+        close(probe);
+    return free;
 }

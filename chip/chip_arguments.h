@@ -15,6 +15,7 @@ struct ChipArguments {
     std::string mhz;    /* --mhz N, as typed */
     std::string look;   /* --look */
     std::string size;   /* --size COLSxROWS */
+    std::string gdb;    /* --gdb PORT */
 };
 
 /** The chip options checked: the clock in MHz and, when --size gave one,
@@ -23,12 +24,18 @@ struct ChipChoices {
     uint32_t mhz = 0;
     bool sized = false;
     LcdGeometry size = LCD_GEOMETRY_16X2;
+    uint16_t gdbPort = 0; /* 0: not given */
 };
 
 /** Whether they go together: without --avr none of the chip's own; with it
     the module look only, a wiring's name or a file, a clock of
     CHIP_MHZ_MIN to CHIP_MHZ_MAX MHz (the default when not given), a size of
-    the module's sizes. False with the one-line error. */
+    the module's sizes, a TCP port of 1-65535 for avr-gdb. False with the
+    one-line error. */
 bool CheckChipArguments(const ChipArguments& arguments, ChipChoices& choices, std::string& error);
+
+/** Whether avr-gdb's port can be listened on at 127.0.0.1 now, asked before
+    anything starts; false with the one-line error. */
+bool GdbPortFree(uint16_t port, std::string& error);
 
 #endif

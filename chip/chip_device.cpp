@@ -16,11 +16,13 @@ constexpr uint64_t NS_PER_MS = 1000000;
 
 } // namespace
 
-ChipDevice::ChipDevice(ChipSession& session, const DeviceLook& look, double timeout, const ScenarioBoard& board)
+ChipDevice::ChipDevice(
+    ChipSession& session, const DeviceLook& look, double timeout, const ScenarioBoard& board, bool waitsForGdb)
     : m_session(session)
     , m_look(look)
     , m_board(board)
     , m_timeout(timeout)
+    , m_waitsForGdb(waitsForGdb)
 { }
 
 bool ChipDevice::Heard(bool answered)
@@ -78,8 +80,11 @@ bool ChipDevice::ReadPin(std::string_view pin, uint8_t& level)
 
 bool ChipDevice::RunTo(uint64_t ns, bool untilChange)
 {
-    const uint64_t now = Now();
-    return Heard(m_session.Run(ns > now ? ns - now : 0, untilChange));
+    bool heard = Heard(m_session.Run(ns > Now() ? ns - Now() : 0, untilChange));
+    /* Held by avr-gdb: the host runs the rest of the stretch once it lets go. */
+    while (heard && m_waitsForGdb && m_session.Status().Held())
+        heard = Heard(m_session.Resume());
+    return heard;
 }
 
 const PanelView& ChipDevice::Panel()
@@ -141,10 +146,14 @@ bool CheckChipSteps(const Scenario& scenario, ScenarioFault& fault)
 }
 
 RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options, const DeviceLook& look,
-    const StepRunnerOptions& steps, RunObserver& observer)
+    const StepRunnerOptions& steps, RunObserver& observer, std::string* vcd)
 {
     ChipSession session;
-    if (!session.Start(options)) {
+    ChipOptions traced = options;
+    traced.pinTrace = vcd != nullptr;
+    if (vcd != nullptr)
+        vcd->clear();
+    if (!session.Start(traced)) {
         RunResult result;
         result.outcome = RunOutcome::Broken;
         result.deviceLost = true;
@@ -152,5 +161,9 @@ RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options, 
         return result;
     }
     ChipDevice device(session, look, options.timeout, scenario.board);
-    return RunSteps(scenario, device, observer, steps);
+    RunResult result = RunSteps(scenario, device, observer, steps);
+    std::string unread; /* a trace cut short is a part of one: what it holds is true */
+    if (vcd != nullptr)
+        session.PinTrace(*vcd, unread);
+    return result;
 }

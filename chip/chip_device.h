@@ -20,8 +20,11 @@
 class ChipDevice : public Device {
 public:
     /** session is started; look's ROM and colours draw its glass; board
-        names its keys, encoders and inputs by the codes the steps give. */
-    ChipDevice(ChipSession& session, const DeviceLook& look, double timeout, const ScenarioBoard& board);
+        names its keys, encoders and inputs by the codes the steps give. A
+        run that avr-gdb holds waits for it to let go when waitsForGdb (the
+        runner), else ends short (the window, whose clock goes on). */
+    ChipDevice(ChipSession& session, const DeviceLook& look, double timeout, const ScenarioBoard& board,
+        bool waitsForGdb = true);
 
     bool Key(uint8_t code, bool down) override;
     bool Turn(uint8_t encoder, bool clockwise) override;
@@ -49,6 +52,7 @@ private:
     DeviceLook m_look;
     ScenarioBoard m_board;
     double m_timeout;
+    bool m_waitsForGdb;
     PanelView m_view;
     bool m_viewFresh = false; /* m_view is the panel since the last command */
     LcdBusyDrops m_drops = {};
@@ -69,8 +73,9 @@ uint64_t ChipBlinkPhase(uint64_t ns);
 bool CheckChipSteps(const Scenario& scenario, ScenarioFault& fault);
 
 /** Run scenario from the chip's power-on in a chip host of its own, started
-    with options; observer hears of the steps as it asks. */
+    with options; observer hears of the steps as it asks. With vcd, the
+    wired signals' VCD is left there (empty if the host never started). */
 RunResult RunChipScenario(const Scenario& scenario, const ChipOptions& options, const DeviceLook& look,
-    const StepRunnerOptions& steps, RunObserver& observer);
+    const StepRunnerOptions& steps, RunObserver& observer, std::string* vcd = nullptr);
 
 #endif

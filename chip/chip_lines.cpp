@@ -120,7 +120,7 @@ bool ParseStateLine(const std::string& line, ChipStatus& status)
         || !ReadDecimal(words[11], UINT64_MAX, read.timing.atNs))
         return false;
     read.timing.kind = static_cast<uint8_t>(kind);
-    static const char* const STATES[] = {"running", "crashed", "asleep", "reset-loop"};
+    static const char* const STATES[] = {"running", "crashed", "asleep", "reset-loop", "halted"};
     for (const char* state : STATES)
         if (words[2] == state) {
             read.state = state;

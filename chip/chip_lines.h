@@ -12,14 +12,17 @@
 
 /** The chip as the host last reported it. */
 struct ChipStatus {
-    uint64_t ns = 0; /* chip time */
-    std::string state = "running";
+    uint64_t ns = 0;               /* chip time */
+    std::string state = "running"; /* or halted (avr-gdb holds it), crashed, asleep, reset-loop */
     uint32_t resets = 0;
     uint32_t drops = 0; /* accesses the module dropped while busy */
     uint32_t dropKind = 0;
     uint32_t dropCode = 0;
     uint64_t dropNs = 0; /* when the first of them came */
     TimingFaults timing; /* what the module's pins did too fast */
+
+    /** avr-gdb holds the chip: it runs again when avr-gdb lets it go. */
+    bool Held() const { return state == "halted"; }
 };
 
 /** "state T STATE RESETS DROPS KIND CODE AT FAULTS FKIND FNS FAT" into

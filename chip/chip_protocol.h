@@ -3,13 +3,18 @@
 // way per command, so a session can be typed by hand.
 //
 // Started as: brellix-simavr --chip FILE.elf [--wiring NAME|LINE] [--mhz N]
-// [--size COLSxROWS] [--strict] NAME one of CHIP_WIRINGS, LINE a wiring as
+// [--size COLSxROWS] [--strict] [--gdb PORT] [--vcd FD] NAME one of CHIP_WIRINGS, LINE a wiring as
 // FormatChipWiring writes it (chip_wiring.h: "bus=4 reference=5000 rs=PB0
 // ... plus=adc0:500 ..."); --size the module's size (16x2, 20x4, ...) over
 // the wiring's display; --strict: run and wait stop at an access the module
-// drops or a write whose timing it cannot take. The host answers "ready MHZ NAME" (or "ready MHZ
+// drops or a write whose timing it cannot take; --gdb: avr-gdb attaches on
+// 127.0.0.1:PORT (tools/simavr/gdb_stub.h), the chip held before its first
+// instruction until it does; --vcd: the wired signals' value change dump
+// into descriptor FD (tools/simavr/pin_trace.h), whole up to each answer.
+// The host answers "ready MHZ NAME" (or "ready MHZ
 // described") once the ELF is loaded, or writes one line on stderr and exits
-// 2 (an unreadable ELF, a bad argument, a wiring it cannot build).
+// 2 (an unreadable ELF, a bad argument, a wiring it cannot build, a port it
+// cannot listen on).
 //
 // Runner to host, one command a line:
 //   run NS           run the chip NS nanoseconds of its own time (at least:
@@ -26,15 +31,19 @@
 //                    each (at most CHIP_WRITE_BYTES_MAX a command)
 //   pin PIN          a pin's state (PB5, 13, D13, A0)
 //   panel            what the module shows
+//   resume           wait until avr-gdb lets a chip it holds go (at once
+//                    when it holds none), run on with the run or wait it
+//                    held short, then the state
 //   quit             end the host (so does the end of its input)
 // Host to runner, one line a command:
 //   serial HEX
 //       before a state line, what the firmware sent on its serial port since
 //       the last report (none: no line); wait ends when it sends
 //   state T STATE RESETS DROPS KIND CODE AT FAULTS FKIND FNS FAT
-//       after run, wait, key, turn, voltage and write: T the chip time in
-//       ns; STATE running,
-//       crashed, asleep (sleeping with interrupts off) or reset-loop; RESETS
+//       after run, wait, key, turn, voltage, write and resume: T the chip
+//       time in ns; STATE running, halted (avr-gdb holds it: run and wait
+//       answer at once, the time where it stopped), crashed, asleep
+//       (sleeping with interrupts off) or reset-loop; RESETS
 //       how often the chip went back to its reset vector; DROPS the accesses
 //       the module dropped while busy, and of the first of them its KIND
 //       (0 instruction, 1 data write, 2 data read), CODE and time AT in ns;

@@ -2,8 +2,10 @@
 // (read by chip_lines); finding the host, drawing its panel line's glass.
 #include "chip/chip_session.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -26,7 +28,7 @@
 
 std::string ChipStopText(const ChipStatus& status)
 {
-    if (status.state == "running")
+    if (status.state == "running" || status.Held())
         return {};
     if (status.state == "crashed")
         return "the firmware crashed at t=" + FormatChipTime(status.ns);
@@ -73,6 +75,8 @@ bool FindChipHost(std::string& path, std::string& error)
 ChipSession::~ChipSession()
 {
     Stop();
+    if (m_traceFd >= 0)
+        close(m_traceFd);
 }
 
 void ChipSession::Stop()
@@ -89,6 +93,8 @@ void ChipSession::Stop()
 
 void ChipSession::Allow(double seconds)
 {
+    if (m_debugged)
+        return;
     m_deadline = std::chrono::steady_clock::now()
         + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
@@ -96,6 +102,7 @@ void ChipSession::Allow(double seconds)
 bool ChipSession::Start(const ChipOptions& options)
 {
     Allow(options.timeout);
+    m_debugged = options.gdbPort != 0;
     int pair[2];
     /* A socket, not pipes: a host that ended makes a write fail, never a SIGPIPE. */
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
@@ -109,6 +116,23 @@ bool ChipSession::Start(const ChipOptions& options)
         = {options.host, "--chip", options.elf, "--mhz", std::to_string(options.mhz), "--size", size};
     if (options.strict)
         args.emplace_back("--strict");
+    if (m_debugged) {
+        args.emplace_back("--gdb");
+        args.push_back(std::to_string(options.gdbPort));
+    }
+    if (options.pinTrace) {
+        /* In memory, named nowhere: the host writes no file, the runner
+           writes the one it was asked for under its own rules. */
+        m_traceFd = memfd_create("brellix-vcd", MFD_CLOEXEC);
+        if (m_traceFd < 0) {
+            m_failure = std::string("cannot start the chip host: ") + std::strerror(errno);
+            close(pair[0]);
+            close(pair[1]);
+            return false;
+        }
+        args.emplace_back("--vcd");
+        args.push_back(std::to_string(m_traceFd));
+    }
     if (!options.wiring.empty()) {
         args.emplace_back("--wiring");
         args.push_back(options.wiring);
@@ -127,7 +151,8 @@ bool ChipSession::Start(const ChipOptions& options)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
-        if (dup2(pair[1], STDIN_FILENO) < 0 || dup2(pair[1], STDOUT_FILENO) < 0)
+        if (dup2(pair[1], STDIN_FILENO) < 0 || dup2(pair[1], STDOUT_FILENO) < 0
+            || (m_traceFd >= 0 && fcntl(m_traceFd, F_SETFD, 0) != 0))
             _exit(127);
         execv(argv[0], argv.data());
         _exit(127);
@@ -146,6 +171,11 @@ bool ChipSession::Start(const ChipOptions& options)
         Stop();
         return false;
     }
+    if (m_debugged) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: waiting for avr-gdb on 127.0.0.1:%u\n", program_invocation_short_name,
+            static_cast<unsigned>(options.gdbPort));
+    }
     return true;
 }
 
@@ -158,16 +188,18 @@ bool ChipSession::ReadLine(std::string& line)
             m_buffer.erase(0, end + 1);
             return true;
         }
-        const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        const auto left = m_debugged
+            ? std::chrono::milliseconds(-1)
+            : std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+        if (!m_debugged && left.count() <= 0) {
             m_timedOut = true;
             m_failure = "the chip ran past --timeout";
             Stop();
             return false;
         }
         pollfd ready = {m_fd, POLLIN, 0};
-        const int polled = poll(&ready, 1, static_cast<int>(std::min<int64_t>(left.count(), INT32_MAX)));
+        const int polled
+            = poll(&ready, 1, m_debugged ? -1 : static_cast<int>(std::min<int64_t>(left.count(), INT32_MAX)));
         if (polled < 0 && errno != EINTR) {
             m_failure = std::string("cannot read from the chip host: ") + std::strerror(errno);
             Stop();
@@ -241,6 +273,27 @@ bool ChipSession::AskState(const std::string& command)
 bool ChipSession::Run(uint64_t ns, bool untilChange)
 {
     return AskState((untilChange ? "wait " : "run ") + std::to_string(ns));
+}
+
+bool ChipSession::PinTrace(std::string& vcd, std::string& error) const
+{
+    vcd.clear();
+    if (m_traceFd < 0 || lseek(m_traceFd, 0, SEEK_SET) != 0) { /* the host's offset is this one */
+        error = "the chip host kept no trace of its pins";
+        return false;
+    }
+    if (!ReadToEnd(m_traceFd, vcd, error))
+        return false;
+    /* The dump ends where the chip's time did, after its last change. */
+    const size_t stamp = vcd.rfind("\n#");
+    if (stamp == std::string::npos || std::strtoull(vcd.c_str() + stamp + 2, nullptr, 10) < m_status.ns)
+        vcd += "#" + std::to_string(m_status.ns) + "\n";
+    return true;
+}
+
+bool ChipSession::Resume()
+{
+    return AskState("resume");
 }
 
 bool ChipSession::Key(const std::string& name, bool down)

@@ -26,6 +26,8 @@ struct ChipOptions {
     double timeout = 60;                     /* real seconds until the deadline (Allow moves it) */
     LcdGeometry display = LCD_GEOMETRY_16X2; /* the module's size, over the wiring's */
     bool strict = false;                     /* the host stops at the bus's first fault */
+    uint16_t gdbPort = 0;                    /* avr-gdb attaches on 127.0.0.1:gdbPort; then no deadline */
+    bool pinTrace = false;                   /* the host dumps the wired signals' changes (PinTrace) */
 };
 
 /** What stopped the chip, with its time ("the firmware crashed at
@@ -51,6 +53,8 @@ public:
     void Allow(double seconds);
     /** Run ns of chip time, or until the panel changes when untilChange. */
     bool Run(uint64_t ns, bool untilChange);
+    /** Wait for avr-gdb to let go of a chip it holds (Status().Held()). */
+    bool Resume();
     /** Hold (down) or let go of a key by its name (or a keypad legend). */
     bool Key(const std::string& name, bool down);
     /** One transition of an encoder's quadrature. */
@@ -65,6 +69,9 @@ public:
     const std::string& SerialOutput() const { return m_serial; }
     /** What the module shows, a glass of the session's size. */
     bool ReadPanel(PanelView& panel);
+    /** With pinTrace: the VCD of the wired signals so far, whole up to the
+        last answer and ending at its time; false with why in error. */
+    bool PinTrace(std::string& vcd, std::string& error) const;
     /** The module's size the host was started with. */
     const LcdGeometry& Display() const { return m_display; }
 
@@ -84,8 +91,10 @@ private:
 
     pid_t m_pid = -1;
     int m_fd = -1;
+    int m_traceFd = -1;   /* an unnamed file in memory that the host writes the trace into */
     std::string m_buffer; /* read past the last line */
     std::chrono::steady_clock::time_point m_deadline;
+    bool m_debugged = false; /* under avr-gdb: no deadline, however long it holds the chip */
     ChipStatus m_status;
     LcdGeometry m_display = LCD_GEOMETRY_16X2;
     std::string m_failure;

@@ -20,11 +20,12 @@ constexpr double ANSWER_SECONDS = 10; /* a chip host silent this long is lost */
 } // namespace
 
 /* The chip device whose every call gives the host another ANSWER_SECONDS
-   and draws the glass after it. */
+   and draws the glass after it. A chip that avr-gdb holds ends its run
+   short: the window stays live, and its time stands still meanwhile. */
 class CChipClock::GlassDevice : public ChipDevice {
 public:
     GlassDevice(CChipClock& clock, ChipSession& session, const DeviceLook& look, const ScenarioBoard& board)
-        : ChipDevice(session, look, ANSWER_SECONDS, board)
+        : ChipDevice(session, look, ANSWER_SECONDS, board, false)
         , m_clock(clock)
         , m_session(session)
         , m_board(board)

@@ -142,8 +142,18 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
         QStringLiteral("With --avr: the module's size, over the wiring's (%1; 16x2).")
             .arg(QLatin1String(g_lcdGeometryNames)),
         QStringLiteral("COLSxROWS"));
+    const QCommandLineOption gdbOption(QStringLiteral("gdb"),
+        QStringLiteral("With --avr: hold the chip before its first instruction until avr-gdb attaches on "
+                       "127.0.0.1:<PORT> (the loopback address only); the chip's time stands still while avr-gdb "
+                       "holds it."),
+        QStringLiteral("PORT"));
+    const QCommandLineOption vcdOption(QStringLiteral("vcd"),
+        QStringLiteral("With --avr: write the wired signals' value change dump (VCD) on chip time to <FILE> when "
+                       "the window closes, whole or not at all, as %1 --vcd does.")
+            .arg(Runner()),
+        QStringLiteral("FILE"));
     parser.addOptions({record, play, speed, exitAtEnd, lookOption, romOption, colorsOption, avrOption, wiringOption,
-        mhzOption, sizeOption});
+        mhzOption, sizeOption, gdbOption, vcdOption});
     if (!parser.parse(arguments))
         return Refuse(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
@@ -161,6 +171,10 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
         return Refuse(QStringLiteral("--record and --play do not go together"));
     if (!parser.isSet(play) && (parser.isSet(speed) || parser.isSet(exitAtEnd)))
         return Refuse(QStringLiteral("--speed and --exit go with --play"));
+    if (parser.isSet(vcdOption) && !parser.isSet(avrOption))
+        return Refuse(QStringLiteral("--vcd goes with --avr FILE.elf: it traces the pins of a chip"));
+    if (parser.isSet(vcdOption))
+        options.vcdPath = RawValue(argc, argv, "vcd");
     const auto choose = [&parser](const QCommandLineOption& option, auto parse, auto* into, const char* names) {
         if (!parser.isSet(option) || parse(parser.value(option).toUtf8().constData(), into))
             return true;
@@ -171,11 +185,13 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
     std::string chipError;
     const ChipArguments chip{parser.isSet(avrOption) ? RawValue(argc, argv, "avr") : std::string(),
         parser.value(wiringOption).toStdString(), parser.value(mhzOption).toStdString(),
-        parser.value(lookOption).toStdString(), parser.value(sizeOption).toStdString()};
+        parser.value(lookOption).toStdString(), parser.value(sizeOption).toStdString(),
+        parser.value(gdbOption).toStdString()};
     ChipChoices choices;
     if (!CheckChipArguments(chip, choices, chipError))
         return Refuse(QString::fromStdString(chipError));
     options.chipOptions.mhz = choices.mhz;
+    options.chipOptions.gdbPort = choices.gdbPort;
     options.sized = choices.sized;
     options.chipOptions.display = choices.size;
     if (parser.isSet(avrOption)) {
@@ -217,7 +233,8 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
         ChipWiring wiring;
         if (!CheckAvrElf(options.chipOptions.elf, error)
             || !ResolveChipWiring(options.chipOptions.wiring, hostOptions.wiring, wiring, error)
-            || !FindChipHost(hostOptions.host, error))
+            || !FindChipHost(hostOptions.host, error)
+            || (hostOptions.gdbPort != 0 && !GdbPortFree(hostOptions.gdbPort, error)))
             return Say(error);
         if (!options.sized)
             options.chipOptions.display = hostOptions.display = wiring.display;
@@ -234,6 +251,14 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
             return WORKBENCH_BAD;
         }
         options.scenario = std::move(scenario);
+    }
+    if (!options.vcdPath.empty()) {
+        /* After every input is read (the ELF, the wiring, the scenario),
+           so that none of them is ever written over. */
+        std::string error;
+        if (!MayWrite(options.vcdPath, error) || !CanCreateBeside(options.vcdPath, error))
+            return Say(error);
+        hostOptions.pinTrace = true;
     }
     if (chip) {
         hostOptions.timeout = 10; /* to be ready; the window then gives each command as long */
@@ -255,6 +280,8 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
 }
 
 CWorkbench::CWorkbench(CMyBrellixDlg& dlg, const WorkbenchOptions& options)
+    : m_session(options.chip)
+    , m_vcdPath(options.vcdPath)
 {
     if (options.chip != nullptr) {
         dlg.setWindowTitle(QFileInfo(QString::fromLocal8Bit(options.chipOptions.elf.c_str())).fileName());
@@ -284,7 +311,15 @@ CWorkbench::~CWorkbench() = default;
 
 int CWorkbench::Finish()
 {
-    const int status = m_chip != nullptr && m_chip->Stopped() ? WORKBENCH_FAILED : WORKBENCH_OK;
+    int status = m_chip != nullptr && m_chip->Stopped() ? WORKBENCH_FAILED : WORKBENCH_OK;
+    if (!m_vcdPath.empty() && m_session != nullptr) {
+        std::string vcd;
+        std::string error;
+        if (!m_session->PinTrace(vcd, error) || !WriteFileAtomically(m_vcdPath, vcd, error)) {
+            Say(error);
+            status = WORKBENCH_BAD;
+        }
+    }
     if (m_recorder != nullptr) {
         std::string error;
         if (m_recorder->Save(error))
@@ -303,9 +338,9 @@ int CWorkbench::Finish()
     if (m_player != nullptr) {
         if (!m_player->Finished()) {
             Say("the window closed before the last step of " + m_player->Path());
-            return WORKBENCH_FAILED;
+            return status == WORKBENCH_BAD ? status : WORKBENCH_FAILED;
         }
-        return m_player->ExitStatus();
+        return status == WORKBENCH_BAD ? status : m_player->ExitStatus();
     }
     return status;
 }

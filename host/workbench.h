@@ -40,6 +40,7 @@ struct WorkbenchOptions {
     bool sized = false; /* --size given: over the wiring's display */
     /** What the scenarios are read for: the engine's board, or the wiring's. */
     ScenarioBoard board = EngineBoard();
+    std::string vcdPath; /* --vcd FILE: the chip's pins, written when the window closes */
     /** Its session, started and ready: the window is on a chip firmware. */
     std::shared_ptr<ChipSession> chip;
 };
@@ -71,6 +72,8 @@ private:
     std::unique_ptr<CWindowDevice> m_device; /* the firmware in the dialog, for the player */
     std::unique_ptr<CScenarioRecorder> m_recorder;
     std::unique_ptr<CScenarioPlayer> m_player;
+    std::shared_ptr<ChipSession> m_session; /* with --vcd: its pins' trace */
+    std::string m_vcdPath;
 };
 
 #endif

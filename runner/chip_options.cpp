@@ -3,8 +3,8 @@
 
 #include "chip/chip_arguments.h"
 
-bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std::string& size,
-    const std::string& eventMode, std::string& error)
+bool CheckChipOptions(
+    RunnerOptions& options, const ChipOptionTexts& texts, const std::string& eventMode, std::string& error)
 {
     if (!options.avr.empty() && !eventMode.empty()) {
         error = "--avr does not go with " + eventMode
@@ -12,13 +12,19 @@ bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std:
               "firmware is its own image";
         return false;
     }
+    if (!options.vcd.empty() && options.avr.empty()) {
+        error = "--vcd goes with --avr FILE.elf: it traces the pins of a chip";
+        return false;
+    }
     if (options.strict && options.avr.empty()) {
         error = "--strict goes with --avr FILE.elf: it checks the timing a chip's pins give the module";
         return false;
     }
     ChipChoices choices;
-    if (!CheckChipArguments({options.avr, options.wiring, mhz, options.look, size}, choices, error))
+    if (!CheckChipArguments(
+            {options.avr, options.wiring, texts.mhz, options.look, texts.size, texts.gdb}, choices, error))
         return false;
+    options.gdb = choices.gdbPort;
     options.mhz = choices.mhz;
     options.sized = choices.sized;
     options.size = choices.size;

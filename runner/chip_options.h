@@ -7,11 +7,17 @@
 
 #include "runner/options.h"
 
-/** Whether the chip options go together and with the others; mhz and size
-    are --mhz's and --size's texts (empty when not given), eventMode
-    --replay or --emit-events when given. Sets options.mhz and the size;
-    false with the one-line error. */
-bool CheckChipOptions(RunnerOptions& options, const std::string& mhz, const std::string& size,
-    const std::string& eventMode, std::string& error);
+/** The chip options' texts as typed, each empty when not given. */
+struct ChipOptionTexts {
+    std::string mhz;
+    std::string size;
+    std::string gdb;
+};
+
+/** Whether the chip options go together and with the others; eventMode
+    --replay or --emit-events when given. Sets options.mhz, the size and
+    the gdb port; false with the one-line error. */
+bool CheckChipOptions(
+    RunnerOptions& options, const ChipOptionTexts& texts, const std::string& eventMode, std::string& error);
 
 #endif

@@ -59,6 +59,7 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
     std::string timeout;
     std::string mhz;
     std::string size;
+    std::string gdb;
     std::string eventMode; /* --replay or --emit-events */
     std::string jobs;      /* -j's or --jobs's number as given, "0" for -j alone */
     bool onlyPaths = false;
@@ -127,7 +128,7 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
                 return false;
             }
         } else if (value("--avr", options.avr) || value("--wiring", options.wiring) || value("--mhz", mhz)
-            || value("--size", size)) {
+            || value("--size", size) || value("--gdb", gdb) || value("--vcd", options.vcd)) {
             if (missing)
                 return false;
         } else if (value("--look", options.look) || value("--rom", options.rom) || value("--colors", options.colors)) {
@@ -153,8 +154,12 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
             return false;
         }
     }
-    if (!CheckChipOptions(options, mhz, size, eventMode, error))
+    if (!CheckChipOptions(options, {mhz, size, gdb}, eventMode, error))
         return false;
+    if (options.gdb != 0 && !timeout.empty()) {
+        error = "--timeout does not go with --gdb: a debugged scenario has no real-time limit";
+        return false;
+    }
     if (!eventMode.empty()) {
         if (options.paths.size() != 1 || options.trace || options.traceFailed || options.quiet
             || !options.select.empty() || !options.junit.empty() || !options.artifacts.empty()

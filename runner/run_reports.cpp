@@ -72,7 +72,8 @@ void FailureTracer::ScenarioEnded(const Scenario& scenario, const RunResult& res
     if (!Reruns(result))
         return;
     TraceCollector trace;
-    m_rerun(scenario, trace);
+    m_rerun(scenario, trace,
+        m_artifacts.empty() ? std::string() : ArtifactPathOf(m_artifacts, scenario.path, m_stdinReadings, ".vcd"));
     if (m_print)
         WriteStdout(trace.Text().data(), static_cast<uint32_t>(trace.Text().size()));
     if (m_artifacts.empty())

@@ -63,8 +63,9 @@ private:
 class FailureTracer : public RunObserver {
 public:
     /** How to run a scenario again for its trace: the trace and the
-        firmware's stdout lines go to the collector. */
-    using Rerun = std::function<void(const Scenario&, TraceCollector&)>;
+        firmware's stdout lines go to the collector; a chip's pins are
+        traced into vcdPath when it is not empty (FILE.vcd under artifacts). */
+    using Rerun = std::function<void(const Scenario&, TraceCollector&, const std::string& vcdPath)>;
 
     FailureTracer(bool print, std::string artifacts, Rerun rerun)
         : m_print(print)

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "chip/chip_arguments.h" /* GdbPortFree */
 #include "chip/chip_device.h"
 #include "chip/chip_elf.h"
 #include "chip/chip_scenario_board.h"
@@ -114,6 +115,7 @@ ChipOptions ChipRun(const Options& options)
     chip.timeout = options.timeout;
     chip.display = options.display;
     chip.strict = options.strict;
+    chip.gdbPort = options.gdb;
     return chip;
 }
 
@@ -142,7 +144,7 @@ public:
     RunResult Run(const Scenario& scenario, RunObserver& observer, const DeviceLines& lines = {}) const
     {
         if (m_chip)
-            return RunHere(scenario, observer);
+            return RunHere(scenario, observer, m_options.gdb, m_options.vcd);
         /* Every file in a child, or one alone under the guard that starts
            the runner again isolated: a firmware that crashes, exits or never
            returns must not end or stall the runner. */
@@ -154,25 +156,51 @@ public:
         return RunScenarioFresh(scenario, m_engine, observer, lines);
     }
 
-    /** Run in this process, whatever it is: the body of a file's child. */
-    RunResult RunHere(const Scenario& scenario, RunObserver& observer) const
+    /** Run in this process, whatever it is: the body of a file's child; a
+        chip under avr-gdb on gdbPort unless 0, its pins traced into vcdPath
+        unless empty. */
+    RunResult RunHere(const Scenario& scenario, RunObserver& observer, uint16_t gdbPort = 0,
+        const std::string& vcdPath = std::string()) const
     {
-        if (m_chip) {
-            StepRunnerOptions steps;
-            steps.artifacts = m_options.artifacts;
-            steps.strict = m_options.strict;
-            return RunChipScenario(scenario, ChipRun(m_options), ChipLook(m_options), steps, observer);
+        if (!m_chip)
+            return RunScenario(scenario, m_engine, observer);
+        StepRunnerOptions steps;
+        steps.artifacts = m_options.artifacts;
+        steps.strict = m_options.strict;
+        ChipOptions chip = ChipRun(m_options);
+        chip.gdbPort = gdbPort;
+        std::string vcd;
+        RunResult result
+            = RunChipScenario(scenario, chip, ChipLook(m_options), steps, observer, vcdPath.empty() ? nullptr : &vcd);
+        std::string error;
+        if (!vcd.empty() && !WriteIntoFolder(vcdPath, vcd, error)) {
+            SayError(error);
+            m_written = false;
         }
-        return RunScenario(scenario, m_engine, observer);
+        return result;
     }
 
+    /** Again for a failure's trace: never under avr-gdb, the run being the
+        same without it; a chip's pins traced into vcdPath unless empty. */
+    RunResult RunAgain(
+        const Scenario& scenario, RunObserver& observer, const DeviceLines& lines, const std::string& vcdPath) const
+    {
+        if (m_chip)
+            return RunHere(scenario, observer, 0, vcdPath);
+        return Run(scenario, observer, lines);
+    }
+
+    /** Whether every pin trace asked for was written (a failure said). */
+    bool Written() const { return m_written; }
+
     /** A run in a child of its own, to be heard later; steps and panels:
-        what the child relays. */
-    std::unique_ptr<RecordedRun> Recorded(const Scenario& scenario, bool steps, bool panels) const
+        what the child relays; a chip's pins traced into vcdPath unless empty. */
+    std::unique_ptr<RecordedRun> Recorded(
+        const Scenario& scenario, bool steps, bool panels, const std::string& vcdPath = std::string()) const
     {
         const double timeout = m_options.timeout + (m_chip ? CHIP_CHILD_GRACE_SECONDS : 0);
         return std::make_unique<RecordedRun>(scenario, timeout, steps, panels, m_chip,
-            [this, &scenario](RunObserver& relay) { return RunHere(scenario, relay); });
+            [this, &scenario, vcdPath](RunObserver& relay) { return RunHere(scenario, relay, 0, vcdPath); });
     }
 
 private:
@@ -180,6 +208,7 @@ private:
     size_t m_fileCount;
     bool m_chip;
     RunOptions m_engine;
+    mutable bool m_written = true; /* a child's failure to write its trace is its own status */
 };
 
 /* A file read for its turn: to run, refused, or left out by -k; with -j,
@@ -217,13 +246,13 @@ class RunOutputs {
 public:
     RunOutputs(const Options& options, const FileRun& fileRun)
         : m_failureTracer(options.traceFailed && !options.trace, options.artifacts,
-            [this, &fileRun](const Scenario& scenario, TraceCollector& trace) {
+            [this, &fileRun](const Scenario& scenario, TraceCollector& trace, const std::string& vcdPath) {
                 const DeviceLines lines
                     = [&trace](std::string_view line) { trace.Text() += DEVICE_STDOUT_MARK + OneLine(line) + "\n"; };
                 if (m_rerun != nullptr)
                     m_rerun->Replay(trace, lines);
                 else
-                    fileRun.Run(scenario, trace, lines);
+                    fileRun.RunAgain(scenario, trace, lines, vcdPath);
             })
         , m_verdicts(options.quiet, options.colored)
         , m_junit(options.junit)
@@ -331,7 +360,13 @@ void RunSideBySide(const std::vector<std::string>& files, size_t jobs, const Opt
             if (turn->run && turn->run->Done() && !turn->rerunAsked) {
                 turn->rerunAsked = true;
                 if (outputs.Reruns(turn->run->Result())) {
-                    turn->rerun = fileRun.Recorded(turn->scenario, true, false);
+                    /* a failed chip file's pins are an artifact too; standard
+                       input is read once, the first of its readings */
+                    const std::string vcd = options.artifacts.empty() || !fileRun.IsChip()
+                        ? std::string()
+                        : ArtifactPathOf(options.artifacts, turn->scenario.path,
+                            turn->scenario.path == STDIN_NAME ? 1U : 0U, ".vcd");
+                    turn->rerun = fileRun.Recorded(turn->scenario, true, false, vcd);
                     pool.Queue(*turn->rerun, true);
                 }
             }
@@ -382,7 +417,7 @@ int RunFiles(const std::vector<std::string>& files, const Options& options)
         SayError("-k '" + options.select + "' selects no scenario");
         status = EXIT_BAD;
     }
-    if (!outputs.Observers().RunEnded())
+    if (!outputs.Observers().RunEnded() || !fileRun.Written())
         status = EXIT_BAD;
     return status;
 }
@@ -508,8 +543,18 @@ int Run(int argc, char** argv, const RunnerDefaults& defaults)
         SayError(error);
         return EXIT_BAD;
     }
-    if ((!options.junit.empty() || !options.report.empty())
-        && !ReportTargetsAllowed(files, {options.junit, options.report}, options.board))
+    if ((options.gdb != 0 || !options.vcd.empty()) && files.size() != 1) {
+        SayError(std::string(options.gdb != 0 ? "--gdb debugs" : "--vcd FILE traces")
+            + " one scenario file; the PATHs name " + std::to_string(files.size())
+            + (options.gdb != 0 ? "" : " (--artifacts DIR keeps each failed one's)"));
+        return EXIT_BAD;
+    }
+    if (options.gdb != 0 && !GdbPortFree(options.gdb, error)) {
+        SayError(error);
+        return EXIT_BAD;
+    }
+    if ((!options.junit.empty() || !options.report.empty() || !options.vcd.empty())
+        && !ReportTargetsAllowed(files, {options.junit, options.report, options.vcd}, options.board))
         return EXIT_BAD;
     if (!options.film.empty() && !FilmsCanBeMade(options.film, error)) {
         SayError(error);

@@ -62,7 +62,8 @@ Options:
   --junit FILE        write a JUnit XML report of the run to FILE (whole, or
                       not at all)
   --artifacts DIR     write every .actual.png and each failed scenario's trace
-                      (its path with .trace added; stdin as _stdin.trace,
+                      (its path with .trace added, and with --avr its pins'
+                      dump with .vcd; stdin as _stdin.trace,
                       _stdin-2.trace...) under DIR, created if missing, at
                       the path the file has from here (.. as _up, a name
                       starting with _ with one more), instead of beside the
@@ -134,6 +135,27 @@ Options:
                       80 ns before or 10 ns after E fell fails the scenario
                       at that moment (expect-no-drops checks the same at one
                       point without it)
+  --gdb PORT          with --avr and one scenario file: hold the chip before
+                      its first instruction until avr-gdb attaches on
+                      127.0.0.1:PORT (the loopback address only; "waiting
+                      for avr-gdb on 127.0.0.1:PORT" is said on stderr),
+                      then run the scenario on chip time while avr-gdb
+                      sets breakpoints and watchpoints, steps, reads and
+                      writes registers and memory. The chip's time stands
+                      still while avr-gdb holds it, and the run has no
+                      real-time limit (not with --timeout); once avr-gdb
+                      detaches the chip runs on freely. A failure's trace
+                      (--trace-failed, --artifacts) is of a run without it
+  --vcd FILE          with --avr and one scenario file: write the wired
+                      signals as a value change dump (VCD, for GTKWave or
+                      PulseView) to FILE, on chip time in ns: the module's
+                      rs, rw, e, e2, d0-d7 and backlight on the chip's pins
+                      (on a backpack, its outputs P0-P7 by the same names),
+                      and each key's button, key_ok and so on, 0 while
+                      held; written whole at the scenario's end, refused
+                      before anything runs where --junit would be. With
+                      several files, --artifacts DIR keeps each failed
+                      chip scenario's dump beside its trace (FILE.vcd)
   -h, --help          print this help and exit
   --version           print the version and exit
   The event list runs the firmware to learn where each wait ends: at its
@@ -144,7 +166,7 @@ Files read must be regular files of at most 256 MiB; images, traces and
 reports are written whole into a temporary file and renamed over their name,
 which must be missing or a regular file that the run does not read: a
 device, a FIFO, a folder, a scenario or a golden image (however named) is
-refused, a --junit or --report FILE (and a --film DIR that is no folder)
+refused, a --junit, --report or --vcd FILE (and a --film DIR that is no folder)
 before anything runs, a save-to image before its scenario runs. A scenario's virtual time is at most 366 days, a wait
 counting its whole timeout.
 
@@ -164,7 +186,8 @@ void PrintUsage()
     std::printf("Usage: %s [OPTIONS] PATH...\n       %s [--timeout SECONDS] --replay FILE\n"
                 "       %s [--timeout SECONDS] --emit-events FILE\n"
                 "       %s --avr FILE.elf [--wiring NAME|FILE] [--mhz N] [--size COLSxROWS] [--strict] [OPTIONS] "
-                "PATH...\n",
-        name, name, name, name);
+                "PATH...\n"
+                "       %s --avr FILE.elf [--gdb PORT] [--vcd FILE] [OPTIONS] FILE\n",
+        name, name, name, name, name);
     std::fputs(USAGE, stdout);
 }

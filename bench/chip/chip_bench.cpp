@@ -3,6 +3,7 @@
 //     under the chip host               <= 1.5 x the same ELF in a bare
 //                                          libsimavr loop that only decodes
 //                                          the module's pins (bare_loop.c)
+//     and so with --vcd, its pins traced  <= 1.5 x the bare loop
 //   30 s of chip time of a firmware that sleeps between timer interrupts
 //     (the demonstration's shield image, idle)   >= 100 x faster than real time
 //   the chip host's peak resident memory        < 20 MiB
@@ -126,6 +127,7 @@ int main(int argc, char** argv)
     const std::string seconds = std::to_string(static_cast<int>(CHIP_SECONDS));
     const std::string pinsSeconds = std::to_string(static_cast<int>(PINS_SECONDS));
     const std::vector<std::string> busyHost = {CHIP_HOST, "--chip", BUSY_ELF};
+    const std::vector<std::string> busyTraced = {CHIP_HOST, "--chip", BUSY_ELF, "--vcd", std::to_string(TRACE_FD)};
     const std::vector<std::string> busyBare = {BARE_LOOP, BUSY_ELF, seconds};
     const std::vector<std::string> sleepyHost = {CHIP_HOST, "--chip", SLEEPY_ELF};
     const std::vector<std::string> shieldPinsHost = {CHIP_HOST, "--chip", SHIELD_PINS_ELF};
@@ -134,6 +136,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> unoPinsBare = {BARE_LOOP, UNO_PINS_ELF, pinsSeconds};
 
     Series host;
+    Series traced;
     Series bare;
     Series sleepy;
     Series shieldPins;
@@ -143,6 +146,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < rounds; ++i) {
         host.Add(Run(busyHost, commands.c_str()));
         bare.Add(Run(busyBare, "/dev/null"));
+        traced.Add(Run(busyTraced, commands.c_str()));
         sleepy.Add(Run(sleepyHost, commands.c_str()));
         shieldPins.Add(Run(shieldPinsHost, pinsCommands.c_str()));
         unoPins.Add(Run(unoPinsHost, pinsCommands.c_str()));
@@ -154,6 +158,7 @@ int main(int argc, char** argv)
 
     const double wallRatio = Median(host.wall) / Median(bare.wall);
     const double cpuRatio = Median(host.cpu) / Median(bare.cpu);
+    const double tracedRatio = Median(traced.cpu) / Median(bare.cpu);
     const double sleepyWall = CHIP_SECONDS / Median(sleepy.wall);
     const double sleepyCpu = CHIP_SECONDS / Median(sleepy.cpu);
     const double peakMiB = static_cast<double>(std::max(host.peakKiB, sleepy.peakKiB)) / 1024;
@@ -166,6 +171,8 @@ int main(int argc, char** argv)
                 "(%.2f s against %.2f s), %.2f x wall (%.2f s against %.2f s) | %s |\n",
         cpuRatio, Median(host.cpu), Median(bare.cpu), wallRatio, Median(host.wall), Median(bare.wall),
         Verdict(cpuRatio <= 1.5));
+    std::printf("| the same with --vcd, its pins traced, <= 1.5 x the bare loop | %.2f x CPU (%.2f s) | %s |\n",
+        tracedRatio, Median(traced.cpu), Verdict(tracedRatio <= 1.5));
     std::printf("| a firmware asleep between timer interrupts >= 100 x real time | %.0f x (%.3f s wall), %.0f x on "
                 "CPU time (%.3f s) | %s |\n",
         sleepyWall, Median(sleepy.wall), sleepyCpu, Median(sleepy.cpu), Verdict(sleepyWall >= 100));

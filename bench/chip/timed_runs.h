@@ -31,8 +31,10 @@ struct Cost {
     long peakKiB = 0; /* ru_maxrss */
 };
 
-/* Runs argv with stdin from input (a file) and stdout on /dev/null; exits
-   the benchmark if it fails. */
+constexpr int TRACE_FD = 3; /* the chip host's --vcd descriptor, on /dev/null */
+
+/* Runs argv with stdin from input (a file), stdout and descriptor TRACE_FD
+   on /dev/null; exits the benchmark if it fails. */
 inline Cost Run(const std::vector<std::string>& args, const char* input)
 {
     std::vector<char*> argv;
@@ -44,6 +46,7 @@ inline Cost Run(const std::vector<std::string>& args, const char* input)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, TRACE_FD, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {

@@ -1,7 +1,8 @@
 # cmake -DRUN=brellix-run -DELF=counter.elf -DSOURCE=tests/chip -DWORK=dir -P artifacts_case.cmake
 # A chip firmware's failures leave what an engine firmware's leave under
-# --artifacts: the failed scenario's trace, on the chip's time, and the
-# actual image of a screenshot that differs from its golden one.
+# --artifacts: the failed scenario's trace, on the chip's time, its pins'
+# value change dump, and the actual image of a screenshot that differs from
+# its golden one.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -22,7 +23,7 @@ execute_process(COMMAND ${RUN} --avr ${ELF} --artifacts art wrong.yaml shot.yaml
 if(NOT status EQUAL 1)
     message(FATAL_ERROR "expected exit 1, got ${status}:\n${out}${err}")
 endif()
-foreach(file art/wrong.yaml.trace art/shot.yaml.trace art/golden.actual.png)
+foreach(file art/wrong.yaml.trace art/wrong.yaml.vcd art/shot.yaml.trace art/shot.yaml.vcd art/golden.actual.png)
     if(NOT EXISTS ${WORK}/${file})
         message(FATAL_ERROR "no ${file} under --artifacts:\n${out}${err}")
     endif()
@@ -30,4 +31,8 @@ endforeach()
 file(READ ${WORK}/art/wrong.yaml.trace trace)
 if(NOT trace MATCHES "^t=0\\.200000s delay: 200ms\n.*t=0\\.400000s expect-text")
     message(FATAL_ERROR "the trace is not on the chip's time:\n${trace}")
+endif()
+file(READ ${WORK}/art/wrong.yaml.vcd dump)
+if(NOT dump MATCHES "\\$timescale 1ns \\$end.*\\$var wire 1 . e \\$end.*\n#400000[0-9][0-9][0-9]\n$")
+    message(FATAL_ERROR "the dump is not of the failed run, to its failure:\n${dump}")
 endif()

@@ -262,19 +262,32 @@ private slots:
 
     /* A chip's scenario played in the window: the runner's verdict, its
        failure lines and its exit status, the keys held on chip time. */
+    /* The verdict, and the pins' dump to the byte: the chip's time is the
+       same, paced or not. */
     void playingAChipScenarioGivesTheRunnersVerdict()
     {
+        QTemporaryDir dir;
+        const QString headlessPins = dir.filePath(QStringLiteral("headless.vcd"));
+        const QString playedPins = dir.filePath(QStringLiteral("played.vcd"));
         for (const char* name : {"counter.yaml", "wrong.yaml"}) {
             const QString scenario = QStringLiteral(CHIP_SCENARIOS "/") + QLatin1String(name);
-            const Run headless = Program(
-                QStringLiteral(BRELLIX_RUN), {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF), scenario});
+            const Run headless = Program(QStringLiteral(BRELLIX_RUN),
+                {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF), QStringLiteral("--vcd"), headlessPins,
+                    scenario});
             const Run played = Program(QStringLiteral(BRELLIX_BIN),
                 {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF), QStringLiteral("--play"), scenario,
-                    QStringLiteral("--exit"), QStringLiteral("--speed"), QStringLiteral("4")},
+                    QStringLiteral("--exit"), QStringLiteral("--speed"), QStringLiteral("4"), QStringLiteral("--vcd"),
+                    playedPins},
                 false);
             QCOMPARE(played.status, headless.status);
             /* all the runner says but its count */
             QCOMPARE(played.out, headless.out.section(QLatin1Char('\n'), 0, -3) + QLatin1Char('\n'));
+            QFile a(headlessPins);
+            QFile b(playedPins);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            const QByteArray dump = a.readAll();
+            QVERIFY(dump.startsWith("$version brellix-simavr $end\n$timescale 1ns $end\n"));
+            QCOMPARE(b.readAll(), dump);
         }
     }
 
@@ -337,6 +350,13 @@ private slots:
                 QStringLiteral("fifo.elf: cannot read: a FIFO, not a regular file")},
             {QStringLiteral(BRELLIX_BIN), {QStringLiteral("--avr"), firmware, QStringLiteral("--record"), firmware},
                 QStringLiteral("firmware.elf: it is a file this run reads")},
+            {QStringLiteral(BRELLIX_BIN), {QStringLiteral("--avr"), firmware, QStringLiteral("--vcd"), fifo},
+                QStringLiteral("cannot write ") + fifo + QStringLiteral(": a FIFO, not a regular file")},
+            {QStringLiteral(BRELLIX_BIN), {QStringLiteral("--vcd"), dir.filePath(QStringLiteral("pins.vcd"))},
+                QStringLiteral("--vcd goes with --avr FILE.elf")},
+            {QStringLiteral(BRELLIX_BIN),
+                {QStringLiteral("--avr"), QStringLiteral(COUNTER_ELF), QStringLiteral("--gdb"), QStringLiteral("0")},
+                QStringLiteral("--gdb takes the TCP port avr-gdb attaches on, 1-65535, not '0'")},
         };
         for (const auto& c : cases) {
             const Run run = Program(c.program, c.args);

@@ -2,6 +2,8 @@
 // voltages on its ADC.
 #include "board_inputs.h"
 
+#include "pin_trace.h"
+
 #include <string.h>
 
 #include <avr_adc.h>
@@ -56,6 +58,8 @@ void BoardInputs::Attach(avr_t* avr, const ChipWiring& wiring)
 
 bool BoardInputs::SetKey(uint8_t pressable, bool down)
 {
+    if (pressable < ChipPressableCount(m_wiring) && m_trace != nullptr)
+        m_trace->Key(pressable, down);
     if (pressable < m_wiring.keyCount) {
         m_held[pressable] = down;
         if (m_wiring.keys[pressable].adc != CHIP_NONE)
@@ -84,6 +88,8 @@ bool BoardInputs::Turn(uint8_t encoder, bool clockwise)
     if (encoder >= m_wiring.encoderCount)
         return false;
     m_position[encoder] = static_cast<uint8_t>((m_position[encoder] + (clockwise ? 1 : 3)) % 4);
+    if (m_trace != nullptr)
+        m_trace->Encoder(encoder, QUADRATURE[m_position[encoder]][0] != 0, QUADRATURE[m_position[encoder]][1] != 0);
     UpdateKeys();
     Apply();
     return true;

@@ -13,8 +13,12 @@
 
 #include "chip/chip_wiring.h"
 
+class PinTrace;
+
 class BoardInputs {
 public:
+    /** The keys and encoders traced into trace from now on. */
+    void TraceInto(PinTrace& trace) { m_trace = &trace; }
     /** Wire the parts of wiring (checked) to avr. */
     void Attach(avr_t* avr, const ChipWiring& wiring);
     /** Hold or let go of the i-th pressable thing (ChipPressableName). */
@@ -43,6 +47,7 @@ private:
     int8_t m_drive[CHIP_PIN_COUNT] = {};        /* FREE, 0 or 1 */
     int8_t m_applied[CHIP_PIN_COUNT] = {};
     bool m_applying = false; /* the levels being put on the pins call back */
+    PinTrace* m_trace = nullptr;
 };
 
 #endif

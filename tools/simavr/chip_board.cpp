@@ -166,6 +166,8 @@ uint8_t ChipBoard::BackpackLevel(uint8_t signal) const
 void ChipBoard::BackpackWrite(uint8_t latch)
 {
     m_latch = latch;
+    if (m_trace != nullptr)
+        m_trace->Expander(latch);
     uint8_t data = 0;
     for (uint8_t d = 4; d < 8; ++d)
         data = static_cast<uint8_t>(data | (BackpackLevel(static_cast<uint8_t>(CHIP_D0 + d)) << d));

@@ -17,6 +17,7 @@
 #include "chip/chip_wiring.h"
 #include "module/lcd_controller.h"
 #include "module/lcd_glass.h"
+#include "pin_trace.h"
 
 class ChipBoard {
 public:
@@ -57,6 +58,12 @@ public:
     char PinState(uint8_t pin) const;
     /** How often the pins changed; the panel changes only when this does. */
     uint32_t BusChanges() const { return m_busChanges; }
+    /** Tell trace of what only the board sees: the backpack's outputs, the keys. */
+    void TraceInto(PinTrace& trace)
+    {
+        m_trace = &trace;
+        m_inputs.TraceInto(trace);
+    }
 
 private:
     static void OnPortChange(struct avr_irq_t* irq, uint32_t value, void* param);
@@ -86,6 +93,7 @@ private:
     BusTiming m_timing;
     BoardInputs m_inputs;
     BoardSerial m_serial;
+    PinTrace* m_trace = nullptr;
 };
 
 #endif

@@ -1,11 +1,14 @@
 // brellix-simavr --chip: hosts one ATmega328P firmware on a board of one of
 // our wirings and answers the runner over stdin and stdout (chip_protocol.h).
 // The chip's time is its cycles; nothing here reads a clock.
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <avr_extint.h>
 #include <avr_ioport.h>
@@ -17,11 +20,13 @@
 #include "chip/chip_protocol.h"
 #include "chip_board.h"
 #include "firmware_image.h"
+#include "gdb_stub.h"
 
 namespace {
 
-enum ChipState : uint8_t { STATE_RUNNING, STATE_CRASHED, STATE_ASLEEP, STATE_RESET_LOOP };
-const char* const STATE_NAMES[] = {"running", "crashed", "asleep", "reset-loop"};
+enum ChipState : uint8_t { STATE_RUNNING, STATE_CRASHED, STATE_ASLEEP, STATE_RESET_LOOP, STATE_HALTED };
+const char* const STATE_NAMES[] = {"running", "crashed", "asleep", "reset-loop", "halted"};
+const uint8_t STATE_SIGNALS[] = {0, 11, 5, 6}; /* what avr-gdb is told of each end: SIGSEGV, SIGTRAP, SIGABRT */
 
 /* simavr's own messages would mix into the runner's output; the state line
    says what went wrong. */
@@ -88,50 +93,46 @@ private:
 
 class ChipHost {
 public:
-    ChipHost(avr_t* avr, ChipBoard& board, uint32_t mhz, bool strict)
+    ChipHost(avr_t* avr, ChipBoard& board, uint32_t mhz, bool strict, GdbStub* gdb)
         : m_avr(avr)
         , m_board(board)
         , m_mhz(mhz)
         , m_strict(strict)
+        , m_gdb(gdb)
     { }
 
-    /** Run until target ns, or, when untilChange, until the panel changes
-        or the firmware sends on its serial port. */
+    /** Run until target ns, or until the panel changes when untilChange. */
     void Run(uint64_t ns, bool untilChange)
     {
         /* at least ns: the chip's time moves by whole cycles */
-        const uint64_t target = m_board.Cycles() + (ns * m_mhz + 999) / 1000;
-        char before[LCD_GEOMETRY_CELLS_MAX];
-        Shown(before);
-        const bool lit = m_board.Glass().lit;
+        m_stretch.target = m_board.Cycles() + (ns * m_mhz + 999) / 1000;
+        m_stretch.untilChange = untilChange;
+        Shown(m_stretch.before);
+        m_stretch.lit = m_board.Glass().lit;
         /* strict: the first fault of the bus ends the run at its moment */
-        const uint32_t faults = m_board.Drops().count + m_board.Timing().Count();
-        avr_flashaddr_t pc = m_avr->pc;
-        uint32_t changes = m_board.BusChanges();
-        const uint64_t sent = m_board.Serial().SentCount();
-        while (m_state == STATE_RUNNING && m_board.Cycles() < target) {
-            const int state = avr_run(m_avr);
-            m_board.FollowCycles();
-            if (state == cpu_Crashed)
-                m_state = STATE_CRASHED;
-            else if (state == cpu_Done)
-                m_state = STATE_ASLEEP;
-            if (m_avr->pc == 0 && pc != 0)
-                CountReset();
-            pc = m_avr->pc;
-            if (m_strict && changes != m_board.BusChanges()
-                && m_board.Drops().count + m_board.Timing().Count() != faults)
-                break;
-            if (untilChange && sent != m_board.Serial().SentCount())
-                break;
-            if (untilChange && changes != m_board.BusChanges()) {
-                changes = m_board.BusChanges();
-                char now[LCD_GEOMETRY_CELLS_MAX];
-                Shown(now);
-                if (memcmp(before, now, sizeof now) != 0 || lit != m_board.Glass().lit)
-                    break;
-            }
-        }
+        m_stretch.faults = m_board.Drops().count + m_board.Timing().Count();
+        m_stretch.changes = m_board.BusChanges();
+        m_stretch.sent = m_board.Serial().SentCount();
+        if (m_gdb != nullptr)
+            RunOn<true>();
+        else
+            RunOn<false>();
+    }
+
+    /** --vcd: the pins' trace, whole up to each answer. */
+    void Trace(PinTrace& trace) { m_trace = &trace; }
+    void FlushTrace()
+    {
+        if (m_trace != nullptr)
+            m_trace->Flush();
+    }
+
+    /** On with the last run or wait where avr-gdb held it, once it lets go. */
+    void Resume()
+    {
+        m_gdb->WaitForRelease();
+        if (m_stretch.held)
+            RunOn<true>();
     }
 
     /** The serial bytes sent since the last report, then the state. */
@@ -146,8 +147,9 @@ public:
         }
         const LcdBusyDrops drops = m_board.Drops();
         const BusTiming& timing = m_board.Timing();
+        const bool held = m_state == STATE_RUNNING && m_gdb != nullptr && m_gdb->Holds();
         printf("state %llu %s %u %u %u %u %llu %u %u %u %llu\n", static_cast<unsigned long long>(m_board.NowNs()),
-            STATE_NAMES[m_state], m_resets, drops.count, drops.kind, drops.code,
+            STATE_NAMES[held ? STATE_HALTED : m_state], m_resets, drops.count, drops.kind, drops.code,
             static_cast<unsigned long long>(drops.timeNs), timing.Count(), timing.FirstKind(), timing.FirstMeasureNs(),
             static_cast<unsigned long long>(timing.FirstAtNs()));
     }
@@ -187,6 +189,50 @@ private:
                 cells[row * glass.geometry.cols + col] = static_cast<char>(LcdGlassCellCode(glass, col, row));
     }
 
+    /* Debugged apart: a run without avr-gdb pays nothing for it, instruction
+       by instruction. */
+    template <bool DEBUGGED> void RunOn()
+    {
+        const uint64_t target = m_stretch.target;
+        const bool untilChange = m_stretch.untilChange;
+        const uint32_t faults = m_stretch.faults;
+        uint32_t changes = m_stretch.changes;
+        avr_flashaddr_t pc = m_avr->pc;
+        m_stretch.held = false;
+        while (m_state == STATE_RUNNING && m_board.Cycles() < target) {
+            if constexpr (DEBUGGED) {
+                if (m_gdb->StopsHere()) {
+                    m_stretch.held = true; /* its time stands still until avr-gdb lets it go */
+                    break;
+                }
+            }
+            const int state = avr_run(m_avr);
+            m_board.FollowCycles();
+            if (state == cpu_Crashed)
+                m_state = STATE_CRASHED;
+            else if (state == cpu_Done)
+                m_state = STATE_ASLEEP;
+            if (m_avr->pc == 0 && pc != 0)
+                CountReset();
+            pc = m_avr->pc;
+            if (m_strict && changes != m_board.BusChanges()
+                && m_board.Drops().count + m_board.Timing().Count() != faults)
+                break;
+            if (untilChange && m_stretch.sent != m_board.Serial().SentCount())
+                break;
+            if (untilChange && changes != m_board.BusChanges()) {
+                changes = m_board.BusChanges();
+                char now[LCD_GEOMETRY_CELLS_MAX];
+                Shown(now);
+                if (memcmp(m_stretch.before, now, sizeof now) != 0 || m_stretch.lit != m_board.Glass().lit)
+                    break;
+            }
+        }
+        m_stretch.changes = changes;
+        if (DEBUGGED && m_state != STATE_RUNNING)
+            m_gdb->ChipEnded(STATE_SIGNALS[m_state]);
+    }
+
     void CountReset()
     {
         LevelInterrupts::Follow(m_avr);
@@ -202,6 +248,19 @@ private:
     ChipBoard& m_board;
     uint32_t m_mhz;
     bool m_strict;
+    GdbStub* m_gdb;
+    PinTrace* m_trace = nullptr;
+    /* The last run or wait: where it goes, and what it compares with. */
+    struct Stretch {
+        uint64_t target = 0;
+        bool untilChange = false;
+        char before[LCD_GEOMETRY_CELLS_MAX] = {};
+        bool lit = true;
+        uint32_t faults = 0;
+        uint32_t changes = 0;
+        uint64_t sent = 0; /* serial bytes sent before it */
+        bool held = false; /* avr-gdb stopped it short */
+    } m_stretch;
     ChipState m_state = STATE_RUNNING;
     uint32_t m_resets = 0;
     uint64_t m_resetTimes[CHIP_RESET_LOOP_COUNT] = {};
@@ -240,7 +299,7 @@ bool ReadHexBytes(const char* text, std::string& bytes)
 }
 
 /* One command; false at quit. */
-bool Serve(ChipHost& host, ChipBoard& board, const ChipWiring& wiring, char* line)
+bool Serve(ChipHost& host, ChipBoard& board, const ChipWiring& wiring, GdbStub* gdb, char* line)
 {
     line[strcspn(line, "\r\n")] = '\0';
     const char* command = strtok(line, " ");
@@ -285,11 +344,50 @@ bool Serve(ChipHost& host, ChipBoard& board, const ChipWiring& wiring, char* lin
             printf("error %s\n", fault.message);
     } else if (strcmp(command, "panel") == 0) {
         host.SayPanel();
+    } else if (strcmp(command, "resume") == 0) {
+        if (gdb != nullptr)
+            host.Resume();
+        host.SayState();
     } else {
         printf("error unknown command '%s'\n", command);
     }
+    host.FlushTrace();
     fflush(stdout);
     return true;
+}
+
+/* Commands as they come, and avr-gdb's packets between them: a held chip
+   is looked at whenever avr-gdb asks, not only while a command runs it. */
+void ServeWithGdb(ChipHost& host, ChipBoard& board, const ChipWiring& wiring, GdbStub& gdb)
+{
+    std::string input;
+    std::vector<int> fds;
+    for (;;) {
+        fds.assign(1, STDIN_FILENO);
+        gdb.Descriptors(fds);
+        std::vector<pollfd> ready;
+        for (const int fd : fds)
+            ready.push_back({fd, POLLIN, 0});
+        if (poll(ready.data(), ready.size(), -1) < 0)
+            continue;
+        if (ready[1].revents != 0)
+            gdb.Serve();
+        if (ready[0].revents == 0)
+            continue;
+        char chunk[CHIP_COMMAND_LINE_MAX];
+        const ssize_t got = read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got <= 0)
+            return;
+        input.append(chunk, static_cast<size_t>(got));
+        for (size_t end = input.find('\n'); end != std::string::npos; end = input.find('\n')) {
+            std::string line = input.substr(0, end);
+            input.erase(0, end + 1);
+            if (line.size() >= CHIP_COMMAND_LINE_MAX)
+                line.resize(CHIP_COMMAND_LINE_MAX - 1);
+            if (!Serve(host, board, wiring, &gdb, line.data()))
+                return;
+        }
+    }
 }
 
 } // namespace
@@ -302,8 +400,10 @@ extern "C" int ChipHostMain(int argc, char** argv)
     const char* size = nullptr;
     bool strict = false;
     uint64_t mhz = CHIP_DEFAULT_MHZ;
-    static const char USAGE[]
-        = "usage: --chip FILE.elf [--wiring NAME|LINE] [--mhz 1-32] [--size COLSxROWS] [--strict]";
+    uint64_t gdbPort = 0;
+    uint64_t vcdFd = 0; /* 0: no trace (never standard input) */
+    static const char USAGE[] = "usage: --chip FILE.elf [--wiring NAME|LINE] [--mhz 1-32] [--size COLSxROWS] "
+                                "[--strict] [--gdb PORT] [--vcd FD]";
     LcdGeometry display = LCD_GEOMETRY_16X2;
     for (int i = 3; i < argc; i += 2) {
         if (strcmp(argv[i], "--strict") == 0) {
@@ -317,6 +417,10 @@ extern "C" int ChipHostMain(int argc, char** argv)
             wiringText = argv[i + 1];
         else if (strcmp(argv[i], "--size") == 0 && ParseLcdGeometry(argv[i + 1], &display))
             size = argv[i + 1];
+        else if (strcmp(argv[i], "--gdb") == 0 && ReadNumber(argv[i + 1], gdbPort) && gdbPort >= 1 && gdbPort <= 65535)
+            continue;
+        else if (strcmp(argv[i], "--vcd") == 0 && ReadNumber(argv[i + 1], vcdFd) && vcdFd > 2 && vcdFd < 1024)
+            continue;
         else if (strcmp(argv[i], "--mhz") != 0 || !ReadNumber(argv[i + 1], mhz) || mhz < CHIP_MHZ_MIN
             || mhz > CHIP_MHZ_MAX)
             return Refuse(program, (std::string(USAGE) + ", not ").c_str(), argv[i]);
@@ -353,12 +457,27 @@ extern "C" int ChipHostMain(int argc, char** argv)
     ChipBoard board;
     board.Attach(avr, wiring, static_cast<uint32_t>(mhz));
     LevelInterrupts::Attach(avr);
-    ChipHost host(avr, board, static_cast<uint32_t>(mhz), strict);
+    PinTrace trace;
+    if (vcdFd != 0) {
+        trace.Start(avr, board, wiring, static_cast<int>(vcdFd));
+        board.TraceInto(trace);
+    }
+    GdbStub gdb(avr);
+    std::string error;
+    if (gdbPort != 0 && !gdb.Listen(static_cast<uint16_t>(gdbPort), error))
+        return Refuse(program, error.c_str(), "");
+    ChipHost host(avr, board, static_cast<uint32_t>(mhz), strict, gdbPort != 0 ? &gdb : nullptr);
+    if (vcdFd != 0)
+        host.Trace(trace);
     printf("ready %llu %s\n", static_cast<unsigned long long>(mhz), described ? "described" : wiringText);
     fflush(stdout);
+    if (gdbPort != 0) {
+        ServeWithGdb(host, board, wiring, gdb);
+        return 0;
+    }
     char line[CHIP_COMMAND_LINE_MAX];
     while (fgets(line, sizeof line, stdin) != nullptr)
-        if (!Serve(host, board, wiring, line))
+        if (!Serve(host, board, wiring, nullptr, line))
             break;
     return 0;
 }
