@@ -21,7 +21,12 @@
  * no wait of its own, as the Arduino library's begin() does in effect.
  * With -DLEVEL_INT0 (on the backpack) the count is the interrupts of INT0
  * in its low-level mode, on plus's pin, which fires for as long as the pin
- * is low: 50 of them, then it turns itself off. */
+ * is low: 50 of them, then it turns itself off. With -DBOARD_IO (on the
+ * shield's module pins) it is a board of inputs and outputs instead: an
+ * encoder on D2/D3 (4 transitions a detent) steps the count and its push on
+ * D11 clears it, D13's LED is lit while the count is above 0, UART0 at BAUD
+ * (9600 unless said) says "ready", echoes what it gets and answers a line
+ * with "got LINE", showing it on row 1, beside ADC1's reading. */
 #include <avr/interrupt.h>
 #include <avr/io.h>
 #include <avr/sleep.h>
@@ -295,6 +300,114 @@ static void Show(int16_t count, uint8_t key)
     LcdText(0x45, KEY_NAMES[key]);
 }
 
+#ifdef BOARD_IO
+#ifndef BAUD
+#define BAUD 9600
+#endif
+
+static void SerialPut(char c)
+{
+    while (!(UCSR0A & (1 << UDRE0)))
+        ;
+    UDR0 = (uint8_t)c;
+}
+
+static void SerialText(const char* text)
+{
+    for (; *text; ++text)
+        SerialPut(*text);
+}
+
+static void Number(uint16_t value, char* out)
+{
+    char digits[6];
+    uint8_t n = 0;
+    do {
+        digits[n++] = (char)('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n != 0)
+        *out++ = digits[--n];
+    *out = '\0';
+}
+
+static void BoardIo(void)
+{
+    UCSR0A = 1 << U2X0;
+    UBRR0 = (uint16_t)((F_CPU / 8 + BAUD / 2) / BAUD - 1);
+    UCSR0B = (1 << RXEN0) | (1 << TXEN0);
+    PORTD |= (1 << PD2) | (1 << PD3); /* the encoder's lines pulled up */
+    PORTB |= 1 << PB3;                /* its push */
+    DDRB |= 1 << PB5;                 /* the LED */
+    ADMUX = (1 << REFS0) | 1;         /* AVcc, ADC1 */
+    ADCSRA = (1 << ADEN) | 7;
+    Show(0, KEY_NONE);
+    uint8_t state = (uint8_t)((PIND >> 2) & 3); /* before "ready": a turn may follow it at once */
+    SerialText("ready\r\n");
+    int16_t count = 0;
+    int8_t moved = 0;
+    char line[12];
+    uint8_t length = 0;
+    uint16_t shown = 0xFFFF;
+    uint8_t ticks = 0;
+    /* (before << 2 | after), A in bit 0: clockwise, A falls first, is 3 2 0 1 3 */
+    static const int8_t STEP[16] = {0, 1, -1, 0, -1, 0, 0, 1, 1, 0, 0, -1, 0, -1, 1, 0};
+    for (;;) {
+        _delay_us(500);
+        const uint8_t now = (uint8_t)((PIND >> 2) & 3);
+        int16_t was = count;
+        if (now != state) {
+            moved = (int8_t)(moved + STEP[(state << 2) | now]);
+            state = now;
+            if (now == 3) { /* at rest: a detent when all four came */
+                if (moved >= 4)
+                    ++count;
+                else if (moved <= -4)
+                    --count;
+                moved = 0;
+            }
+        }
+        if (!(PINB & (1 << PB3)))
+            count = 0;
+        if (count != was)
+            Show(count, KEY_NONE);
+        if (count > 0)
+            PORTB |= 1 << PB5;
+        else
+            PORTB &= (uint8_t) ~(1 << PB5);
+        if (UCSR0A & (1 << RXC0)) {
+            const char c = (char)UDR0;
+            SerialPut(c);
+            if (c == '\n') {
+                line[length] = '\0';
+                SerialText("got ");
+                SerialText(line);
+                SerialText("\r\n");
+                LcdText(0x40, "rx:      ");
+                LcdText(0x43, line);
+                length = 0;
+            } else if (c != '\r' && length < 6) {
+                line[length++] = c;
+            }
+        }
+        if (++ticks == 200) { /* every 100 ms */
+            ticks = 0;
+            ADCSRA |= 1 << ADSC;
+            while (ADCSRA & (1 << ADSC))
+                ;
+            const uint16_t value = ADC;
+            if (value != shown) {
+                char text[8] = "A:";
+                Number(value, text + 2);
+                LcdText(0x4B, "     "); /* past the key's name, which Show pads to col 10 */
+                LcdText(0x4B, text);
+                shown = value;
+            }
+        }
+    }
+}
+#endif
+
 int main(void)
 {
 #ifdef TRACED
@@ -302,6 +415,9 @@ int main(void)
 #endif
     BoardInit();
     LcdInit();
+#ifdef BOARD_IO
+    BoardIo();
+#endif
     int16_t count = 0;
     uint8_t last = KEY_NONE;
     Show(count, last);
