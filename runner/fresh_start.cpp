@@ -24,6 +24,7 @@ constexpr char STEP_TAG = 'S';   /* a step ended */
 constexpr char FAILED_TAG = 'F'; /* what a step checked did not hold */
 constexpr char PANEL_TAG = 'P';  /* the panel changed */
 constexpr char SEEN_TAG = 'W';   /* what a failed wait saw */
+constexpr char SERIAL_TAG = 'U'; /* what the firmware sent on its serial port */
 
 /* Values into bytes and back, for the messages: the child is a fork of the
    parent, so both read the same layout. */
@@ -117,6 +118,14 @@ public:
         wire.Put(panel);
         SendToParent(PANEL_TAG, wire.Bytes());
     }
+    void SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns) override
+    {
+        (void)scenario;
+        Wire wire;
+        wire.Put(ns);
+        wire.PutText(std::string(bytes));
+        SendToParent(SERIAL_TAG, wire.Bytes());
+    }
 
 private:
     bool m_steps;
@@ -147,6 +156,11 @@ void Relay(const Scenario& scenario, RunObserver& observer, char tag, std::strin
         while (reader.Get(panel.ns) && reader.GetText(panel.at) && reader.Get(panel.panel))
             seen.push_back(panel);
         observer.WaitFailed(scenario, index, seen, more);
+    } else if (tag == SERIAL_TAG) {
+        uint64_t ns = 0;
+        std::string bytes;
+        if (reader.Get(ns) && reader.GetText(bytes))
+            observer.SerialReceived(scenario, bytes, ns);
     } else if (tag == PANEL_TAG) {
         uint64_t ns = 0;
         PanelView panel;

@@ -59,7 +59,13 @@ std::string Seconds(double seconds)
 void JunitReport::Add(const std::string& name, const std::string& file, double seconds, Verdict verdict,
     const std::string& message, const std::string& detail)
 {
-    m_cases.push_back({name, ClassnameOf(file), seconds, verdict, message, detail});
+    m_cases.push_back({name, ClassnameOf(file), seconds, verdict, message, detail, {}});
+}
+
+void JunitReport::SystemOut(const std::string& text)
+{
+    if (!m_cases.empty())
+        m_cases.back().out = text;
 }
 
 std::string JunitReport::Xml() const
@@ -81,13 +87,15 @@ std::string JunitReport::Xml() const
     for (const Case& c : m_cases) {
         xml += "    <testcase name=\"" + MarkupText(c.name) + "\" classname=\"" + MarkupText(c.classname) + "\" time=\""
             + Seconds(c.seconds) + "\"";
+        const std::string out
+            = c.out.empty() ? std::string() : "      <system-out>" + MarkupText(c.out) + "</system-out>\n";
         if (c.verdict == Verdict::Passed) {
-            xml += "/>\n";
+            xml += out.empty() ? "/>\n" : ">\n" + out + "    </testcase>\n";
             continue;
         }
         const char* element = c.verdict == Verdict::Failed ? "failure" : "error";
         xml += ">\n      <" + std::string(element) + " message=\"" + MarkupText(c.message, true) + "\">"
-            + MarkupText(c.message + "\n" + c.detail) + "</" + element + ">\n    </testcase>\n";
+            + MarkupText(c.message + "\n" + c.detail) + "</" + element + ">\n" + out + "    </testcase>\n";
     }
     xml += "  </testsuite>\n</testsuites>\n";
     return xml;

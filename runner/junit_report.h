@@ -15,6 +15,9 @@ public:
         message the first line of what went wrong and detail the rest. */
     void Add(const std::string& name, const std::string& file, double seconds, Verdict verdict,
         const std::string& message = "", const std::string& detail = "");
+    /** What the last case's firmware sent on its serial port, as its
+        system-out. */
+    void SystemOut(const std::string& text);
 
     /** The whole report as XML text. */
     std::string Xml() const;
@@ -31,6 +34,7 @@ private:
         Verdict verdict;
         std::string message;
         std::string detail;
+        std::string out; /* system-out */
     };
     std::vector<Case> m_cases;
 };

@@ -116,6 +116,8 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
             options.traceFailed = true;
         } else if (arg == "--strict") {
             options.strict = true;
+        } else if (arg == "--serial") {
+            options.serial = true;
         } else if (arg == "-q" || arg == "--quiet") {
             options.quiet = true;
         } else if (value("-k", options.select) || value("--junit", options.junit)

@@ -28,6 +28,7 @@ struct RunnerOptions {
     uint32_t mhz = 0;           /* --mhz N, with --avr; 0: not given */
     bool sized = false;         /* --size given, with --avr */
     bool strict = false;        /* --strict, with --avr: a drop or a timing fault fails the scenario */
+    bool serial = false;        /* --serial: a chip firmware's serial lines printed as they come */
     uint16_t gdb = 0;           /* --gdb PORT, with --avr: avr-gdb attaches; 0: not given */
     std::string vcd;            /* --vcd FILE, with --avr: the wired signals' value changes */
     LcdGeometry size = LCD_GEOMETRY_16X2;

@@ -55,6 +55,70 @@ bool VerdictPrinter::RunEnded()
     return true;
 }
 
+std::string SerialLines::Add(std::string_view bytes)
+{
+    std::string lines;
+    for (const char c : bytes) {
+        if (c != '\n') {
+            m_line += c;
+            continue;
+        }
+        if (!m_line.empty() && m_line.back() == '\r')
+            m_line.pop_back();
+        lines += SERIAL_MARK + OneLine(m_line) + "\n";
+        m_line.clear();
+    }
+    return lines;
+}
+
+std::string SerialLines::Rest()
+{
+    if (m_line.empty())
+        return {};
+    std::string rest = SERIAL_MARK + OneLine(m_line) + "\n";
+    m_line.clear();
+    return rest;
+}
+
+void SerialPrinter::SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns)
+{
+    (void)scenario;
+    (void)ns;
+    const std::string lines = m_lines.Add(bytes);
+    WriteStdout(lines.data(), static_cast<uint32_t>(lines.size()));
+}
+
+void SerialPrinter::ScenarioEnded(const Scenario& scenario, const RunResult& result)
+{
+    (void)scenario;
+    (void)result;
+    const std::string rest = m_lines.Rest();
+    WriteStdout(rest.data(), static_cast<uint32_t>(rest.size()));
+}
+
+void TracePrinter::SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns)
+{
+    (void)scenario;
+    (void)ns;
+    const std::string lines = m_lines.Add(bytes);
+    WriteStdout(lines.data(), static_cast<uint32_t>(lines.size()));
+}
+
+void TracePrinter::ScenarioEnded(const Scenario& scenario, const RunResult& result)
+{
+    (void)scenario;
+    (void)result;
+    const std::string rest = m_lines.Rest();
+    WriteStdout(rest.data(), static_cast<uint32_t>(rest.size()));
+}
+
+void TraceCollector::SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns)
+{
+    (void)scenario;
+    (void)ns;
+    m_text += m_lines.Add(bytes);
+}
+
 void TracePrinter::StepEnded(const Scenario& scenario, const StepEnd& end)
 {
     const std::string text = TraceStepText(scenario, end);
@@ -74,6 +138,7 @@ void FailureTracer::ScenarioEnded(const Scenario& scenario, const RunResult& res
     TraceCollector trace;
     m_rerun(scenario, trace,
         m_artifacts.empty() ? std::string() : ArtifactPathOf(m_artifacts, scenario.path, m_stdinReadings, ".vcd"));
+    trace.Finish();
     if (m_print)
         WriteStdout(trace.Text().data(), static_cast<uint32_t>(trace.Text().size()));
     if (m_artifacts.empty())
@@ -88,6 +153,13 @@ void FailureTracer::ScenarioEnded(const Scenario& scenario, const RunResult& res
 void JunitWriter::FileRefused(const std::string& path, const ScenarioFault& fault)
 {
     m_report.Add(path, path, 0, JunitReport::Verdict::Error, FormatFault(path, fault));
+}
+
+void JunitWriter::SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns)
+{
+    (void)scenario;
+    (void)ns;
+    m_serial += bytes;
 }
 
 void JunitWriter::ScenarioEnded(const Scenario& scenario, const RunResult& result)
@@ -109,6 +181,13 @@ void JunitWriter::ScenarioEnded(const Scenario& scenario, const RunResult& resul
         m_report.Add(scenario.name, scenario.path, result.seconds, verdict);
     else
         m_report.Add(scenario.name, scenario.path, result.seconds, verdict, message, detail);
+    /* lines as the report's reader expects them, without the serial port's CR */
+    std::string out;
+    for (size_t i = 0; i < m_serial.size(); ++i)
+        if (!(m_serial[i] == '\r' && i + 1 < m_serial.size() && m_serial[i + 1] == '\n'))
+            out += m_serial[i];
+    m_report.SystemOut(out);
+    m_serial.clear();
 }
 
 bool JunitWriter::RunEnded()

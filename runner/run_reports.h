@@ -37,11 +37,44 @@ private:
     size_t m_deselected = 0;
 };
 
-/** Each step's time, step and panel on stdout as it ends. */
+/** How a line a chip firmware sent on its serial port starts on the
+    runner's stdout and in a trace: never a verdict, a count or a trace line. */
+inline constexpr char SERIAL_MARK[] = "serial| ";
+
+/** Serial bytes into marked lines as each line ends ("\r\n" or "\n"); the
+    rest at the scenario's end. */
+class SerialLines {
+public:
+    /** The lines bytes complete, each behind SERIAL_MARK and one terminal line. */
+    std::string Add(std::string_view bytes);
+    /** A last line without its end, if any. */
+    std::string Rest();
+
+private:
+    std::string m_line;
+};
+
+/** --serial: what the firmware sends, line by line on stdout. */
+class SerialPrinter : public RunObserver {
+public:
+    void SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns) override;
+    void ScenarioEnded(const Scenario& scenario, const RunResult& result) override;
+
+private:
+    SerialLines m_lines;
+};
+
+/** Each step's time, step and panel on stdout as it ends, and the serial
+    lines as they come. */
 class TracePrinter : public RunObserver {
 public:
     bool WantsSteps() const override { return true; }
     void StepEnded(const Scenario& scenario, const StepEnd& end) override;
+    void SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns) override;
+    void ScenarioEnded(const Scenario& scenario, const RunResult& result) override;
+
+private:
+    SerialLines m_lines;
 };
 
 /** The trace into a string. */
@@ -49,10 +82,14 @@ class TraceCollector : public RunObserver {
 public:
     bool WantsSteps() const override { return true; }
     void StepEnded(const Scenario& scenario, const StepEnd& end) override;
+    void SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns) override;
     std::string& Text() { return m_text; }
+    /** The run is over: a last serial line without its end goes in. */
+    void Finish() { m_text += m_lines.Rest(); }
 
 private:
     std::string m_text;
+    SerialLines m_lines;
 };
 
 /** A failed scenario run again with its trace, the run being
@@ -95,12 +132,14 @@ public:
     { }
 
     void FileRefused(const std::string& path, const ScenarioFault& fault) override;
+    void SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns) override;
     void ScenarioEnded(const Scenario& scenario, const RunResult& result) override;
     bool RunEnded() override;
 
 private:
     std::string m_path;
     JunitReport m_report;
+    std::string m_serial; /* the scenario's, so far */
 };
 
 /** One line on stderr after what stdout holds so far, naming the program. */

@@ -265,6 +265,8 @@ public:
             m_observers.Add(m_tracePrinter);
         if (m_reruns)
             m_observers.Add(m_failureTracer);
+        if (options.serial && !options.trace)
+            m_observers.Add(m_serial); /* a trace has the serial lines already */
         m_observers.Add(m_verdicts);
         if (!options.junit.empty())
             m_observers.Add(m_junit);
@@ -307,6 +309,7 @@ private:
     RunObservers m_observers;
     FailureTracer m_failureTracer;
     TracePrinter m_tracePrinter;
+    SerialPrinter m_serial;
     VerdictPrinter m_verdicts;
     JunitWriter m_junit;
     RunGlass m_glass;

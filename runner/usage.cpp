@@ -130,6 +130,9 @@ Options:
                       8x2, 16x1, 16x1-split, 16x2 (the default), 16x4, 20x1,
                       20x2, 20x4, 24x2, 40x1, 40x2 or 40x4; scenarios then
                       expect as many rows and columns
+  --serial            with --avr: print what the firmware sends on its serial
+                      port, each line behind "serial| " (traces and the
+                      JUnit report's system-out hold it anyway)
   --strict            with --avr: an access the module dropped as busy, an E
                       pulse shorter than 230 ns, or data that changed within
                       80 ns before or 10 ns after E fell fails the scenario
