@@ -443,10 +443,22 @@ bool ReportTargetsAllowed(
             CheckScreenshotFiles(scenario, fault);
     }
     std::string error;
-    for (const std::string& path : paths) {
-        if (!path.empty() && !MayWrite(path, error)) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i].empty())
+            continue;
+        if (!MayWrite(paths[i], error)) {
             SayError(error);
             return false;
+        }
+        /* two reports into one file: the one written last would be all of it */
+        std::error_code unknown;
+        const std::filesystem::path target = std::filesystem::weakly_canonical(paths[i], unknown);
+        for (size_t j = 0; j < i; ++j) {
+            std::error_code also;
+            if (!paths[j].empty() && std::filesystem::weakly_canonical(paths[j], also) == target) {
+                SayError("cannot write " + paths[i] + ": another report of this run goes there");
+                return false;
+            }
         }
     }
     return true;

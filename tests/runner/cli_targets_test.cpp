@@ -47,6 +47,17 @@ TEST_F(Cli, ReportTargetsThatMayNotBeReplacedAreRefusedBeforeAnythingRuns)
     EXPECT_EQ(Slurp(m_dir + "/golden.png"), "an image\n");
 }
 
+TEST_F(Cli, TwoReportsIntoOneFileAreRefusedBeforeAnythingRuns)
+{
+    Write("s.yaml", WELCOME);
+    Write("r.xml", "old\n");
+    const Result result = Run("--junit r.xml --report ./r.xml s.yaml");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "brellix-run: cannot write ./r.xml: another report of this run goes there\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Slurp(m_dir + "/r.xml"), "old\n");
+}
+
 TEST_F(Cli, AReportThatCannotBeWrittenAtTheEndIsExitTwo)
 {
     std::string files;
