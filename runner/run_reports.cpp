@@ -96,22 +96,6 @@ void SerialPrinter::ScenarioEnded(const Scenario& scenario, const RunResult& res
     WriteStdout(rest.data(), static_cast<uint32_t>(rest.size()));
 }
 
-void TracePrinter::SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns)
-{
-    (void)scenario;
-    (void)ns;
-    const std::string lines = m_lines.Add(bytes);
-    WriteStdout(lines.data(), static_cast<uint32_t>(lines.size()));
-}
-
-void TracePrinter::ScenarioEnded(const Scenario& scenario, const RunResult& result)
-{
-    (void)scenario;
-    (void)result;
-    const std::string rest = m_lines.Rest();
-    WriteStdout(rest.data(), static_cast<uint32_t>(rest.size()));
-}
-
 void TraceCollector::SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns)
 {
     (void)scenario;

@@ -66,15 +66,10 @@ private:
 
 /** Each step's time, step and panel on stdout as it ends, and the serial
     lines as they come. */
-class TracePrinter : public RunObserver {
+class TracePrinter : public SerialPrinter {
 public:
     bool WantsSteps() const override { return true; }
     void StepEnded(const Scenario& scenario, const StepEnd& end) override;
-    void SerialReceived(const Scenario& scenario, std::string_view bytes, uint64_t ns) override;
-    void ScenarioEnded(const Scenario& scenario, const RunResult& result) override;
-
-private:
-    SerialLines m_lines;
 };
 
 /** The trace into a string. */
