@@ -221,18 +221,6 @@ private:
             Fail(listMark, shape + ": " + std::to_string(bit) + " given");
     }
 
-    /* Volts as a decimal number, 0 to 5.5, into mV. */
-    uint16_t Millivolts(const yaml_event_t& value, const std::string& what)
-    {
-        const std::string text(Text(value));
-        char* end = nullptr;
-        const double volts = std::strtod(text.c_str(), &end);
-        if (text.empty() || (text[0] != '.' && (text[0] < '0' || text[0] > '9')) || *end != '\0'
-            || !(volts >= 0 && volts <= 5.5))
-            Fail(value, what + ", not " + Describe(value));
-        return static_cast<uint16_t>(std::lround(volts * 1000));
-    }
-
     void ReadReference()
     {
         const yaml_event_t& value = Scalar("reference is the ladder's voltage with no key held (AVcc), as 5");

@@ -790,14 +790,7 @@ private:
                             + (inputs.empty() ? " (analog: in its wiring file)" : ""));
             } else if (word == "volts") {
                 Once(haveVolts, key, word);
-                const yaml_event_t& value = m_events.Next();
-                const std::string text = IsScalar(value) ? std::string(Text(value)) : std::string();
-                char* end = nullptr;
-                const bool number = !text.empty() && (text[0] == '.' || (text[0] >= '0' && text[0] <= '9'));
-                const double volts = number ? std::strtod(text.c_str(), &end) : -1;
-                if (!number || end == nullptr || *end != '\0' || !(volts >= 0 && volts <= 5.5))
-                    Fail(value, "volts is 0 to 5.5, not " + Describe(value));
-                step.amount = static_cast<uint64_t>(std::lround(volts * 1000));
+                step.amount = Millivolts(m_events.Next(), "volts is 0 to 5.5");
             } else {
                 Fail(key, "unknown key " + Quoted(word) + " in set-voltage: use input and volts");
             }

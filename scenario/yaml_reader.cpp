@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 
 #include "scenario/cell_text.h"
 #include "scenario/file_io.h"
@@ -81,6 +83,17 @@ bool IsNull(const yaml_event_t& event)
         return false;
     const std::string_view text = Text(event);
     return text.empty() || text == "~" || text == "null" || text == "Null" || text == "NULL";
+}
+
+uint16_t Millivolts(const yaml_event_t& value, const std::string& what)
+{
+    const std::string text = IsScalar(value) ? std::string(Text(value)) : std::string();
+    char* end = nullptr;
+    const bool number = !text.empty() && (text[0] == '.' || (text[0] >= '0' && text[0] <= '9'));
+    const double volts = number ? std::strtod(text.c_str(), &end) : -1;
+    if (!number || end == nullptr || *end != '\0' || !(volts >= 0 && volts <= 5.5))
+        Fail(value, what + ", not " + Describe(value));
+    return static_cast<uint16_t>(std::lround(volts * 1000));
 }
 
 std::string Describe(const yaml_event_t& event)

@@ -28,6 +28,9 @@ bool IsScalar(const yaml_event_t& event);
 bool IsNull(const yaml_event_t& event);
 /** How a faulty value is named in a message: "a list", "'abc'". */
 std::string Describe(const yaml_event_t& event);
+/** A scalar of volts, a decimal number 0 to 5.5, in mV; else fails with
+    what (", not 'x'" added). */
+uint16_t Millivolts(const yaml_event_t& value, const std::string& what);
 
 /* libyaml's event stream, one event at a time; the previous event is freed
    when the next is read. A syntax fault, an alias or a file that cannot be
