@@ -32,7 +32,16 @@ public:
 private:
     enum : int8_t { FREE = -1 }; /* a pin no part drives */
 
-    static void OnKeypadPort(struct avr_irq_t* irq, uint32_t value, void* param);
+    /** A watched port: its inputs and where the notices of its pins and
+        its direction register come back to. */
+    struct Watch {
+        BoardInputs* inputs = nullptr;
+        uint8_t port = 0;
+        uint8_t ddr = 0; /* its DDR as last written */
+    };
+
+    static void OnKeypadPins(struct avr_irq_t* irq, uint32_t value, void* param);
+    static void OnKeypadDirection(struct avr_irq_t* irq, uint32_t value, void* param);
     void UpdateKeys();
     void UpdateKeypads();
     void UpdateLadders();
@@ -47,6 +56,8 @@ private:
     int8_t m_drive[CHIP_PIN_COUNT] = {};        /* FREE, 0 or 1 */
     int8_t m_applied[CHIP_PIN_COUNT] = {};
     bool m_applying = false; /* the levels being put on the pins call back */
+    Watch m_watch[CHIP_PORT_COUNT];
+    bool m_watched[CHIP_PORT_COUNT] = {};
     PinTrace* m_trace = nullptr;
 };
 

@@ -454,9 +454,11 @@ extern "C" int ChipHostMain(int argc, char** argv)
     avr_load_firmware(avr, &firmware);
     FreeFirmwareImage(&firmware);
     avr->sleep = SkipSleep;
+    /* before the board, whose inputs may hold INT0's or INT1's pin low
+       from the start: libsimavr would begin its polling then */
+    LevelInterrupts::Attach(avr);
     ChipBoard board;
     board.Attach(avr, wiring, static_cast<uint32_t>(mhz));
-    LevelInterrupts::Attach(avr);
     PinTrace trace;
     if (vcdFd != 0) {
         trace.Start(avr, board, wiring, static_cast<int>(vcdFd));
