@@ -551,8 +551,7 @@ bool ChipWiringNamed(const char* name, ChipWiring& wiring)
         return false;
     wiring.bus = CHIP_BUS_I2C;
     wiring.address = name[6] == '2' ? 0x27 : 0x3F;
-    const uint8_t bits[8] = {CHIP_RS, CHIP_RW, CHIP_E, CHIP_LIGHT, CHIP_D0 + 4, CHIP_D0 + 5, CHIP_D0 + 6, CHIP_D0 + 7};
-    memcpy(wiring.bits, bits, sizeof bits);
+    memcpy(wiring.bits, CHIP_BACKPACK_BITS, sizeof wiring.bits);
     for (uint8_t k = 0; k < PAD_KEY_COUNT; ++k) /* buttons to ground on PD2-PD6 */
         AddKey(wiring, PAD_KEYS[k].name, PAD_KEYS[k].name, Pin('D', static_cast<uint8_t>(2 + k)), CHIP_NONE, 0);
     return true;

@@ -126,6 +126,11 @@ struct ChipWiringFault {
     char message[200] = "";
 };
 
+/** The bits of the common PCF8574 backpack, P0 first: RS, RW, E, the
+    backlight, D4-D7; a backpack's bits unless a wiring says others. */
+inline constexpr uint8_t CHIP_BACKPACK_BITS[8]
+    = {CHIP_RS, CHIP_RW, CHIP_E, CHIP_LIGHT, CHIP_D0 + 4, CHIP_D0 + 5, CHIP_D0 + 6, CHIP_D0 + 7};
+
 /** A wiring by its name (CHIP_WIRINGS); false for no such name. */
 bool ChipWiringNamed(const char* name, ChipWiring& wiring);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "chip/chip_protocol.h"
@@ -83,6 +84,8 @@ public:
             Fail(m_marks[CHIP_ITEM_ADDRESS], "address goes with bus: i2c, a backpack");
         if (wiring.bus != CHIP_BUS_I2C && m_bitsGiven)
             Fail(m_bitsMark, "bits go with bus: i2c, a backpack; a parallel bus has pins");
+        if (wiring.bus == CHIP_BUS_I2C && !m_bitsGiven)
+            memcpy(wiring.bits, CHIP_BACKPACK_BITS, sizeof wiring.bits);
         ChipWiringFault fault;
         if (!CheckChipWiring(wiring, fault)) {
             const bool placed = fault.item < CHIP_ITEM_COUNT && m_placed[fault.item];

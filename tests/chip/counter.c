@@ -78,41 +78,22 @@ static const char* const KEY_NAMES[] = {"none  ", "plus  ", "minus ", "switch", 
 static const uint8_t ARROW[8] = {0x04, 0x0E, 0x15, 0x04, 0x04, 0x04, 0x04, 0x00};
 
 #ifdef BACKPACK
+#include "twi_expander.h"
 enum { EXPANDER = 0x27, BL = 0x08, EN = 0x04, RS = 0x01 };
-
-static void TwiWait(void)
-{
-    while (!(TWCR & (1 << TWINT)))
-        ;
-}
-
-static void ExpanderWrite(uint8_t value)
-{
-    TWCR = (1 << TWINT) | (1 << TWSTA) | (1 << TWEN);
-    TwiWait();
-    TWDR = EXPANDER << 1;
-    TWCR = (1 << TWINT) | (1 << TWEN);
-    TwiWait();
-    TWDR = value;
-    TWCR = (1 << TWINT) | (1 << TWEN);
-    TwiWait();
-    TWCR = (1 << TWINT) | (1 << TWSTO) | (1 << TWEN);
-}
 
 static void Nibble(uint8_t nibble, uint8_t rs)
 {
     const uint8_t bits = (uint8_t)((nibble << 4) | BL | (rs ? RS : 0));
-    ExpanderWrite(bits | EN);
-    ExpanderWrite(bits);
+    ExpanderWrite(EXPANDER, bits | EN);
+    ExpanderWrite(EXPANDER, bits);
 }
 
 static void BoardInit(void)
 {
-    TWSR = 0;
-    TWBR = 72; /* 100 kHz at 16 MHz */
+    TwiInit();
     DDRD &= (uint8_t)~0x7C;
     PORTD |= 0x7C; /* the buttons pull to ground against the pull-ups */
-    ExpanderWrite(BL);
+    ExpanderWrite(EXPANDER, BL);
 }
 
 static uint8_t RawKey(void)
