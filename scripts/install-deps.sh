@@ -21,7 +21,7 @@ test_packages=(
     "${deb_packages[@]}"
     lintian valgrind python3 time
     gcc-arm-none-eabi qemu-system-arm
-    gcc-avr avr-libc libsimavr-dev gdb-avr
+    gcc-avr avr-libc libsimavr-dev gdb-avr arduino-core-avr
     libclang-rt-14-dev clang-format clang-tidy
     chromium chromium-driver python3-selenium
 )
