@@ -230,7 +230,7 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
         std::string error;
         /* The host gets a wiring file as its line of text; the recording
            names the file as it was given. */
-        ChipWiring wiring;
+        ChipWiring& wiring = options.wiring;
         if (!CheckAvrElf(options.chipOptions.elf, error)
             || !ResolveChipWiring(options.chipOptions.wiring, hostOptions.wiring, wiring, error)
             || !FindChipHost(hostOptions.host, error)
@@ -285,7 +285,7 @@ CWorkbench::CWorkbench(CMyBrellixDlg& dlg, const WorkbenchOptions& options)
 {
     if (options.chip != nullptr) {
         dlg.setWindowTitle(QFileInfo(QString::fromLocal8Bit(options.chipOptions.elf.c_str())).fileName());
-        m_chip = std::make_unique<CChipClock>(dlg, options.chip, options.look, options.board);
+        m_chip = std::make_unique<CChipClock>(dlg, options.chip, options.look, options.wiring, options.board);
     }
     if (!options.recordPath.empty()) {
         m_recorder = std::make_unique<CScenarioRecorder>(dlg, options.recordPath);
