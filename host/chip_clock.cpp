@@ -19,7 +19,7 @@
 namespace {
 
 constexpr double ANSWER_SECONDS = 10; /* a chip host silent this long is lost */
-const char LED_PIN[] = "13";           /* the Uno's LED, as its sketches number the pin */
+const char LED_PIN[] = "13";          /* the Uno's LED, as its sketches number the pin */
 
 } // namespace
 

@@ -36,7 +36,7 @@ public:
     enum : uint64_t {
         PACE_MS = 20,                                        /* how often the chip catches up with the real clock */
         MIN_HOLD_NS = uint64_t{CHIP_KEY_PRESS_MS} * 1000000, /* a key is held at least as long as a press holds it */
-        MAX_STEP_NS = 200000000, /* at most this much chip time a pace; beyond, the chip lags */
+        MAX_STEP_NS = 200000000,   /* at most this much chip time a pace; beyond, the chip lags */
         TURN_SPACING_NS = 5000000, /* between an encoder's transitions, as a hand and a turn step make them */
     };
 

@@ -64,8 +64,8 @@ protected:
         painter.drawEllipse(QRectF(2, 3, d, d));
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(palette().windowText().color());
-        painter.drawText(QRect(d + 6, 0, width() - d - 6, height()), Qt::AlignLeft | Qt::AlignVCenter,
-            QStringLiteral("D13"));
+        painter.drawText(
+            QRect(d + 6, 0, width() - d - 6, height()), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("D13"));
     }
 };
 
@@ -138,7 +138,8 @@ void CChipControls::AddKeys(const ChipWiring& wiring, QBoxLayout& into)
     int found = 0;
     for (uint8_t k = 0; k < wiring.keyCount; ++k)
         for (int s = 0; s < SHIELD_KEY_COUNT; ++s)
-            if (shield[s] < 0 && KeyText(wiring.keys[k]).compare(QLatin1String(SHIELD_KEYS[s]), Qt::CaseInsensitive) == 0) {
+            if (shield[s] < 0
+                && KeyText(wiring.keys[k]).compare(QLatin1String(SHIELD_KEYS[s]), Qt::CaseInsensitive) == 0) {
                 shield[s] = k;
                 ++found;
             }
@@ -197,8 +198,7 @@ void CChipControls::AddKeypads(const ChipWiring& wiring, QBoxLayout& into)
         for (uint8_t r = 0; r < pad.rowCount; ++r)
             for (uint8_t c = 0; c < pad.colCount; ++c, ++code) {
                 const QString legend = QString(QLatin1Char(pad.legends[r][c]));
-                QPushButton* button
-                    = KeyButton(legend, QStringLiteral("keypad-%1-%2").arg(name, legend), code);
+                QPushButton* button = KeyButton(legend, QStringLiteral("keypad-%1-%2").arg(name, legend), code);
                 button->setToolTip(QStringLiteral("Keypad %1, key %2").arg(name, legend));
                 button->setFixedSize(DluToPixelsX(14), DluToPixelsY(12));
                 grid->addWidget(button, r, c);

@@ -71,9 +71,9 @@ private:
     uint64_t m_tickCount = 0;
     uint64_t m_inputCount = 0; /* a chip's turns, voltages and lines sent */
     const CChipClock* m_chip = nullptr;
-    QString m_replayOptions;    /* " --avr FILE.elf ..." */
-    uint64_t m_chipAtNs = 0;    /* the chip time the steps so far end at */
-    uint64_t m_replayMs = 0;    /* where the steps so far leave a replay's clock */
+    QString m_replayOptions; /* " --avr FILE.elf ..." */
+    uint64_t m_chipAtNs = 0; /* the chip time the steps so far end at */
+    uint64_t m_replayMs = 0; /* where the steps so far leave a replay's clock */
     /* The last step, when it is a turn that a quick next one adds to. */
     struct Turning {
         qsizetype step = -1; /* its index in m_steps */

@@ -109,8 +109,8 @@ QByteArray Cells(const CMyBrellixDlg& dlg, int row, int col, int n)
 void Wheel(QWidget* widget, int notches)
 {
     const QPointF at = QRectF(widget->rect()).center();
-    QWheelEvent wheel(at, widget->mapToGlobal(at), {}, {0, notches * 120}, Qt::NoButton, Qt::NoModifier,
-        Qt::NoScrollPhase, false);
+    QWheelEvent wheel(
+        at, widget->mapToGlobal(at), {}, {0, notches * 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &wheel);
 }
 
@@ -286,8 +286,8 @@ private slots:
         auto* temp = dlg.findChild<QSlider*>(QStringLiteral("analog-temp"));
         QVERIFY(knob && led && line && send && temp);
 
-        const QList<QWidget*> parts = {dlg.Glass(), dlg.findChild<QWidget*>(QStringLiteral("key-ok")), knob, led,
-            temp, dlg.findChild<QWidget*>(QStringLiteral("serial-view")), line, send};
+        const QList<QWidget*> parts = {dlg.Glass(), dlg.findChild<QWidget*>(QStringLiteral("key-ok")), knob, led, temp,
+            dlg.findChild<QWidget*>(QStringLiteral("serial-view")), line, send};
         for (QWidget* part : parts) {
             const QRect place(part->mapTo(&dlg, QPoint()), part->size());
             QVERIFY2(dlg.rect().contains(place), qPrintable(part->objectName()));
@@ -359,8 +359,8 @@ private slots:
             const char* shows;
         } presses[] = {{"select", "key: ok    "}, {"left", "key: cancel"}, {"down", "key: minus "}};
         for (const auto& press : presses) {
-            QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("key-") + QLatin1String(press.key)),
-                Qt::LeftButton);
+            QTest::mouseClick(
+                dlg.findChild<QPushButton*>(QStringLiteral("key-") + QLatin1String(press.key)), Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(Cells(dlg, 1, 0, 11), QByteArray(press.shows), 2000);
         }
         dlg.close();

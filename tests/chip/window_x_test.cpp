@@ -32,10 +32,10 @@ public:
         m_close = reinterpret_cast<int (*)(void*)>(dlsym(m_x11, "XCloseDisplay"));
         m_sync = reinterpret_cast<int (*)(void*, int)>(dlsym(m_x11, "XSync"));
         m_keycode = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(m_x11, "XKeysymToKeycode"));
-        m_motion = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(
-            dlsym(m_xtst, "XTestFakeMotionEvent"));
-        m_button = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(
-            dlsym(m_xtst, "XTestFakeButtonEvent"));
+        m_motion
+            = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(dlsym(m_xtst, "XTestFakeMotionEvent"));
+        m_button
+            = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(m_xtst, "XTestFakeButtonEvent"));
         m_key = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(dlsym(m_xtst, "XTestFakeKeyEvent"));
         if (m_open && m_close && m_sync && m_keycode && m_motion && m_button && m_key)
             m_display = m_open(nullptr);
