@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,8 +25,9 @@
 
 namespace {
 
-constexpr int SERIAL_LINES_KEPT = 500; /* the pane's scroll-back: a chatty firmware must not fill memory */
-constexpr int MV_STEP = 10;            /* a slider's step */
+constexpr int SERIAL_LINES_KEPT = 500;    /* the pane's scroll-back: a chatty firmware must not fill memory, */
+constexpr int SERIAL_CHARS_KEPT = 100000; /* nor one that never ends a line */
+constexpr int MV_STEP = 10;               /* a slider's step */
 
 /* The keypad shield's five keys by the words on them, in the order the
    shield has them from left to right. */
@@ -296,8 +298,14 @@ void CChipControls::ShowReceived(const QByteArray& bytes)
     text.remove(QLatin1Char('\r')); /* a firmware's "\r\n" is one line end here */
     if (text.isEmpty())
         return;
-    QTextCursor end(m_serialView->document());
+    QTextDocument* document = m_serialView->document();
+    QTextCursor end(document);
     end.movePosition(QTextCursor::End);
     end.insertText(text);
+    if (const int over = document->characterCount() - SERIAL_CHARS_KEPT; over > 0) {
+        QTextCursor start(document);
+        start.setPosition(over, QTextCursor::KeepAnchor);
+        start.removeSelectedText();
+    }
     m_serialView->verticalScrollBar()->setValue(m_serialView->verticalScrollBar()->maximum());
 }

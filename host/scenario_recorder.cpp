@@ -130,10 +130,17 @@ void CScenarioRecorder::OnChipKey(uint8_t code, uint64_t downNs, uint64_t upNs)
 {
     DelayTo(m_steps, m_chipAtNs, m_replayMs, downNs);
     const uint64_t heldMs = (upNs - downNs + NS_PER_MS / 2) / NS_PER_MS;
-    const QString key = KeyWord(m_chip->Board().keys.at(code).name);
-    if (heldMs <= CHIP_KEY_PRESS_MS)
+    const std::string& name = m_chip->Board().keys.at(code).name;
+    const QString key = KeyWord(name);
+    if (heldMs <= CHIP_KEY_PRESS_MS && name.size() == 1 && m_typing.step >= 0 && m_typing.step == m_steps.size() - 1) {
+        /* a keypad's keys one after the other, no delay between: one type */
+        m_typing.keys += QString::fromStdString(name);
+        m_steps.last() = QStringLiteral("  - type: ") + Quoted(m_typing.keys);
+    } else if (heldMs <= CHIP_KEY_PRESS_MS) {
         m_steps << PressLine({key});
-    else
+        if (name.size() == 1)
+            m_typing = Typing{m_steps.size() - 1, QString::fromStdString(name)};
+    } else
         m_steps << QStringLiteral("  - hold: {key: %1, for: %2ms}").arg(key).arg(heldMs);
     /* Both end with the key let go for 100 ms: the steps are there then. */
     m_chipAtNs = downNs + (heldMs + CHIP_KEY_PRESS_MS) * NS_PER_MS;

@@ -33,7 +33,8 @@ public:
     CScenarioRecorder(CMyBrellixDlg& dlg, std::string path);
 
     /** Record chip's inputs on its time instead (attach before any):
-        a key held 100 ms a press, longer a hold, an encoder's turns (those
+        a key held 100 ms a press, longer a hold (a keypad's pressed one
+        after the other one type), an encoder's turns (those
         of one direction in quick succession one step), a slider where it
         was let go, a line sent; the chip time between delays. The file
         names how to replay it, with options. */
@@ -80,6 +81,12 @@ private:
         uint8_t encoder = 0;
         int32_t detents = 0;
     } m_turning;
+    /* The last step, when it is a keypad key's press or a type that the
+       next one at once adds to. */
+    struct Typing {
+        qsizetype step = -1;
+        QString keys;
+    } m_typing;
     bool m_chipStopped = false; /* the chip stopped at m_stopNs: the recording ends there */
     uint64_t m_stopNs = 0;
     QString m_stopWhy;

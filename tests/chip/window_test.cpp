@@ -83,12 +83,14 @@ WorkbenchOptions ChipWindow(const char* elf, const std::string& wiring = {})
     options.look = PanelLookChoice{LCD_LOOK_MODULE, LCD_ROM_A00, LCD_SCHEME_YELLOW_GREEN};
     options.chipOptions.host = CHIP_HOST;
     options.chipOptions.elf = elf;
+    options.chipOptions.wiring = wiring; /* as given, for a recording to name */
+    ChipOptions host = options.chipOptions;
     std::string error;
-    if (!ResolveChipWiring(wiring, options.chipOptions.wiring, options.wiring, error))
+    if (!ResolveChipWiring(wiring, host.wiring, options.wiring, error))
         qFatal("%s", error.c_str());
     options.board = ChipScenarioBoard(options.wiring, options.wiring.display);
     options.chip = std::make_shared<ChipSession>();
-    if (!options.chip->Start(options.chipOptions))
+    if (!options.chip->Start(host))
         qFatal("%s", options.chip->Failure().c_str());
     return options;
 }
@@ -395,13 +397,18 @@ private slots:
         QCOMPARE(padBench.Finish(), 0);
     }
 
-    /* Turns (quick ones of one way as one step), a slider let go and a line
-       sent: recorded as turn, set-voltage and write-serial steps that the
-       runner replays to the same panel. */
+    /* Turns (quick ones of one way as one step), a slider let go, a line
+       sent and a keypad's keys: recorded as turn, set-voltage, write-serial,
+       type and press steps that the runner replays to the same panel. */
     void recordingOfTheBoardsPartsReplays()
     {
         QTemporaryDir dir;
-        const WorkbenchOptions options = ChipWindow(BOARD_IO_ELF, BOARD_IO_WIRING);
+        QFile board(QStringLiteral(BOARD_IO_WIRING));
+        QFile wiring(dir.filePath(QStringLiteral("board.yaml"))); /* the board and a keypad on free pins */
+        QVERIFY(board.open(QIODevice::ReadOnly) && wiring.open(QIODevice::WriteOnly));
+        wiring.write(board.readAll() + "keypads:\n  pad: {rows: [12, A2], cols: [A3, A4], keys: [\"12\", \"3#\"]}\n");
+        wiring.close();
+        const WorkbenchOptions options = ChipWindow(BOARD_IO_ELF, wiring.fileName().toStdString());
         CMyBrellixDlg dlg(nullptr, options.look, true);
         CChipClock clock(dlg, options.chip, options.look, options.wiring, options.board);
         const std::string path = dir.filePath(QStringLiteral("take.yaml")).toStdString();
@@ -425,17 +432,31 @@ private slots:
         temp->setValue(123);
         temp->setSliderDown(false);
         QTRY_COMPARE_WITH_TIMEOUT(Cells(dlg, 1, 11, 5), QByteArray("A:251"), 2000);
+        QSignalSpy held(&clock, &CChipClock::keyHeld);
+        for (const char* key : {"1", "2"}) { /* one right after the other: one type */
+            QTest::mouseClick(
+                dlg.findChild<QPushButton*>(QStringLiteral("keypad-pad-") + QLatin1String(key)), Qt::LeftButton);
+            QTest::qWait(30);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(held.count(), 2, 2000);
+        QTest::qWait(300);
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("keypad-pad-#")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(held.count(), 3, 2000);
         std::string error;
         QVERIFY2(recorder.Save(error), error.c_str());
         const QString text = recorder.Text();
         for (const char* step : {"  - turn: {encoder: knob, detents: 3}\n", "  - turn: {encoder: knob, detents: -1}\n",
-                 "  - write-serial: \"hi \\\"x\\\"\\n\"\n", "  - set-voltage: {input: temp, volts: 1.23}\n"})
+                 "  - write-serial: \"hi \\\"x\\\"\\n\"\n", "  - set-voltage: {input: temp, volts: 1.23}\n",
+                 "  - type: \"12\"\n", "  - press: \"#\"\n"})
             QVERIFY2(text.contains(QLatin1String(step)), qPrintable(text));
         QCOMPARE(text.count(QStringLiteral("set-voltage")), 1);
         const Run run = Program(QStringLiteral(BRELLIX_RUN),
-            {QStringLiteral("--avr"), QStringLiteral(BOARD_IO_ELF), QStringLiteral("--wiring"),
-                QStringLiteral(BOARD_IO_WIRING), QString::fromStdString(path)});
+            {QStringLiteral("--avr"), QStringLiteral(BOARD_IO_ELF), QStringLiteral("--wiring"), wiring.fileName(),
+                QString::fromStdString(path)});
         QVERIFY2(run.status == 0, qPrintable(text + run.out));
+        QVERIFY2(text.contains(QStringLiteral("# Replay it with: brellix-run --avr ") + QLatin1String(BOARD_IO_ELF)
+                     + QStringLiteral(" --wiring ") + wiring.fileName() + QStringLiteral(" take.yaml\n")),
+            qPrintable(text));
     }
 
     /* A session that ends in a crash records the crash: the replay runs past
