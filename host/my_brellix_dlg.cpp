@@ -102,6 +102,7 @@ CMyBrellixDlg::CMyBrellixDlg(QWidget* parent, const PanelLookChoice& look, bool 
         }
         if (first == nullptr)
             first = button;
+        m_padButtons << button;
     }
     first->setFocus();
     AddWorkbenchActions();
@@ -214,6 +215,28 @@ QString CMyBrellixDlg::PanelStep() const
     }
     return QStringLiteral("- ")
         + QString::fromStdString(ExpectLcdStep({reinterpret_cast<const char*>(Panel().m_lcdText), LCD_CELLS}));
+}
+
+void CMyBrellixDlg::ShowChipControls(QWidget* controls)
+{
+    qDeleteAll(m_padButtons); /* the wiring's own keys replace the engine's */
+    m_padButtons.clear();
+    const int margin = LcdAreaRect().top();
+    const QRect panel = m_glass != nullptr ? m_glass->geometry() : LcdAreaRect();
+    const QSize wanted = controls->sizeHint();
+    const int width = qMax(qMax(DluToPixelsX(185), panel.width() + 2 * margin), wanted.width() + 2 * margin);
+    const int top = panel.bottom() + 1 + margin;
+    setFixedSize(width, top + wanted.height() + margin);
+    if (m_glass != nullptr)
+        m_glass->move((width - panel.width()) / 2, panel.top());
+    controls->setGeometry(margin, top, width - 2 * margin, wanted.height());
+    controls->show();
+    CenterWindow(*this, screen()->availableGeometry());
+    for (QWidget* part : controls->findChildren<QWidget*>()) /* in the order they were made */
+        if (part->focusPolicy() & Qt::TabFocus) {
+            part->setFocus();
+            break;
+        }
 }
 
 void CMyBrellixDlg::DrawCell(LcdPanel* panel, uint8_t col, uint8_t row, uint8_t ch)

@@ -9,6 +9,7 @@
 #include <QBasicTimer>
 #include <QDialog>
 #include <QIcon>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "port/power_on.h" /* g_blinkPhase: the phase the next blink tick sends */
 
 class QAction;
+class QPushButton;
 
 class CMyBrellixDlg : public QDialog, public LcdPanel {
     Q_OBJECT
@@ -57,6 +59,9 @@ public:
     void SetClockExternal(bool external);
     /** The panel as a scenario step: - expect-lcd: ["...", "..."] */
     QString PanelStep() const;
+    /** For a chip: its wiring's parts in place of the five keys, under the
+        glass; the window grows to hold them. */
+    void ShowChipControls(QWidget* controls);
 
 signals:
     /** After every key press has been dispatched, however it was made. */
@@ -90,6 +95,7 @@ private:
 
     QIcon m_hIcon;
     CModuleGlass* m_glass = nullptr;
+    QList<QPushButton*> m_padButtons;
     bool m_chip = false;
     QBasicTimer m_blinkTimer;
     int m_blinkInterval = 300;

@@ -17,6 +17,7 @@
 namespace {
 
 constexpr uint64_t NS_PER_MS = 1000000;
+constexpr uint32_t TURN_EVERY_MS = 50; /* between a turn step's detents when it does not say (every) */
 
 /* A YAML double-quoted string that reads back as text itself: what YAML
    takes as a line break or refuses outright as an escape. */
@@ -25,6 +26,10 @@ QString Quoted(const QString& text)
     QString out = QStringLiteral("\"");
     for (QChar c : text) {
         const char16_t u = c.unicode();
+        if (c == QLatin1Char('\n')) { /* as a write-serial step is written by hand */
+            out += QStringLiteral("\\n");
+            continue;
+        }
         if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029 || u == 0xFEFF || u >= 0xFFFE) {
             out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
             continue;
@@ -40,6 +45,22 @@ QString Quoted(const QString& text)
 std::string FileNameOf(const std::string& path)
 {
     return path.substr(path.rfind('/') + 1); /* npos + 1 is 0 */
+}
+
+/* A key's name as a step writes it: a keypad's legend ("7", "#") quoted. */
+QString KeyWord(const std::string& name)
+{
+    const QString word = QString::fromStdString(name);
+    return word.size() > 1 && word[0].isLetter() ? word : Quoted(word);
+}
+
+/* A scenario's volts, to the millivolt: "1.2", "0.05". */
+QString VoltsWord(uint16_t mv)
+{
+    QString volts = QStringLiteral("%1.%2").arg(mv / 1000).arg(mv % 1000, 3, 10, QLatin1Char('0'));
+    while (volts.endsWith(QLatin1Char('0')) && !volts.endsWith(QStringLiteral(".0")))
+        volts.chop(1);
+    return volts;
 }
 
 QString PressLine(const QStringList& keys)
@@ -81,6 +102,9 @@ void CScenarioRecorder::FollowChip(const CChipClock& chip, const ChipOptions& op
         m_replayOptions += QStringLiteral(" --size ") + QLatin1String(size);
     }
     connect(&chip, &CChipClock::keyHeld, this, &CScenarioRecorder::OnChipKey);
+    connect(&chip, &CChipClock::turned, this, &CScenarioRecorder::OnChipTurn);
+    connect(&chip, &CChipClock::voltageSettled, this, &CScenarioRecorder::OnChipVoltage);
+    connect(&chip, &CChipClock::serialWritten, this, &CScenarioRecorder::OnChipSerial);
     connect(&chip, &CChipClock::stopped, this, &CScenarioRecorder::OnChipStopped);
 }
 
@@ -106,14 +130,60 @@ void CScenarioRecorder::OnChipKey(uint8_t code, uint64_t downNs, uint64_t upNs)
 {
     DelayTo(m_steps, m_chipAtNs, m_replayMs, downNs);
     const uint64_t heldMs = (upNs - downNs + NS_PER_MS / 2) / NS_PER_MS;
-    if (heldMs <= CHIP_KEY_PRESS_MS)
-        m_steps << PressLine({QLatin1String(KeyName(code))});
-    else
-        m_steps << QStringLiteral("  - hold: {key: %1, for: %2ms}").arg(QLatin1String(KeyName(code))).arg(heldMs);
+    const std::string& name = m_chip->Board().keys.at(code).name;
+    const QString key = KeyWord(name);
+    if (heldMs <= CHIP_KEY_PRESS_MS && name.size() == 1 && m_typing.step >= 0 && m_typing.step == m_steps.size() - 1) {
+        /* a keypad's keys one after the other, no delay between: one type */
+        m_typing.keys += QString::fromStdString(name);
+        m_steps.last() = QStringLiteral("  - type: ") + Quoted(m_typing.keys);
+    } else if (heldMs <= CHIP_KEY_PRESS_MS) {
+        m_steps << PressLine({key});
+        if (name.size() == 1)
+            m_typing = Typing{m_steps.size() - 1, QString::fromStdString(name)};
+    } else
+        m_steps << QStringLiteral("  - hold: {key: %1, for: %2ms}").arg(key).arg(heldMs);
     /* Both end with the key let go for 100 ms: the steps are there then. */
     m_chipAtNs = downNs + (heldMs + CHIP_KEY_PRESS_MS) * NS_PER_MS;
     m_replayMs += heldMs <= CHIP_KEY_PRESS_MS ? 2 * uint64_t{CHIP_KEY_PRESS_MS} : heldMs + CHIP_KEY_PRESS_MS;
     ++m_pressCount;
+}
+
+void CScenarioRecorder::OnChipTurn(uint8_t encoder, int32_t detents, uint64_t atNs)
+{
+    /* A replay turns a detent every TURN_EVERY_MS: a turn the same way
+       before the last one's replay is done, or just after, joins it. */
+    const uint64_t everyNs = uint64_t{TURN_EVERY_MS} * NS_PER_MS;
+    const bool joins = m_turning.step == m_steps.size() - 1 && m_turning.encoder == encoder
+        && (m_turning.detents > 0) == (detents > 0) && atNs <= m_chipAtNs + everyNs;
+    if (joins) {
+        m_turning.detents += detents;
+    } else {
+        DelayTo(m_steps, m_chipAtNs, m_replayMs, atNs);
+        m_steps << QString();
+        m_turning = Turning{m_steps.size() - 1, encoder, detents};
+    }
+    m_steps.last() = QStringLiteral("  - turn: {encoder: %1, detents: %2}")
+                         .arg(QString::fromStdString(m_chip->Board().encoders.at(encoder).name))
+                         .arg(m_turning.detents);
+    const uint64_t turnMs = uint64_t{TURN_EVERY_MS} * static_cast<uint64_t>(detents < 0 ? -detents : detents);
+    m_chipAtNs += turnMs * NS_PER_MS;
+    m_replayMs += turnMs;
+    ++m_inputCount;
+}
+
+void CScenarioRecorder::OnChipVoltage(uint8_t input, uint16_t mv, uint64_t atNs)
+{
+    DelayTo(m_steps, m_chipAtNs, m_replayMs, atNs);
+    m_steps << QStringLiteral("  - set-voltage: {input: %1, volts: %2}")
+                   .arg(QString::fromStdString(m_chip->Board().analogs.at(input)), VoltsWord(mv));
+    ++m_inputCount;
+}
+
+void CScenarioRecorder::OnChipSerial(const QByteArray& bytes, uint64_t atNs)
+{
+    DelayTo(m_steps, m_chipAtNs, m_replayMs, atNs);
+    m_steps << QStringLiteral("  - write-serial: ") + Quoted(QString::fromUtf8(bytes));
+    ++m_inputCount;
 }
 
 void CScenarioRecorder::OnKey(uint8_t code)
@@ -186,8 +256,9 @@ QString CScenarioRecorder::Text() const
        comment or make the file unreadable. */
     const QString program = QString::fromStdString(OneLine(program_invocation_short_name));
     const QString counted = m_chip != nullptr
-        ? QStringLiteral(" of the chip: %1 key presses, %2 s of its time")
+        ? QStringLiteral(" of the chip: %1 key presses, %2 other inputs, %3 s of its time")
               .arg(m_pressCount)
+              .arg(m_inputCount)
               .arg(static_cast<double>(atNs) / 1e9, 0, 'f', 3)
         : QStringLiteral(": %1 key presses, %2 blink ticks").arg(m_pressCount).arg(m_tickCount);
     /* brellix-run replays a chip firmware, whichever window recorded it. */

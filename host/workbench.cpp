@@ -38,6 +38,12 @@ and resumes the blink clock, T ticks it once while paused, Ctrl+C copies the
 panel as an expect-lcd step, E inserts one while recording. Tab, Shift+Tab,
 Enter, Space, Escape and the arrows work as in any dialog.
 
+With --avr the window shows the wiring's parts under the module: its keys,
+a knob for each encoder (the mouse wheel, or the arrow keys while it has the
+focus, turns it a detent a notch; a click pushes it), a grid for each
+keypad, a slider for each analog input, D13's LED, and a serial pane that
+shows UART0's output and sends a line with a newline.
+
 Exit status: 0 normally; 1 a played scenario failed an expectation, or the
 chip of --avr stopped (crashed, slept with interrupts off, reset in a loop);
 2 a wrong command line, a scenario that %1 refuses, a file that cannot be
@@ -230,7 +236,7 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
         std::string error;
         /* The host gets a wiring file as its line of text; the recording
            names the file as it was given. */
-        ChipWiring wiring;
+        ChipWiring& wiring = options.wiring;
         if (!CheckAvrElf(options.chipOptions.elf, error)
             || !ResolveChipWiring(options.chipOptions.wiring, hostOptions.wiring, wiring, error)
             || !FindChipHost(hostOptions.host, error)
@@ -285,7 +291,7 @@ CWorkbench::CWorkbench(CMyBrellixDlg& dlg, const WorkbenchOptions& options)
 {
     if (options.chip != nullptr) {
         dlg.setWindowTitle(QFileInfo(QString::fromLocal8Bit(options.chipOptions.elf.c_str())).fileName());
-        m_chip = std::make_unique<CChipClock>(dlg, options.chip, options.look, options.board);
+        m_chip = std::make_unique<CChipClock>(dlg, options.chip, options.look, options.wiring, options.board);
     }
     if (!options.recordPath.empty()) {
         m_recorder = std::make_unique<CScenarioRecorder>(dlg, options.recordPath);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "chip/chip_session.h"
+#include "chip/chip_wiring.h"
 #include "module_glass.h" /* PanelLookChoice */
 #include "scenario/scenario.h"
 
@@ -40,6 +41,8 @@ struct WorkbenchOptions {
     bool sized = false; /* --size given: over the wiring's display */
     /** What the scenarios are read for: the engine's board, or the wiring's. */
     ScenarioBoard board = EngineBoard();
+    /** With --avr: the wiring, whose parts the window shows. */
+    ChipWiring wiring;
     std::string vcdPath; /* --vcd FILE: the chip's pins, written when the window closes */
     /** Its session, started and ready: the window is on a chip firmware. */
     std::shared_ptr<ChipSession> chip;

@@ -24,6 +24,7 @@ test_packages=(
     gcc-avr avr-libc libsimavr-dev gdb-avr arduino-core-avr
     libclang-rt-14-dev clang-format clang-tidy
     chromium chromium-driver python3-selenium
+    xvfb libxtst6
 )
 
 case "${1:-}" in

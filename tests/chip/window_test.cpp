@@ -4,23 +4,31 @@
 // and after a + press; a recorded session replays in the runner; a chip
 // that crashes is said; bad command lines end with status 2 before any
 // window.
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <sys/stat.h>
 
 #include <memory>
 
+#include "chip/chip_scenario_board.h"
 #include "chip/chip_session.h"
 #include "chip/chip_wiring_file.h"
 #include "chip_clock.h"
+#include "encoder_knob.h"
 #include "module/lcd_look.h"
 #include "module/lcd_rom.h"
 #include "my_brellix_dlg.h"
@@ -67,15 +75,22 @@ QByteArray Text(const CMyBrellixDlg& dlg)
     return {reinterpret_cast<const char*>(dlg.Panel().m_lcdText), LCD_CELLS};
 }
 
-/* The window's options on elf, its session started as PrepareWorkbench does. */
-WorkbenchOptions ChipWindow(const char* elf)
+/* The window's options on elf and wiring (a name or a file; empty: the
+   default), its session started as PrepareWorkbench does. */
+WorkbenchOptions ChipWindow(const char* elf, const std::string& wiring = {})
 {
     WorkbenchOptions options;
     options.look = PanelLookChoice{LCD_LOOK_MODULE, LCD_ROM_A00, LCD_SCHEME_YELLOW_GREEN};
     options.chipOptions.host = CHIP_HOST;
     options.chipOptions.elf = elf;
+    options.chipOptions.wiring = wiring; /* as given, for a recording to name */
+    ChipOptions host = options.chipOptions;
+    std::string error;
+    if (!ResolveChipWiring(wiring, host.wiring, options.wiring, error))
+        qFatal("%s", error.c_str());
+    options.board = ChipScenarioBoard(options.wiring, options.wiring.display);
     options.chip = std::make_shared<ChipSession>();
-    if (!options.chip->Start(options.chipOptions))
+    if (!options.chip->Start(host))
         qFatal("%s", options.chip->Failure().c_str());
     return options;
 }
@@ -84,6 +99,27 @@ struct Run {
     int status = -1;
     QString out;
 };
+
+/* The cell text of row 0 from col, n cells. */
+QByteArray Cells(const CMyBrellixDlg& dlg, int row, int col, int n)
+{
+    return Text(dlg).mid(row * LCD_COLS + col, n);
+}
+
+/* A wheel turned by notches (one notch: 120) over widget, as Qt hands a
+   mouse's wheel to it. */
+void Wheel(QWidget* widget, int notches)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    QWheelEvent wheel(
+        at, widget->mapToGlobal(at), {}, {0, notches * 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+QString SerialShown(const CMyBrellixDlg& dlg)
+{
+    return dlg.findChild<QPlainTextEdit*>(QStringLiteral("serial-view"))->toPlainText();
+}
 
 Run Program(const QString& program, const QStringList& args, bool merged = true)
 {
@@ -177,8 +213,8 @@ private slots:
         options.chipOptions.elf = ROWS_20X4_ELF;
         options.chipOptions.display = options.look.display;
         std::string error;
-        ChipWiring fromWiring;
-        QVERIFY2(ResolveChipWiring(ROWS_WIRING, options.chipOptions.wiring, fromWiring, error), error.c_str());
+        QVERIFY2(ResolveChipWiring(ROWS_WIRING, options.chipOptions.wiring, options.wiring, error), error.c_str());
+        options.board = ChipScenarioBoard(options.wiring, options.look.display);
         options.chip = std::make_shared<ChipSession>();
         QVERIFY2(options.chip->Start(options.chipOptions), options.chip->Failure().c_str());
         CMyBrellixDlg dlg(nullptr, options.look, true);
@@ -199,7 +235,7 @@ private slots:
         QTemporaryDir dir;
         const WorkbenchOptions options = ChipWindow(COUNTER_ELF);
         CMyBrellixDlg dlg(nullptr, options.look, true);
-        CChipClock bench(dlg, options.chip, options.look, options.board);
+        CChipClock bench(dlg, options.chip, options.look, options.wiring, options.board);
         const std::string path = dir.filePath(QStringLiteral("take.yaml")).toStdString();
         CScenarioRecorder recorder(dlg, path);
         recorder.FollowChip(bench, options.chipOptions);
@@ -207,7 +243,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Text(dlg).startsWith("Count:\x08"
                                                       "0"),
             2000);
-        auto* plus = dlg.findChild<QPushButton*>(QStringLiteral("keyPlus"));
+        auto* plus = dlg.findChild<QPushButton*>(QStringLiteral("key-up")); /* the shield's Up is plus */
         QSignalSpy held(&bench, &CChipClock::keyHeld);
         QTest::mouseClick(plus, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(held.count(), 1, 2000); /* let go after 100 ms of the chip's time */
@@ -231,6 +267,198 @@ private slots:
         QVERIFY2(run.status == 0, qPrintable(text + run.out));
     }
 
+    /* The board's parts on the window: the knob's wheel and arrows step the
+       firmware's count and its push clears it, D13 lights while the count
+       is above 0, the serial pane shows what the firmware sends and sends
+       a line, the slider sets ADC1's voltage. Nothing overlaps, and the
+       engine's five keys are gone. */
+    void boardPartsReachTheChip()
+    {
+        const WorkbenchOptions options = ChipWindow(BOARD_IO_ELF, BOARD_IO_WIRING);
+        CMyBrellixDlg dlg(nullptr, options.look, true);
+        CWorkbench workbench(dlg, options);
+        dlg.show();
+        QVERIFY(dlg.findChild<QPushButton*>(QStringLiteral("keyPlus")) == nullptr);
+        QVERIFY(dlg.findChild<QPushButton*>(QStringLiteral("key-ok")) != nullptr);
+        QVERIFY(dlg.findChild<QWidget*>(QStringLiteral("key-knob")) == nullptr); /* the knob's push */
+        auto* knob = dlg.findChild<CEncoderKnob*>(QStringLiteral("encoder-knob"));
+        auto* led = dlg.findChild<QWidget*>(QStringLiteral("led-d13"));
+        auto* line = dlg.findChild<QLineEdit*>(QStringLiteral("serial-line"));
+        auto* send = dlg.findChild<QPushButton*>(QStringLiteral("serial-send"));
+        auto* temp = dlg.findChild<QSlider*>(QStringLiteral("analog-temp"));
+        QVERIFY(knob && led && line && send && temp);
+
+        const QList<QWidget*> parts = {dlg.Glass(), dlg.findChild<QWidget*>(QStringLiteral("key-ok")), knob, led, temp,
+            dlg.findChild<QWidget*>(QStringLiteral("serial-view")), line, send};
+        for (QWidget* part : parts) {
+            const QRect place(part->mapTo(&dlg, QPoint()), part->size());
+            QVERIFY2(dlg.rect().contains(place), qPrintable(part->objectName()));
+            for (QWidget* other : parts) {
+                const QRect otherPlace(other->mapTo(&dlg, QPoint()), other->size());
+                QVERIFY2(other == part || !place.intersects(otherPlace),
+                    qPrintable(part->objectName() + QStringLiteral(" overlaps ") + other->objectName()));
+            }
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(SerialShown(dlg).startsWith(QStringLiteral("ready\n")), 2000);
+        QCOMPARE(led->property("lit").toBool(), false);
+        Wheel(knob, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(Cells(dlg, 0, 7, 2), QByteArray("3 "), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(led->property("lit").toBool(), 1000);
+        knob->setFocus();
+        QTest::keyClick(knob, Qt::Key_Left);
+        QTest::keyClick(knob, Qt::Key_Down);
+        QTest::keyClick(knob, Qt::Key_Up);
+        QTRY_COMPARE_WITH_TIMEOUT(Cells(dlg, 0, 7, 2), QByteArray("2 "), 2000);
+        QTest::mouseClick(knob, Qt::LeftButton); /* its push, held 100 ms of chip time */
+        QTRY_COMPARE_WITH_TIMEOUT(Cells(dlg, 0, 7, 2), QByteArray("0 "), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!led->property("lit").toBool(), 1000);
+
+        QTest::keyClicks(line, QStringLiteral("hi"));
+        QTest::mouseClick(send, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(SerialShown(dlg).contains(QStringLiteral("hi\ngot hi\n")), 2000);
+        QCOMPARE(Cells(dlg, 1, 0, 5), QByteArray("rx:hi"));
+        QVERIFY(line->text().isEmpty());
+        QTest::keyClicks(line, QStringLiteral("yo"));
+        QTest::keyClick(line, Qt::Key_Return); /* Enter sends too */
+        QTRY_VERIFY_WITH_TIMEOUT(SerialShown(dlg).contains(QStringLiteral("got yo\n")), 2000);
+
+        QCOMPARE(temp->maximum() * 10, 5000);
+        QCOMPARE(temp->value() * 10, 1000); /* the wiring's 1 V */
+        QTRY_COMPARE_WITH_TIMEOUT(Cells(dlg, 1, 11, 5), QByteArray("A:204"), 2000);
+        temp->setValue(250);
+        QTRY_COMPARE_WITH_TIMEOUT(Cells(dlg, 1, 11, 5), QByteArray("A:511"), 2000);
+        QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("analog-temp-volts"))->text(), QStringLiteral("temp 2.50 V"));
+        dlg.close();
+        QCOMPARE(workbench.Finish(), 0);
+    }
+
+    /* The keypad shield's keys in its places (Select, Left, Up over Down,
+       Right), each pressing its key; another wiring's keys in a row by
+       their labels or names, and a keypad's grid. */
+    void keysAndKeypadsAsTheWiringHasThem()
+    {
+        const WorkbenchOptions shield = ChipWindow(COUNTER_ELF);
+        CMyBrellixDlg dlg(nullptr, shield.look, true);
+        CWorkbench workbench(dlg, shield);
+        dlg.show();
+        QRect at[5];
+        const char* const names[] = {"select", "left", "up", "down", "right"};
+        for (int k = 0; k < 5; ++k) {
+            auto* key = dlg.findChild<QPushButton*>(QStringLiteral("key-") + QLatin1String(names[k]));
+            QVERIFY2(key != nullptr, names[k]);
+            QCOMPARE(key->text().toLower(), QLatin1String(names[k]));
+            at[k] = QRect(key->mapTo(&dlg, QPoint()), key->size());
+            QVERIFY(at[k].top() > dlg.Glass()->geometry().bottom());
+        }
+        QVERIFY(at[0].right() < at[1].left() && at[1].right() < at[2].left() && at[2].right() < at[4].left());
+        QVERIFY(at[2].left() == at[3].left() && at[2].bottom() < at[3].top());
+        QTRY_VERIFY_WITH_TIMEOUT(Text(dlg).startsWith("Count:\x08"
+                                                      "0"),
+            2000);
+        const struct {
+            const char* key;
+            const char* shows;
+        } presses[] = {{"select", "key: ok    "}, {"left", "key: cancel"}, {"down", "key: minus "}};
+        for (const auto& press : presses) {
+            QTest::mouseClick(
+                dlg.findChild<QPushButton*>(QStringLiteral("key-") + QLatin1String(press.key)), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(Cells(dlg, 1, 0, 11), QByteArray(press.shows), 2000);
+        }
+        dlg.close();
+        QCOMPARE(workbench.Finish(), 0);
+
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("pad.yaml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("bus: parallel-4\npins: {rs: 8, e: 9, d4: 4, d5: 5, d6: 6, d7: 7}\n"
+                   "keys:\n  start: 2\n  up: 3\n"
+                   "keypads:\n  pad: {rows: [A0, A1], cols: [A2, A3], keys: [\"12\", \"3#\"]}\n");
+        file.close();
+        const WorkbenchOptions other = ChipWindow(COUNTER_ELF, file.fileName().toStdString());
+        CMyBrellixDlg padDlg(nullptr, other.look, true);
+        CWorkbench padBench(padDlg, other);
+        QVERIFY(padDlg.findChild<QPushButton*>(QStringLiteral("key-select")) == nullptr);
+        auto* start = padDlg.findChild<QPushButton*>(QStringLiteral("key-start"));
+        auto* up = padDlg.findChild<QPushButton*>(QStringLiteral("key-up")); /* plus, as the file labels it */
+        QVERIFY(start && up && up->text() == QStringLiteral("up"));
+        QCOMPARE(start->mapTo(&padDlg, QPoint()).y(), up->mapTo(&padDlg, QPoint()).y());
+        QVERIFY(start->mapTo(&padDlg, QPoint()).x() < up->mapTo(&padDlg, QPoint()).x());
+        QPoint cell[4];
+        int i = 0;
+        for (const char* legend : {"1", "2", "3", "#"}) {
+            auto* key = padDlg.findChild<QPushButton*>(QStringLiteral("keypad-pad-") + QLatin1String(legend));
+            QVERIFY2(key != nullptr && key->text() == QLatin1String(legend), legend);
+            cell[i++] = key->mapTo(&padDlg, QPoint());
+        }
+        QVERIFY(cell[0].y() == cell[1].y() && cell[0].x() < cell[1].x() && cell[2].y() > cell[0].y()
+            && cell[2].x() == cell[0].x());
+        padDlg.close();
+        QCOMPARE(padBench.Finish(), 0);
+    }
+
+    /* Turns (quick ones of one way as one step), a slider let go, a line
+       sent and a keypad's keys: recorded as turn, set-voltage, write-serial,
+       type and press steps that the runner replays to the same panel. */
+    void recordingOfTheBoardsPartsReplays()
+    {
+        QTemporaryDir dir;
+        QFile board(QStringLiteral(BOARD_IO_WIRING));
+        QFile wiring(dir.filePath(QStringLiteral("board.yaml"))); /* the board and a keypad on free pins */
+        QVERIFY(board.open(QIODevice::ReadOnly) && wiring.open(QIODevice::WriteOnly));
+        wiring.write(board.readAll() + "keypads:\n  pad: {rows: [12, A2], cols: [A3, A4], keys: [\"12\", \"3#\"]}\n");
+        wiring.close();
+        const WorkbenchOptions options = ChipWindow(BOARD_IO_ELF, wiring.fileName().toStdString());
+        CMyBrellixDlg dlg(nullptr, options.look, true);
+        CChipClock clock(dlg, options.chip, options.look, options.wiring, options.board);
+        const std::string path = dir.filePath(QStringLiteral("take.yaml")).toStdString();
+        CScenarioRecorder recorder(dlg, path);
+        recorder.FollowChip(clock, options.chipOptions);
+        dlg.show();
+        QTRY_VERIFY_WITH_TIMEOUT(SerialShown(dlg).startsWith(QStringLiteral("ready")), 2000);
+        auto* knob = dlg.findChild<CEncoderKnob*>(QStringLiteral("encoder-knob"));
+        Wheel(knob, 1);
+        Wheel(knob, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(Cells(dlg, 0, 7, 2), QByteArray("3 "), 2000);
+        QTest::qWait(300);
+        Wheel(knob, -1);
+        QTRY_COMPARE_WITH_TIMEOUT(Cells(dlg, 0, 7, 2), QByteArray("2 "), 2000);
+        dlg.findChild<QLineEdit*>(QStringLiteral("serial-line"))->setText(QStringLiteral("hi \"x\""));
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("serial-send")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(SerialShown(dlg).contains(QStringLiteral("got hi \"x")), 2000);
+        auto* temp = dlg.findChild<QSlider*>(QStringLiteral("analog-temp"));
+        temp->setSliderDown(true); /* dragged: only where it is let go is kept */
+        temp->setValue(200);
+        temp->setValue(123);
+        temp->setSliderDown(false);
+        QTRY_COMPARE_WITH_TIMEOUT(Cells(dlg, 1, 11, 5), QByteArray("A:251"), 2000);
+        QSignalSpy held(&clock, &CChipClock::keyHeld);
+        for (const char* key : {"1", "2"}) { /* one right after the other: one type */
+            QTest::mouseClick(
+                dlg.findChild<QPushButton*>(QStringLiteral("keypad-pad-") + QLatin1String(key)), Qt::LeftButton);
+            QTest::qWait(30);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(held.count(), 2, 2000);
+        QTest::qWait(300);
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("keypad-pad-#")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(held.count(), 3, 2000);
+        std::string error;
+        QVERIFY2(recorder.Save(error), error.c_str());
+        const QString text = recorder.Text();
+        for (const char* step : {"  - turn: {encoder: knob, detents: 3}\n", "  - turn: {encoder: knob, detents: -1}\n",
+                 "  - write-serial: \"hi \\\"x\\\"\\n\"\n", "  - set-voltage: {input: temp, volts: 1.23}\n",
+                 "  - type: \"12\"\n", "  - press: \"#\"\n"})
+            QVERIFY2(text.contains(QLatin1String(step)), qPrintable(text));
+        QCOMPARE(text.count(QStringLiteral("set-voltage")), 1);
+        const Run run = Program(QStringLiteral(BRELLIX_RUN),
+            {QStringLiteral("--avr"), QStringLiteral(BOARD_IO_ELF), QStringLiteral("--wiring"), wiring.fileName(),
+                QString::fromStdString(path)});
+        QVERIFY2(run.status == 0, qPrintable(text + run.out));
+        QVERIFY2(text.contains(QStringLiteral("# Replay it with: brellix-run --avr ") + QLatin1String(BOARD_IO_ELF)
+                     + QStringLiteral(" --wiring ") + wiring.fileName() + QStringLiteral(" take.yaml\n")),
+            qPrintable(text));
+    }
+
     /* A session that ends in a crash records the crash: the replay runs past
        it and stops the same way, with the same time, instead of passing. */
     void recordingOfACrashReplaysTheCrash()
@@ -238,7 +466,7 @@ private slots:
         QTemporaryDir dir;
         const WorkbenchOptions options = ChipWindow(CRASH_ELF);
         CMyBrellixDlg dlg(nullptr, options.look, true);
-        CChipClock clock(dlg, options.chip, options.look, options.board);
+        CChipClock clock(dlg, options.chip, options.look, options.wiring, options.board);
         const std::string path = dir.filePath(QStringLiteral("take.yaml")).toStdString();
         CScenarioRecorder recorder(dlg, path);
         recorder.FollowChip(clock, options.chipOptions);

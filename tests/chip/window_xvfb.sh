@@ -1,0 +1,10 @@
+#!/bin/sh
+# Runs a window test on a real X server of its own: Xvfb through xvfb-run
+# (Debian package xvfb). Where it is not installed the test is skipped
+# (exit status 77, the test's SKIP_RETURN_CODE), not failed.
+# Usage: window_xvfb.sh TEST [ARGS...]
+if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "xvfb-run is missing (Debian package xvfb): skipped" >&2
+    exit 77
+fi
+exec env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" "$@"
