@@ -306,7 +306,7 @@ private:
         if (pins == nullptr)
             return false;
         if (pins->kind != JsonValue::Kind::String || (pins->text != "i2c" && pins->text != "full"))
-            Fail(*pins, Where(part) + "attrs pins is \"full\" (the default) or \"i2c\", not " + Shown(*pins));
+            Fail(*pins, Where(part) + "attrs pins is full (the default) or i2c, not " + Shown(*pins));
         return pins->text == "i2c";
     }
 
@@ -347,7 +347,7 @@ private:
     uint8_t KeypadColumns(const Part& part) const
     {
         double columns = 4;
-        const std::string rule = "the keypad's number of columns, \"3\" or \"4\"";
+        const std::string rule = "the keypad's number of columns, 3 or 4";
         if (AttrNumber(part, "columns", columns, rule) && columns != 3 && columns != 4)
             Fail(*Attr(part, "columns"), Where(part) + "attrs columns is " + rule + ", not "
                     + Shown(*Attr(part, "columns")));
@@ -518,7 +518,7 @@ private:
                 CHIP_D0 + 7};
             std::copy(bits, bits + 8, wiring.bits);
             double address = 0x27;
-            const std::string rule = "the backpack's 7-bit I2C address, as \"0x27\"";
+            const std::string rule = "the backpack's 7-bit I2C address, as 0x27";
             if (AttrNumber(part, "i2cAddress", address, rule) && (address < 0 || address > 0x7F || address != std::floor(address)))
                 Fail(*Attr(part, "i2cAddress"), Where(part) + "attrs i2cAddress is " + rule + ", not "
                         + Shown(*Attr(part, "i2cAddress")));
