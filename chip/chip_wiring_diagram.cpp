@@ -111,8 +111,11 @@ public:
         ReadParts(*parts);
         if (const JsonValue* connections = root.Member("connections"))
             ReadConnections(*connections);
-        for (const Part& part : m_parts)
+        for (Part& part : m_parts) {
+            if (part.kind != Kind::Board && part.kind != Kind::Lcd && !ReachesBoard(part))
+                part.kind = Kind::Unknown;
             WirePart(part);
+        }
         if (m_lcd == nullptr)
             Fail(root, "no module: the diagram has no wokwi-lcd1602 or wokwi-lcd2004");
         Check();
@@ -180,9 +183,9 @@ private:
                         + "the chip here is an ATmega328P: the board is a wokwi-arduino-uno or a wokwi-arduino-nano");
             for (const JsonMember& member : item.members) {
                 static const char* const KNOWN[] = {"type", "id", "top", "left", "rotate", "hide", "attrs"};
-                if (std::find_if(std::begin(KNOWN), std::end(KNOWN), [&](const char* known) {
-                        return member.name == known;
-                    }) == std::end(KNOWN))
+                if (std::find_if(
+                        std::begin(KNOWN), std::end(KNOWN), [&](const char* known) { return member.name == known; })
+                    == std::end(KNOWN))
                     m_unread.push_back("'" + member.name + "' of part '" + part.id + "'");
             }
             part.attrs = item.Member("attrs");
@@ -242,7 +245,7 @@ private:
             return among(ENCODER_PINS, std::size(ENCODER_PINS)) ? pin : std::string();
         case Kind::Keypad:
             return among(KEYPAD_PINS, std::size(KEYPAD_PINS) - (KeypadColumns(part) == 3 ? 1 : 0)) ? pin
-                                                                                                  : std::string();
+                                                                                                   : std::string();
         case Kind::Pot:
             return among(POT_PINS, std::size(POT_PINS)) ? pin : std::string();
         case Kind::Unknown:
@@ -349,8 +352,8 @@ private:
         double columns = 4;
         const std::string rule = "the keypad's number of columns, 3 or 4";
         if (AttrNumber(part, "columns", columns, rule) && columns != 3 && columns != 4)
-            Fail(*Attr(part, "columns"), Where(part) + "attrs columns is " + rule + ", not "
-                    + Shown(*Attr(part, "columns")));
+            Fail(*Attr(part, "columns"),
+                Where(part) + "attrs columns is " + rule + ", not " + Shown(*Attr(part, "columns")));
         return static_cast<uint8_t>(columns);
     }
 
@@ -383,31 +386,32 @@ private:
             const std::string what = "connection " + std::to_string(c + 1) + ": ";
             if (wire.kind != JsonValue::Kind::Array || wire.items.size() < 2 || wire.items.size() > 4)
                 Fail(wire, what + "a connection is [\"PART:PIN\", \"PART:PIN\", colour, route], not " + Shown(wire));
-            size_t ends[2] = {SIZE_MAX, SIZE_MAX};
-            for (size_t e = 0; e < 2; ++e) {
-                const JsonValue& end = wire.items[e];
-                if (end.kind != JsonValue::Kind::String)
-                    Fail(end, what + "each end is a string \"PART:PIN\", as \"uno:13\", not " + Shown(end));
-                const size_t colon = end.text.find(':');
-                if (colon == 0 || colon == std::string::npos || colon + 1 == end.text.size())
-                    Fail(end, what + Quoted(end.text) + " is no end of a wire: PART:PIN, as \"uno:13\"");
-                const std::string id = end.text.substr(0, colon);
-                const std::string pin = end.text.substr(colon + 1);
-                if (id == SERIAL_MONITOR)
-                    continue;
-                const Part* part = PartOf(id);
-                if (part == nullptr)
-                    Fail(end, what + Quoted(end.text) + ": the diagram has no part '" + id + "'");
-                const std::string node = PinNode(*part, pin);
-                if (node.empty())
-                    Fail(end,
-                        what + Quoted(end.text) + " is no pin of a " + part->type + " (its pins: " + PinList(*part)
-                            + ")");
-                ends[e] = Node(id + ":" + node);
-            }
+            const size_t ends[2] = {WireEnd(wire.items[0], what), WireEnd(wire.items[1], what)};
             if (ends[0] != SIZE_MAX && ends[1] != SIZE_MAX)
                 m_parent[Root(ends[0])] = Root(ends[1]);
         }
+    }
+
+    /* The node of a wire's end, "PART:PIN"; SIZE_MAX for the serial
+       monitor's, which joins nothing. */
+    size_t WireEnd(const JsonValue& end, const std::string& what)
+    {
+        if (end.kind != JsonValue::Kind::String)
+            Fail(end, what + "each end is a string \"PART:PIN\", as \"uno:13\", not " + Shown(end));
+        const size_t colon = end.text.find(':');
+        if (colon == 0 || colon == std::string::npos || colon + 1 == end.text.size())
+            Fail(end, what + Quoted(end.text) + " is no end of a wire: PART:PIN, as \"uno:13\"");
+        const std::string id = end.text.substr(0, colon);
+        if (id == SERIAL_MONITOR)
+            return SIZE_MAX;
+        const Part* part = PartOf(id);
+        if (part == nullptr)
+            Fail(end, what + Quoted(end.text) + ": the diagram has no part '" + id + "'");
+        const std::string node = PinNode(*part, end.text.substr(colon + 1));
+        if (node.empty())
+            Fail(
+                end, what + Quoted(end.text) + " is no pin of a " + part->type + " (its pins: " + PinList(*part) + ")");
+        return Node(id + ":" + node);
     }
 
     /* Where a part's pin leads: nothing, one pin of the board, or its
@@ -481,6 +485,26 @@ private:
     /* The source of the check's faults: which part made each item. */
     void Own(uint8_t item, const Part& part) { m_owners[item] = &part; }
 
+    /* Whether any of a part's signals reaches an I/O pin of the board. One
+       that reaches none (a potentiometer on the module's contrast, V0; a
+       button on RESET) is left unconnected, as a part of no kind known. */
+    bool ReachesBoard(const Part& part)
+    {
+        std::vector<std::string> signals;
+        if (part.kind == Kind::Button)
+            signals = {"1", "2"};
+        else if (part.kind == Kind::Encoder)
+            signals = {"CLK", "DT", "SW"};
+        else if (part.kind == Kind::Keypad)
+            signals = {"R1", "R2", "R3", "R4", "C1", "C2", "C3", "C4"};
+        else if (part.kind == Kind::Pot)
+            signals = {"SIG"};
+        for (const std::string& signal : signals)
+            if (Follow(part, signal, signal).what == Reach::What::Pin)
+                return true;
+        return false;
+    }
+
     void WirePart(const Part& part)
     {
         switch (part.kind) {
@@ -514,14 +538,15 @@ private:
         if (I2cLcd(part)) {
             wiring.bus = CHIP_BUS_I2C;
             /* The backpack's P0-P7 as the part's reference gives them. */
-            const uint8_t bits[8] = {CHIP_RS, CHIP_RW, CHIP_E, CHIP_LIGHT, CHIP_D0 + 4, CHIP_D0 + 5, CHIP_D0 + 6,
-                CHIP_D0 + 7};
+            const uint8_t bits[8]
+                = {CHIP_RS, CHIP_RW, CHIP_E, CHIP_LIGHT, CHIP_D0 + 4, CHIP_D0 + 5, CHIP_D0 + 6, CHIP_D0 + 7};
             std::copy(bits, bits + 8, wiring.bits);
             double address = 0x27;
             const std::string rule = "the backpack's 7-bit I2C address, as 0x27";
-            if (AttrNumber(part, "i2cAddress", address, rule) && (address < 0 || address > 0x7F || address != std::floor(address)))
-                Fail(*Attr(part, "i2cAddress"), Where(part) + "attrs i2cAddress is " + rule + ", not "
-                        + Shown(*Attr(part, "i2cAddress")));
+            if (AttrNumber(part, "i2cAddress", address, rule)
+                && (address < 0 || address > 0x7F || address != std::floor(address)))
+                Fail(*Attr(part, "i2cAddress"),
+                    Where(part) + "attrs i2cAddress is " + rule + ", not " + Shown(*Attr(part, "i2cAddress")));
             wiring.address = static_cast<uint8_t>(address);
             const char* const names[2] = {"SDA", "SCL"};
             const uint8_t lines[2] = {CHIP_SDA, CHIP_SCL};
@@ -531,8 +556,9 @@ private:
                 if (reach.what == Reach::What::Nothing)
                     Fail(*part.json, Where(part) + NotConnected(names[i], "the board's " + board));
                 if (reach.pin != lines[i])
-                    Fail(*part.json, Where(part) + names[i] + " goes to the board's " + reach.board
-+ "; the backpack's " + names[i] + " goes to " + board);
+                    Fail(*part.json,
+                        Where(part) + names[i] + " goes to the board's " + reach.board + "; the backpack's " + names[i]
+                            + " goes to " + board);
             }
             return;
         }
@@ -555,13 +581,15 @@ private:
         if (rw.what == Reach::What::Pin)
             wiring.pins[CHIP_RW] = IoPin(part, "RW", true);
         else if (rw.what != Reach::What::Nothing && rw.what != Reach::What::Ground)
-            Fail(*part.json, Where(part) + "RW goes to the board's " + rw.board + ": tie it to GND, or wire it to a pin");
+            Fail(*part.json,
+                Where(part) + "RW goes to the board's " + rw.board + ": tie it to GND, or wire it to a pin");
         const Reach anode = Follow(part, "A", "A");
         if (anode.what == Reach::What::Pin)
             wiring.pins[CHIP_LIGHT] = IoPin(part, "A", true);
         else if (anode.what != Reach::What::Nothing && anode.what != Reach::What::Supply)
             Fail(*part.json,
-                Where(part) + "A (the backlight's anode) goes to the board's " + anode.board + ": wire it to 5V or a pin");
+                Where(part) + "A (the backlight's anode) goes to the board's " + anode.board
+                    + ": wire it to 5V or a pin");
         const Reach cathode = Follow(part, "K", "K");
         if (cathode.what != Reach::What::Nothing && cathode.what != Reach::What::Ground)
             Fail(*part.json,
@@ -574,8 +602,10 @@ private:
     {
         if (!ChipNameValid(part.id.c_str()))
             Fail(*part.json,
-                Where(part) + "its id is the " + what + "'s name in scenarios: a letter, then letters, digits, _ or -, "
-                    "at most " + std::to_string(CHIP_NAME_MAX - 1) + " characters");
+                Where(part) + "its id is the " + what
+                    + "'s name in scenarios: a letter, then letters, digits, _ or -, "
+                      "at most "
+                    + std::to_string(CHIP_NAME_MAX - 1) + " characters");
         std::snprintf(name, sizeof name, "%s", part.id.c_str());
     }
 
@@ -596,8 +626,6 @@ private:
         const Reach two = Follow(part, "2", "contact 2 (2.l, 2.r)");
         const bool onePin = one.what == Reach::What::Pin;
         const bool twoPin = two.what == Reach::What::Pin;
-        if (!onePin && !twoPin)
-            Fail(*part.json, Where(part) + NotConnected("neither contact"));
         if (onePin && twoPin)
             Fail(*part.json,
                 Where(part) + "both contacts go to pins of the board (" + one.board + " and " + two.board
@@ -670,8 +698,6 @@ private:
             Fail(*part.json,
                 Where(part) + "a wiring has at most " + std::to_string(CHIP_ANALOGS_MAX) + " analog inputs");
         const Reach sig = Follow(part, "SIG", "SIG");
-        if (sig.what == Reach::What::Nothing)
-            Fail(*part.json, Where(part) + NotConnected("SIG", m_nano ? "an analog pin, A0-A7" : "an analog pin, A0-A5"));
         if (sig.adc == CHIP_NONE)
             Fail(*part.json,
                 Where(part) + "SIG goes to the board's " + sig.board + "; it goes to an analog pin, "
@@ -693,8 +719,8 @@ private:
         ChipWiringFault fault;
         if (CheckChipWiring(m_wiring, fault))
             return;
-        const Part* owner = fault.item < CHIP_ITEM_COUNT && m_owners[fault.item] != nullptr ? m_owners[fault.item]
-                                                                                              : m_lcd;
+        const Part* owner
+            = fault.item < CHIP_ITEM_COUNT && m_owners[fault.item] != nullptr ? m_owners[fault.item] : m_lcd;
         Fail(*owner->json, Where(*owner) + fault.message);
     }
 
@@ -705,7 +731,7 @@ private:
     const Part* m_lcd = nullptr;
     bool m_nano = false;
     bool m_breadboard = false;
-    std::vector<std::string> m_unread; /* keys of the file no part of this reader reads */
+    std::vector<std::string> m_unread;     /* keys of the file no part of this reader reads */
     std::map<std::string, size_t> m_nodes; /* "id:pin", a pin of a part, to its node */
     std::vector<size_t> m_parent;          /* each node's parent in the union of nets */
     const Part* m_owners[CHIP_ITEM_COUNT] = {};

@@ -568,8 +568,8 @@ bool CheckWiringName(const std::string& value, std::string& error)
             return true;
         names += names.empty() ? name : std::string(", ") + name;
     }
-    error = "--wiring takes " + names + " or a wiring file (a path with a '/' or ending .yaml, .yml or .json), not '" + value
-        + "'";
+    error = "--wiring takes " + names + " or a wiring file (a path with a '/' or ending .yaml, .yml or .json), not '"
+        + value + "'";
     return false;
 }
 
@@ -594,7 +594,7 @@ bool ResolveChipWiring(
         if (notes != nullptr) {
             *notes = diagram;
             for (std::string& warning : notes->warnings)
-                warning = value + ": warning: " + warning;
+                warning.insert(0, value + ": warning: ");
         }
         char line[CHIP_WIRING_LINE_MAX];
         FormatChipWiring(wiring, line, sizeof line);

@@ -267,8 +267,9 @@ private:
             return;
         }
         if (c != 'u')
-            Fail("no escape \\" + std::string(AtEnd() ? "" : std::string(1, c)) + ": JSON has \\\" \\\\ \\/ \\b \\f "
-                                                                                    "\\n \\r \\t and \\uXXXX");
+            Fail("no escape \\" + std::string(AtEnd() ? "" : std::string(1, c))
+                + ": JSON has \\\" \\\\ \\/ \\b \\f "
+                  "\\n \\r \\t and \\uXXXX");
         Step();
         uint32_t code = Hex4();
         if (code >= 0xDC00 && code <= 0xDFFF)
@@ -291,9 +292,11 @@ private:
     void Utf8(std::string& out)
     {
         const unsigned char lead = static_cast<unsigned char>(Peek());
-        const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-            : (lead & 0xF8) == 0xF0                                                                 ? 4
-                                                                                                    : 0;
+        const size_t length = lead < 0x80 ? 1
+            : (lead & 0xE0) == 0xC0       ? 2
+            : (lead & 0xF0) == 0xE0       ? 3
+            : (lead & 0xF8) == 0xF0       ? 4
+                                          : 0;
         if (length == 0 || m_pos + length > m_text.size())
             Fail("a string holds UTF-8, not " + Shown());
         uint32_t code = length == 1 ? lead : lead & (0x7F >> length);

@@ -17,7 +17,7 @@ struct JsonValue {
     Kind kind = Kind::Null;
     bool boolean = false;
     double number = 0;
-    std::string text; /* a string's UTF-8; a number as it is written */
+    std::string text;                /* a string's UTF-8; a number as it is written */
     std::vector<JsonValue> items;    /* an array's */
     std::vector<JsonMember> members; /* an object's, in the file's order, each name once */
     uint32_t line = 0;               /* 1-based */

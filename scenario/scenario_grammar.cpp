@@ -184,8 +184,9 @@ private:
             step.column = static_cast<uint32_t>(at.column + 1);
             StepKind kind{};
             if (word == "set-control")
-                Fail(at, "set-control (a diagram part's control) is not taken: press or hold a key, turn an encoder, "
-                         "set-voltage an input");
+                Fail(at,
+                    "set-control (a diagram part's control) is not taken: press or hold a key, turn an encoder, "
+                    "set-voltage an input");
             if (!StepKindOf(word, kind))
                 Fail(at, "unknown command " + Quoted(word) + ": use " + CommandList());
             switch (kind) {
@@ -881,8 +882,9 @@ private:
                 const std::string part = ReadString("part-id", &partAt);
                 const std::string& board = m_scenario.board.partId;
                 if (board.empty())
-                    Fail(partAt, "part-id names a part of a diagram.json (--wiring FILE.json): the pin is the chip's, "
-                                 "leave part-id out");
+                    Fail(partAt,
+                        "part-id names a part of a diagram.json (--wiring FILE.json): the pin is the chip's, "
+                        "leave part-id out");
                 if (part != board)
                     Fail(partAt, "part-id " + Quoted(part) + ": expect-pin checks the board's pins, '" + board + "'");
             } else if (word == "pin") {

@@ -99,15 +99,14 @@ TEST(DiagramReader, EachPartBecomesItsPartOfTheWiring)
             [](const ChipWiring& w) {
                 EXPECT_EQ(w.bus, CHIP_BUS_I2C);
                 EXPECT_EQ(w.address, 0x3F);
-                const uint8_t bits[8] = {CHIP_RS, CHIP_RW, CHIP_E, CHIP_LIGHT, CHIP_D0 + 4, CHIP_D0 + 5,
-                    CHIP_D0 + 6, CHIP_D0 + 7};
+                const uint8_t bits[8]
+                    = {CHIP_RS, CHIP_RW, CHIP_E, CHIP_LIGHT, CHIP_D0 + 4, CHIP_D0 + 5, CHIP_D0 + 6, CHIP_D0 + 7};
                 for (int b = 0; b < 8; ++b)
                     EXPECT_EQ(w.bits[b], bits[b]) << "P" << b;
                 EXPECT_EQ(w.display.cols, 20);
                 EXPECT_EQ(w.display.rows, 4);
             }},
-        {"backpack at the reference's default address",
-            Diagram(I2C_LCD, I2C_WIRES, false),
+        {"backpack at the reference's default address", Diagram(I2C_LCD, I2C_WIRES, false),
             [](const ChipWiring& w) { EXPECT_EQ(w.address, 0x27); }},
         {"KY-040: CLK a, DT b, SW its push",
             Diagram(R"({"type": "wokwi-ky-040", "id": "encoder1", "top": 0, "left": 0, "attrs": {}})",
@@ -201,19 +200,26 @@ TEST(DiagramReader, EachPartBecomesItsPartOfTheWiring)
 
 TEST(DiagramReader, PartsItDoesNotKnowAreWarnedOfInOneLine)
 {
+    /* A contrast potentiometer on V0, a reset button: known parts that
+       reach no pin of the board are left unconnected too. */
     const std::string text = Diagram(R"({"type": "wokwi-led", "id": "led1", "attrs": {"color": "red"}},
-        {"type": "wokwi-resistor", "id": "r1", "attrs": {"value": "220"}})",
-                                 R"(["uno:13", "led1:A", "green", []], ["led1:C", "r1:1", "", []],
-        ["r1:2", "uno:GND.1", "", []], ["$serialMonitor:RX", "uno:1", "", []])")
+        {"type": "wokwi-resistor", "id": "r1", "attrs": {"value": "220"}},
+        {"type": "wokwi-potentiometer", "id": "contrast"}, {"type": "wokwi-pushbutton", "id": "reset"})",
+        R"(["uno:13", "led1:A", "green", []], ["led1:C", "r1:1", "", []],
+        ["r1:2", "uno:GND.1", "", []], ["$serialMonitor:RX", "uno:1", "", []], ["contrast:SIG", "lcd1:V0", "", []],
+        ["contrast:VCC", "uno:5V", "", []], ["reset:1.l", "uno:RESET", "", []], ["reset:2.l", "uno:GND.1", "", []])")
                                  .With(R"("dependencies": {})", R"("dependencies": {}, "customChips": [])");
     ChipWiring wiring;
     DiagramNotes notes;
     ScenarioFault fault;
     ASSERT_TRUE(ParseDiagramFile(text, wiring, notes, fault)) << fault.message;
     ASSERT_EQ(notes.warnings.size(), 2u);
-    EXPECT_EQ(notes.warnings[0], "parts left unconnected: led1 (wokwi-led), r1 (wokwi-resistor)");
+    EXPECT_EQ(notes.warnings[0],
+        "parts left unconnected: led1 (wokwi-led), r1 (wokwi-resistor), contrast (wokwi-potentiometer), reset "
+        "(wokwi-pushbutton)");
     EXPECT_EQ(notes.warnings[1], "not read (no part of a diagram Brellix knows): 'customChips'");
     EXPECT_EQ(wiring.keyCount, 0);
+    EXPECT_EQ(wiring.analogCount, 0);
 }
 
 struct Bad {
@@ -236,7 +242,8 @@ TEST(DiagramReader, AWrongDiagramNamesThePartAndTheField)
             "part 'encoder1' (wokwi-ky-040): DT goes to the board's RESET, not to an I/O pin"},
         {Diagram("", R"(["lcd1:XX", "uno:8", "", []])"),
             "connection 12: 'lcd1:XX' is no pin of a wokwi-lcd1602 (its pins: VSS, VDD, V0, RS, RW, E, D0-D7, A, K)"},
-        {Diagram("", R"(["lcd1:E", "nowhere:8", "", []])"), "connection 12: 'nowhere:8': the diagram has no part 'nowhere'"},
+        {Diagram("", R"(["lcd1:E", "nowhere:8", "", []])"),
+            "connection 12: 'nowhere:8': the diagram has no part 'nowhere'"},
         {Diagram("", R"(["lcd1:E", "uno:14", "", []])"), "'uno:14' is no pin of a wokwi-arduino-uno"},
         {Diagram("", R"(["lcd1", "uno:8"])"), "connection 12: 'lcd1' is no end of a wire: PART:PIN"},
         {Diagram("", "").With(R"(["lcd1:E", "uno:11", "green", []],)", ""),
@@ -258,21 +265,26 @@ TEST(DiagramReader, AWrongDiagramNamesThePartAndTheField)
             "part '2nd' (wokwi-pushbutton): its id is the key's name in scenarios: a letter, then"},
         {Diagram(pot, R"(["pot1:SIG", "uno:8", "", []])"),
             "part 'pot1' (wokwi-potentiometer): SIG goes to the board's 8; it goes to an analog pin, A0-A5"},
-        {Diagram(pot.substr(0, pot.size() - 1) + R"(, "attrs": {"value": "2000"}})", R"(["pot1:SIG", "uno:A0", "", []])"),
+        {Diagram(
+             pot.substr(0, pot.size() - 1) + R"(, "attrs": {"value": "2000"}})", R"(["pot1:SIG", "uno:A0", "", []])"),
             "part 'pot1' (wokwi-potentiometer): attrs value is the potentiometer's value, 0 to 1023, not '2000'"},
-        {Diagram(R"({"type": "wokwi-membrane-keypad", "id": "pad", "attrs": {"keys": ["1", "2"]}})", ""),
+        {Diagram(R"({"type": "wokwi-membrane-keypad", "id": "pad", "attrs": {"keys": ["1", "2"]}})",
+             R"(["pad:R2", "uno:A0", "", []])"),
             "part 'pad' (wokwi-membrane-keypad): R1 is not connected"},
-        {Diagram("", "").With(R"("attrs": {}}, {"type": "wokwi-lcd1602")", R"("attrs": {}}, {"type": "wokwi-arduino-nano", "id": "nano"}, {"type": "wokwi-lcd1602")"),
+        {Diagram("", "").With(R"("attrs": {}}, {"type": "wokwi-lcd1602")",
+             R"("attrs": {}}, {"type": "wokwi-arduino-nano", "id": "nano"}, {"type": "wokwi-lcd1602")"),
             "part 'nano' (wokwi-arduino-nano): a second board: the diagram has 'uno' already"},
         {Diagram("", "").With("wokwi-arduino-uno", "wokwi-arduino-mega"),
             "part 'uno' (wokwi-arduino-mega): the chip here is an ATmega328P"},
         {Diagram("", "", false), "no module: the diagram has no wokwi-lcd1602 or wokwi-lcd2004"},
-        {R"({"parts": [], "connections": []})", "no board: the diagram needs a wokwi-arduino-uno or a wokwi-arduino-nano"},
+        {R"({"parts": [], "connections": []})",
+            "no board: the diagram needs a wokwi-arduino-uno or a wokwi-arduino-nano"},
         {R"({"version": 2, "parts": []})", "version is 1, not 2"},
         {R"([])", "a diagram is a JSON object of version, author, editor, parts and connections, not an array"},
         {Diagram(R"({"type": "wokwi-led"})", ""), "a part of type wokwi-led has no \"id\""},
         {Diagram(R"({"type": "wokwi-led", "id": "lcd1"})", ""), "two parts have the id 'lcd1'"},
-        {Diagram("", "").With(R"("attrs": {}}, {"type": "wokwi-lcd1602", "id": "lcd1", "top": -150, "left": 10, "attrs": {}})",
+        {Diagram("", "").With(
+             R"("attrs": {}}, {"type": "wokwi-lcd1602", "id": "lcd1", "top": -150, "left": 10, "attrs": {}})",
              R"("attrs": {}}, {"type": "wokwi-lcd1602", "id": "lcd1", "attrs": {"pins": "spi"}})"),
             "part 'lcd1' (wokwi-lcd1602): attrs pins is full (the default) or i2c, not 'spi'"},
         {std::string(R"({"parts": [)") + UNO + ", " + I2C_LCD
@@ -333,7 +345,7 @@ TEST(JsonReader, ASyntaxFaultIsPlacedAtItsLineAndColumn)
         {"[\"\\uDC00\"]", 1, 9, "a \\u low surrogate"},
         {"[\"\xC3\x28\"]", 1, 3, "a string holds UTF-8"},
         {"[\"\xC0\xAF\"]", 1, 3, "a string holds UTF-8"}, /* an overlong '/' */
-        {"[\"\xC3\xA9\", x]", 1, 7, "a JSON value"},           /* é is one column */
+        {"[\"\xC3\xA9\", x]", 1, 7, "a JSON value"},      /* é is one column */
         {"[012]", 1, 2, "a number does not start with 0"},
         {"[1.]", 1, 4, "digits after its '.'"},
         {"[-]", 1, 2, "a number has digits after its '-'"},
@@ -357,8 +369,8 @@ TEST(JsonReader, ReadsEscapesNumbersAndPlaces)
 {
     JsonValue root;
     JsonFault fault;
-    ASSERT_TRUE(ParseJson("\xEF\xBB\xBF{\"s\": \"a\\u00e9\\ud83d\\ude00\\n\\\"\",\n \"n\": [-1.5e2, 0, true, null]}", root,
-        fault))
+    ASSERT_TRUE(ParseJson(
+        "\xEF\xBB\xBF{\"s\": \"a\\u00e9\\ud83d\\ude00\\n\\\"\",\n \"n\": [-1.5e2, 0, true, null]}", root, fault))
         << fault.message;
     EXPECT_EQ(root.Member("s")->text, "a\xC3\xA9\xF0\x9F\x98\x80\n\"");
     const JsonValue& n = *root.Member("n");
