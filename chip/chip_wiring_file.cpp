@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chip/chip_protocol.h"
+#include "chip/json_reader.h"
 #include "scenario/cell_text.h"
 #include "scenario/file_io.h"
 #include "scenario/yaml_reader.h"
@@ -543,7 +544,8 @@ private:
 
 bool IsWiringFile(const std::string& value)
 {
-    return value.find('/') != std::string::npos || EndsWith(value, ".yaml") || EndsWith(value, ".yml");
+    return value.find('/') != std::string::npos || EndsWith(value, ".yaml") || EndsWith(value, ".yml")
+        || IsDiagramFile(value);
 }
 
 bool ParseWiringFile(const std::string& text, ChipWiring& wiring, ScenarioFault& fault)
@@ -569,12 +571,13 @@ bool CheckWiringName(const std::string& value, std::string& error)
             return true;
         names += names.empty() ? name : std::string(", ") + name;
     }
-    error = "--wiring takes " + names + " or a wiring file (a path with a '/' or ending .yaml or .yml), not '" + value
-        + "'";
+    error = "--wiring takes " + names + " or a wiring file (a path with a '/' or ending .yaml, .yml or .json), not '"
+        + value + "'";
     return false;
 }
 
-bool ResolveChipWiring(const std::string& value, std::string& hostWiring, ChipWiring& wiring, std::string& error)
+bool ResolveChipWiring(
+    const std::string& value, std::string& hostWiring, ChipWiring& wiring, std::string& error, DiagramNotes* notes)
 {
     if (!IsWiringFile(value)) {
         hostWiring = value;
@@ -586,9 +589,16 @@ bool ResolveChipWiring(const std::string& value, std::string& hostWiring, ChipWi
     std::string text;
     std::string reason;
     ScenarioFault fault;
-    if (!ReadRegularFile(value, text, reason))
+    DiagramNotes diagram;
+    const bool isDiagram = IsDiagramFile(value);
+    if (!ReadRegularFile(value, text, reason, isDiagram ? uint64_t{JSON_TEXT_MAX} : FILE_SIZE_MAX))
         fault = {0, 0, reason};
-    else if (ParseWiringFile(text, wiring, fault)) {
+    else if (isDiagram ? ParseDiagramFile(text, wiring, diagram, fault) : ParseWiringFile(text, wiring, fault)) {
+        if (notes != nullptr) {
+            *notes = diagram;
+            for (std::string& warning : notes->warnings)
+                warning.insert(0, value + ": warning: ");
+        }
         char line[CHIP_WIRING_LINE_MAX];
         FormatChipWiring(wiring, line, sizeof line);
         hostWiring = line;

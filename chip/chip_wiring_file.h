@@ -1,6 +1,7 @@
 // --wiring for a chip firmware: a wiring's name, or a small YAML file that
 // describes the board (the module's bus and pins, each key), read with the
-// scenario reader's positions so a fault says FILE:LINE:COL. What the
+// scenario reader's positions so a fault says FILE:LINE:COL, or a diagram
+// file of the online simulator (chip/chip_wiring_diagram.h). What the
 // runner hands the chip host is the wiring's one line of text
 // (chip/chip_wiring.h).
 #ifndef BRELLIX_CHIP_CHIP_WIRING_FILE_H
@@ -9,10 +10,11 @@
 #include <string>
 
 #include "chip/chip_wiring.h"
+#include "chip/chip_wiring_diagram.h"
 #include "scenario/scenario.h"
 
 /** Whether --wiring's value names a file rather than a wiring: it has a
-    '/' or ends in .yaml or .yml. */
+    '/' or ends in .yaml, .yml or .json (a diagram). */
 bool IsWiringFile(const std::string& value);
 
 /** Whether --wiring's value is a file or the name of a wiring the chip host
@@ -26,7 +28,9 @@ bool ParseWiringFile(const std::string& text, ChipWiring& wiring, ScenarioFault&
 /** --wiring's value (empty: the default) as the chip host's --wiring: a
     name as it is (checked), a file read and written as one line; wiring
     the board it describes (its keys, inputs and module size). False with
-    error, "FILE:LINE:COL: what is wrong" for a file. */
-bool ResolveChipWiring(const std::string& value, std::string& hostWiring, ChipWiring& wiring, std::string& error);
+    error, "FILE:LINE:COL: what is wrong" for a file. A diagram's notes go
+    to notes when given, each warning a line "FILE: warning: ...". */
+bool ResolveChipWiring(const std::string& value, std::string& hostWiring, ChipWiring& wiring, std::string& error,
+    DiagramNotes* notes = nullptr);
 
 #endif

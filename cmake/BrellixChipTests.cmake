@@ -6,8 +6,9 @@
 #                                     calling folder's build folder), a
 #                                     target's name, or a generator expression
 #       [WIRING <name|file>]          keypad-shield (default), i2c-0x27,
-#                                     i2c-0x3f, or a wiring file (relative to
-#                                     the calling CMakeLists.txt's folder)
+#                                     i2c-0x3f, or a wiring file or diagram
+#                                     (.json) (relative to the calling
+#                                     CMakeLists.txt's folder)
 #       [MHZ <1-32>]                  the chip's clock (default 16)
 #       [SIZE <cols>x<rows>]          the module's size over the wiring's:
 #                                     8x1, 8x2, 16x1, 16x1-split, 16x2 (the
@@ -46,8 +47,8 @@ function(brellix_add_chip_tests name)
     set(options)
     if(DEFINED ARG_WIRING)
         set(wiring "${ARG_WIRING}")
-        # The runner's rule: a path has a '/' or ends .yaml or .yml.
-        if(wiring MATCHES "/|\\.ya?ml$")
+        # The runner's rule: a path has a '/' or ends .yaml, .yml or .json.
+        if(wiring MATCHES "/|\\.ya?ml$|\\.json$")
             cmake_path(ABSOLUTE_PATH wiring BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
             if(NOT EXISTS "${wiring}")
                 message(FATAL_ERROR "${where}: WIRING ${ARG_WIRING}: there is no such file (${wiring})")
@@ -55,7 +56,7 @@ function(brellix_add_chip_tests name)
             set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${wiring}")
         elseif(NOT wiring MATCHES "^(keypad-shield|i2c-0x27|i2c-0x3f)$")
             message(FATAL_ERROR "${where}: WIRING is keypad-shield, i2c-0x27, i2c-0x3f or a wiring file "
-                "(a path with a '/' or ending .yaml or .yml), not '${wiring}'")
+                "(a path with a '/' or ending .yaml, .yml or .json), not '${wiring}'")
         endif()
         list(APPEND options "--wiring=${wiring}")
     endif()

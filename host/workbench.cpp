@@ -237,15 +237,19 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
         /* The host gets a wiring file as its line of text; the recording
            names the file as it was given. */
         ChipWiring& wiring = options.wiring;
+        DiagramNotes diagram;
         if (!CheckAvrElf(options.chipOptions.elf, error)
-            || !ResolveChipWiring(options.chipOptions.wiring, hostOptions.wiring, wiring, error)
+            || !ResolveChipWiring(options.chipOptions.wiring, hostOptions.wiring, wiring, error, &diagram)
             || !FindChipHost(hostOptions.host, error)
             || (hostOptions.gdbPort != 0 && !GdbPortFree(hostOptions.gdbPort, error)))
             return Say(error);
+        for (const std::string& warning : diagram.warnings)
+            std::fprintf(stderr, "%s\n", warning.c_str());
         if (!options.sized)
             options.chipOptions.display = hostOptions.display = wiring.display;
         options.look.display = options.chipOptions.display;
         options.board = ChipScenarioBoard(wiring, options.chipOptions.display);
+        options.board.partId = diagram.boardPart;
     }
     if (!options.playPath.isEmpty()) {
         auto scenario = std::make_shared<Scenario>();

@@ -543,15 +543,20 @@ int Run(int argc, char** argv, const RunnerDefaults& defaults)
     }
     options.colored = ColorWanted(options.color);
     ChipWiring wiring;
+    DiagramNotes diagram;
     if (!options.avr.empty()
-        && (!CheckAvrElf(options.avr, error) || !ResolveChipWiring(options.wiring, options.chipWiring, wiring, error)
+        && (!CheckAvrElf(options.avr, error)
+            || !ResolveChipWiring(options.wiring, options.chipWiring, wiring, error, &diagram)
             || !FindChipHost(options.chipHost, error))) {
         SayError(error);
         return EXIT_BAD;
     }
     if (!options.avr.empty()) {
+        for (const std::string& warning : diagram.warnings)
+            std::fprintf(stderr, "%s\n", warning.c_str());
         options.display = options.sized ? options.size : wiring.display;
         options.board = ChipScenarioBoard(wiring, options.display);
+        options.board.partId = diagram.boardPart;
     }
     std::vector<std::string> files;
     if (!ExpandPaths(options.paths, files, error)) {

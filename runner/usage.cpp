@@ -124,7 +124,8 @@ Options:
                       --replay or --emit-events
   --wiring NAME|FILE  with --avr: keypad-shield (the default), i2c-0x27,
                       i2c-0x3f, or a wiring file: a path with a '/' or
-                      ending .yaml or .yml (docs/chips.md)
+                      ending .yaml or .yml, or a diagram of the online
+                      simulator, FILE.json (docs/chips.md)
   --mhz N             with --avr: the chip's clock, 1-32 MHz (16 by default)
   --size COLSxROWS    with --avr: the module's size, over the wiring's: 8x1,
                       8x2, 16x1, 16x1-split, 16x2 (the default), 16x4, 20x1,

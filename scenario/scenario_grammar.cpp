@@ -183,6 +183,10 @@ private:
             step.line = static_cast<uint32_t>(at.line + 1);
             step.column = static_cast<uint32_t>(at.column + 1);
             StepKind kind{};
+            if (word == "set-control")
+                Fail(at,
+                    "set-control (a diagram part's control) is not taken: press or hold a key, turn an encoder, "
+                    "set-voltage an input");
             if (!StepKindOf(word, kind))
                 Fail(at, "unknown command " + Quoted(word) + ": use " + CommandList());
             switch (kind) {
@@ -869,8 +873,21 @@ private:
         const yaml_mark_t start = map.start_mark;
         bool havePin = false;
         bool haveValue = false;
+        bool havePart = false;
         ForEachKey([&](const std::string& word, yaml_mark_t key) {
-            if (word == "pin") {
+            if (word == "part-id") {
+                /* The online simulator's form: the pin is the board's. */
+                Once(havePart, key, word);
+                yaml_mark_t partAt{};
+                const std::string part = ReadString("part-id", &partAt);
+                const std::string& board = m_scenario.board.partId;
+                if (board.empty())
+                    Fail(partAt,
+                        "part-id names a part of a diagram.json (--wiring FILE.json): the pin is the chip's, "
+                        "leave part-id out");
+                if (part != board)
+                    Fail(partAt, "part-id " + Quoted(part) + ": expect-pin checks the board's pins, '" + board + "'");
+            } else if (word == "pin") {
                 Once(havePin, key, word);
                 yaml_mark_t pinAt{};
                 const std::string pin = ReadString("pin", &pinAt);
@@ -891,7 +908,7 @@ private:
                 else
                     Fail(value, "value is low, high or input (a pin the chip does not drive), not " + Describe(value));
             } else {
-                Fail(key, "unknown key " + Quoted(word) + " in expect-pin: use pin and value");
+                Fail(key, "unknown key " + Quoted(word) + " in expect-pin: use pin and value (and part-id, the board)");
             }
         });
         if (!havePin)

@@ -45,6 +45,7 @@ set(refused
     [[ELF fw.elf COLOR blue SCENARIOS scenarios]] "${who} unknown arguments COLOR"
     [[ELF fw.elf WIRING spi SCENARIOS scenarios]] "${who} WIRING is keypad-shield, i2c-0x27, i2c-0x3f or a wiring file"
     [[ELF fw.elf WIRING boards/none.yaml SCENARIOS scenarios]] "${who} WIRING boards/none.yaml: there is no such file"
+    [[ELF fw.elf WIRING diagram.json SCENARIOS scenarios]] "${who} WIRING diagram.json: there is no such file"
     [[ELF fw.elf MHZ 33 SCENARIOS scenarios]] "${who} MHZ is the chip's clock in MHz, 1-32, not '33'"
     [[ELF fw.elf MHZ 08 SCENARIOS scenarios]] "${who} MHZ is the chip's clock in MHz, 1-32, not '08'"
     [[ELF fw.elf SIZE 20x5 SCENARIOS scenarios]] "${who} SIZE is one of 8x1, 8x2, 16x1, 16x1-split, 16x2, 16x4, 20x1, 20x2, 20x4, 24x2, 40x1, 40x2, 40x4, not '20x5'"

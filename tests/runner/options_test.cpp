@@ -52,8 +52,8 @@ TEST(RunnerOptions, BadLinesSayWhatIsWrong)
         {{"--wiring", "i2c-0x27", "a.yaml"}, "--wiring goes with --avr FILE.elf"},
         {{"--mhz=8", "a.yaml"}, "--mhz goes with --avr FILE.elf"},
         {{"--avr", "f.elf", "--wiring", "spi", "a.yaml"},
-            "--wiring takes keypad-shield, i2c-0x27, i2c-0x3f or a wiring file (a path with a '/' or ending .yaml or "
-            ".yml), not 'spi'"},
+            "--wiring takes keypad-shield, i2c-0x27, i2c-0x3f or a wiring file (a path with a '/' or ending .yaml, "
+            ".yml or .json), not 'spi'"},
         {{"--avr", "f.elf", "--mhz", "33", "a.yaml"}, "--mhz takes the chip's clock in MHz, 1 to 32, not '33'"},
         {{"--avr", "f.elf", "--mhz", "1e1", "a.yaml"}, "--mhz takes the chip's clock in MHz, 1 to 32, not '1e1'"},
         {{"-jx", "a.yaml"}, "-j takes how many files run at once, 0 to 256 (0 or none: one per core), not 'x'"},
