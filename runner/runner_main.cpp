@@ -542,14 +542,17 @@ int Run(int argc, char** argv, const RunnerDefaults& defaults)
         break;
     }
     options.colored = ColorWanted(options.color);
-    ChipWiring wiring;
+    ChipFirmwareRun chipRun;
+    const ChipWiring& wiring = chipRun.wiring;
     if (!options.avr.empty()
-        && (!CheckAvrElf(options.avr, error) || !ResolveChipWiring(options.wiring, options.chipWiring, wiring, error)
+        && (!PrepareChipFirmware(options.avr, options.wiring, options.mcu, options.mhz, chipRun, error)
             || !FindChipHost(options.chipHost, error))) {
         SayError(error);
         return EXIT_BAD;
     }
     if (!options.avr.empty()) {
+        options.chipWiring = chipRun.hostWiring;
+        options.mhz = chipRun.mhz;
         options.display = options.sized ? options.size : wiring.display;
         options.board = ChipScenarioBoard(wiring, options.display);
     }
