@@ -11,7 +11,8 @@
  * it, too short for the module. With -DMEGA (and -mmcu=atmega2560) the
  * module is on a Mega's pins 22 (RS), 24 (E), 26, 28, 30 and 32 (D4-D7):
  * PA0, PA2, PA4, PA6, PC7, PC5; with -DMMCU as well the ELF names its chip
- * and clock in a .mmcu section. */
+ * and clock in a .mmcu section; with -DFAR its Cell is in a section .far
+ * that the link puts past the first 64K words of flash. */
 #include <avr/io.h>
 #include <stdint.h>
 #include <util/delay.h>
@@ -113,6 +114,9 @@ static void Start(uint8_t enable, uint8_t lines)
     _delay_ms(2);
 }
 
+#ifdef FAR
+__attribute__((section(".far"), noinline))
+#endif
 static uint8_t Cell(uint8_t col, uint8_t row)
 {
     return (uint8_t)(col == 0 ? 'A' + row : '0' + col % 10);
