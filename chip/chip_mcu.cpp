@@ -66,8 +66,12 @@ const ChipMcu CHIP_MCUS[] = {
     DIP40_FAMILY("ATmega644P", "atmega644p", 65536, 4096, 2048, 5),
     DIP40_FAMILY("ATmega324P", "atmega324p", 32768, 2048, 1024, 5),
     DIP40_FAMILY("ATmega164P", "atmega164p", 16384, 1024, 512, 5),
-    /* 8 pins, PB0-PB4 and the reset on PB5; a USI but no TWI, no UART;
-       its INT0 (PB2) is not polled as the megas' are */
+    /* The tinies: a USI but no TWI, no UART; their INT0 (PB2) is not
+       polled as the megas' are. 14 pins: PA0-PA7, PB0-PB2, the reset on
+       PB3; 8 pins: PB0-PB4, the reset on PB5. */
+    {"ATtiny84", "attiny84", 8192, 512, 512, 25, {0xFF, 0x07}, P('B', 3), 8,
+        {P('A', 0), P('A', 1), P('A', 2), P('A', 3), P('A', 4), P('A', 5), P('A', 6), P('A', 7)}, NO, NO, NO, NO,
+        NO, NO, 0, 0, nullptr, 0, 0, nullptr},
     {"ATtiny85", "attiny85", 8192, 512, 512, 25, {0, 0x1F}, P('B', 5), 4, {P('B', 5), P('B', 2), P('B', 4), P('B', 3)},
         NO, NO, NO, NO, NO, NO, 0, 0, nullptr, 0, 0, nullptr},
 };
