@@ -55,15 +55,15 @@ bool PrepareChipFirmware(const std::string& elf, const std::string& wiring, uint
        name we cannot run, or a clock the host cannot keep, is said rather
        than replaced. */
     uint8_t fallback = CHIP_MCU_ATMEGA328P;
-    if (!mmcuName.empty() && mcu == CHIP_NONE) {
+    const bool mmcuUnknown = !mmcuName.empty() && ChipMcuOf(mmcuName.c_str()) == CHIP_NONE;
+    if (!mmcuName.empty() && !mmcuUnknown)
         fallback = ChipMcuOf(mmcuName.c_str());
-        if (fallback == CHIP_NONE) {
-            char names[CHIP_WIRING_LINE_MAX];
-            ChipMcuNames(names, sizeof names);
-            error = elf + ": its .mmcu section names " + mmcuName + ", which is no chip here (" + names
-                + "): give --mcu";
-            return false;
-        }
+    if (mmcuUnknown && mcu == CHIP_NONE && !WiringFileNamesMcu(wiring)) {
+        char names[CHIP_WIRING_LINE_MAX];
+        ChipMcuNames(names, sizeof names);
+        error = elf + ": its .mmcu section names " + mmcuName + ", which is no chip here (" + names
+            + "): give --mcu";
+        return false;
     }
     if (mmcuHz != 0 && mhz == 0) {
         if (mmcuHz % 1000000 != 0 || mmcuHz / 1000000 < CHIP_MHZ_MIN || mmcuHz / 1000000 > CHIP_MHZ_MAX) {

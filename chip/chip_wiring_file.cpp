@@ -612,6 +612,19 @@ bool ParseWiringFile(
     return true;
 }
 
+bool WiringFileNamesMcu(const std::string& value)
+{
+    std::string text;
+    std::string reason;
+    std::string name;
+    yaml_mark_t mark{};
+    try {
+        return IsWiringFile(value) && ReadRegularFile(value, text, reason) && FindMcu(text, name, mark);
+    } catch (const FaultThrown&) {
+        return false; /* the file's fault is said when it is read */
+    }
+}
+
 bool CheckWiringName(const std::string& value, std::string& error)
 {
     if (IsWiringFile(value))

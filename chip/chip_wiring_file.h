@@ -19,6 +19,9 @@ bool IsWiringFile(const std::string& value);
     knows; else error says which names there are. */
 bool CheckWiringName(const std::string& value, std::string& error);
 
+/** Whether --wiring's value is a file that names its chip (mcu:). */
+bool WiringFileNamesMcu(const std::string& value);
+
 /** The YAML text of a wiring file, checked; false with the fault's line
     and column (1-based, 0 when it has none). Its pins are those of chip
     mcu when given (--mcu), else of the file's mcu:, else of fallback. */
