@@ -650,7 +650,7 @@ bool ResolveChipWiring(const std::string& value, std::string& hostWiring, ChipWi
         ChipWiringFault fault;
         const char* name = value.empty() ? CHIP_WIRINGS[0] : value.c_str();
         if (!ChipWiringNamed(name, mcu != CHIP_NONE ? mcu : fallback, wiring, fault)) {
-            error = std::string("--wiring ") + name + ": " + fault.message;
+            error = fault.message;
             return false;
         }
         /* The host knows the names on the ATmega328P; on another chip it

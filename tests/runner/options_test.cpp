@@ -51,6 +51,7 @@ TEST(RunnerOptions, BadLinesSayWhatIsWrong)
             "--emit-events takes exactly one FILE and no other option but --timeout"},
         {{"--wiring", "i2c-0x27", "a.yaml"}, "--wiring goes with --avr FILE.elf"},
         {{"--mhz=8", "a.yaml"}, "--mhz goes with --avr FILE.elf"},
+        {{"--mcu", "atmega2560", "a.yaml"}, "--mcu goes with --avr FILE.elf"},
         {{"--avr", "f.elf", "--wiring", "spi", "a.yaml"},
             "--wiring takes keypad-shield, i2c-0x27, i2c-0x3f or a wiring file (a path with a '/' or ending .yaml or "
             ".yml), not 'spi'"},
