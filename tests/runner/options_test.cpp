@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chip/chip_wiring.h"
 #include "runner/options.h"
 
 namespace {
@@ -122,7 +123,10 @@ TEST(RunnerOptions, GoodLinesFillTheOptions)
     ASSERT_TRUE(Parse({"--avr=f.elf", "--wiring=board.yml", "a.yaml"}, options, error)) << error;
     ASSERT_TRUE(Parse({"--avr=f.elf", "--wiring=boards/shield", "a.yaml"}, options, error)) << error;
     ASSERT_TRUE(Parse({"--avr", "f.elf", "a.yaml"}, options, error)) << error;
-    EXPECT_EQ(options.mhz, 16U); /* the keypad shield's board runs at 16 MHz */
+    EXPECT_EQ(options.mhz, 0U); /* not given: the ELF's .mmcu clock, else 16 MHz, once it is read */
+    EXPECT_EQ(options.mcu, CHIP_NONE);
+    ASSERT_TRUE(Parse({"--avr", "f.elf", "--mcu", "ATmega2560", "a.yaml"}, options, error)) << error;
+    EXPECT_EQ(options.mcu, ChipMcuOf("atmega2560"));
 
     /* -j alone is one per core, and takes the next argument only when it
        is a number */
