@@ -22,10 +22,8 @@ bool CheckChipArguments(const ChipArguments& arguments, ChipChoices& choices, st
             return false;
         }
         if (!arguments.wiring.empty() || !arguments.mhz.empty() || !arguments.mcu.empty()) {
-            error = (!arguments.wiring.empty() ? "--wiring"
-                        : !arguments.mhz.empty() ? "--mhz"
-                                                 : "--mcu")
-                + std::string(" goes with --avr FILE.elf");
+            const char* option = !arguments.wiring.empty() ? "--wiring" : !arguments.mhz.empty() ? "--mhz" : "--mcu";
+            error = option + std::string(" goes with --avr FILE.elf");
             return false;
         }
         if (!arguments.size.empty()) {

@@ -25,9 +25,9 @@ struct ChipChoices {
     uint32_t mhz = 0;
     bool sized = false;
     LcdGeometry size = LCD_GEOMETRY_16X2;
-    uint16_t gdbPort = 0;   /* 0: not given */
-    uint8_t mcu = 0xFF;     /* an index of CHIP_MCUS; 0xFF (CHIP_NONE): not given */
-    bool clocked = false;   /* --mhz given: over a .mmcu section's clock */
+    uint16_t gdbPort = 0; /* 0: not given */
+    uint8_t mcu = 0xFF;   /* an index of CHIP_MCUS; 0xFF (CHIP_NONE): not given */
+    bool clocked = false; /* --mhz given: over a .mmcu section's clock */
 };
 
 /** Whether they go together: without --avr none of the chip's own; with it

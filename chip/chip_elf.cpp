@@ -61,8 +61,7 @@ bool PrepareChipFirmware(const std::string& elf, const std::string& wiring, uint
     if (mmcuUnknown && mcu == CHIP_NONE && !WiringFileNamesMcu(wiring)) {
         char names[CHIP_WIRING_LINE_MAX];
         ChipMcuNames(names, sizeof names);
-        error = elf + ": its .mmcu section names " + mmcuName + ", which is no chip here (" + names
-            + "): give --mcu";
+        error = elf + ": its .mmcu section names " + mmcuName + ", which is no chip here (" + names + "): give --mcu";
         return false;
     }
     if (mmcuHz != 0 && mhz == 0) {

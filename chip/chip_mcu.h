@@ -13,7 +13,7 @@
 enum : uint8_t {
     CHIP_MCU_PORTS = 11,    /* A-H, J, K, L: pin = port * 8 + bit */
     CHIP_MCU_ADC_MAX = 16,  /* ADC0-ADC15, the most a chip here has */
-    CHIP_MCU_NO_PIN = 0xFF, /* as CHIP_NONE */
+    CHIP_MCU_NONE = 0xFF,   /* no pin, no chip: as CHIP_NONE */
     CHIP_MCU_ATMEGA328P = 0 /* the default: the Uno's chip */
 };
 
@@ -23,25 +23,25 @@ struct ChipMcu {
     uint32_t flashSize;
     uint32_t ramSize;
     uint32_t eepromSize;
-    uint8_t arch;                       /* the core family an ELF's e_flags name: 5 for avr5, 51, 6, 25 */
-    uint8_t ioPins[CHIP_MCU_PORTS];     /* each port's bits that are I/O pins; 0: no such port */
-    uint8_t reset;                      /* the port pin that is the reset, or none (a pin of its own) */
-    uint8_t adcCount;                   /* ADC0 to ADC(count-1) */
-    uint8_t adcPins[CHIP_MCU_ADC_MAX];  /* each channel's pin; none for a channel without one */
-    uint8_t sda, scl;                   /* the TWI's, none without one */
-    uint8_t rxd, txd;                   /* UART0's, none without one */
-    uint8_t int0, int1;                 /* the level-interrupt pins libsimavr polls */
-    uint8_t eimsk, eicra;               /* their mask and mode registers (data addresses); 0: none */
-    const uint8_t* arduino;             /* an Arduino board's pin numbers, 0 to arduinoCount-1; null: none */
+    uint8_t arch;                      /* the core family an ELF's e_flags name: 5 for avr5, 51, 6, 25 */
+    uint8_t ioPins[CHIP_MCU_PORTS];    /* each port's bits that are I/O pins; 0: no such port */
+    uint8_t reset;                     /* the port pin that is the reset, or none (a pin of its own) */
+    uint8_t adcCount;                  /* ADC0 to ADC(count-1) */
+    uint8_t adcPins[CHIP_MCU_ADC_MAX]; /* each channel's pin; none for a channel without one */
+    uint8_t sda, scl;                  /* the TWI's, none without one */
+    uint8_t rxd, txd;                  /* UART0's, none without one */
+    uint8_t int0, int1;                /* the level-interrupt pins libsimavr polls */
+    uint8_t eimsk, eicra;              /* their mask and mode registers (data addresses); 0: none */
+    const uint8_t* arduino;            /* an Arduino board's pin numbers, 0 to arduinoCount-1; null: none */
     uint8_t arduinoCount;
-    uint8_t arduinoA0;                  /* the number of A0; A0-A(analogCount-1) follow it */
-    const char* board;                  /* the board messages name for the numbers: "Uno", "Mega" */
+    uint8_t arduinoA0; /* the number of A0; A0-A(analogCount-1) follow it */
+    const char* board; /* the board messages name for the numbers: "Uno", "Mega" */
 };
 
 extern const ChipMcu CHIP_MCUS[];
 extern const uint8_t CHIP_MCU_COUNT;
 
-/** The chip by --mcu's name (any case); CHIP_MCU_NO_PIN for none. */
+/** The chip by --mcu's name (any case); CHIP_MCU_NONE for none. */
 uint8_t ChipMcuOf(const char* name);
 /** The chip's entry; the ATmega328P's for an index past the table. */
 const ChipMcu& ChipMcuAt(uint8_t mcu);

@@ -194,8 +194,8 @@ bool CheckKeys(const ChipWiring& wiring, PinClaims& claims, NameClaims& names, C
         if (key.mv >= wiring.referenceMv)
             return Say(fault, item,
                 "%s: a key's ladder voltage must be below the reference, which it reads with no key held", key.name);
-        if (!ClaimChannel(wiring,
-                key.adc, item, LADDER_NAMES[key.adc < CHIP_ADC_CHANNELS ? key.adc : 0], claims, fault, key.adc))
+        if (!ClaimChannel(
+                wiring, key.adc, item, LADDER_NAMES[key.adc < CHIP_ADC_CHANNELS ? key.adc : 0], claims, fault, key.adc))
             return false;
         channelUse[key.adc] = 1;
     }
@@ -373,7 +373,8 @@ bool ParseEncoderToken(char* value, ChipWiring& wiring, ChipWiringFault& fault)
         return Say(fault, item, "encoder is NAME,A,B,STEPS");
     Copy(encoder.name, fields[0]);
     encoder.steps = static_cast<uint8_t>(steps);
-    return LinePin(fields[1], wiring.mcu, encoder.a, fault, item) && LinePin(fields[2], wiring.mcu, encoder.b, fault, item);
+    return LinePin(fields[1], wiring.mcu, encoder.a, fault, item)
+        && LinePin(fields[2], wiring.mcu, encoder.b, fault, item);
 }
 
 /* The pins of "PB1.PB0.PD7", into lines; false if more than fit. */
@@ -738,8 +739,8 @@ bool ChipPinOf(const char* name, uint8_t mcu, uint8_t& pin, ChipWiringFault& fau
             return Say(fault, CHIP_ITEM_WHOLE, "the %s has no pin %s: its analog pins are A0-A%u", chip.board, name,
                 analogs - 1);
         if (!analog && number >= chip.arduinoCount)
-            return Say(fault, CHIP_ITEM_WHOLE, "the %s has no pin %s: its pins are 0-%u and A0-A%u (%u-%u)",
-                chip.board, name, chip.arduinoA0 - 1U, analogs - 1, unsigned{chip.arduinoA0}, chip.arduinoCount - 1U);
+            return Say(fault, CHIP_ITEM_WHOLE, "the %s has no pin %s: its pins are 0-%u and A0-A%u (%u-%u)", chip.board,
+                name, chip.arduinoA0 - 1U, analogs - 1, unsigned{chip.arduinoA0}, chip.arduinoCount - 1U);
         pin = chip.arduino[analog ? number + chip.arduinoA0 : number];
         return true;
     }
@@ -747,8 +748,9 @@ bool ChipPinOf(const char* name, uint8_t mcu, uint8_t& pin, ChipWiringFault& fau
     if ((name[0] != 'P' && name[0] != 'p') || port == CHIP_NONE || name[2] < '0' || name[2] > '7') {
         if (chip.arduino == nullptr)
             return Say(fault, CHIP_ITEM_WHOLE, "'%s' is no pin: a pin of the %s is written %s", name, chip.name, ports);
-        return Say(fault, CHIP_ITEM_WHOLE, "'%s' is no pin: a pin is written %s, or as the %s numbers it, 0-%u or A0-A%u",
-            name, ports, chip.board, chip.arduinoA0 - 1U, chip.arduinoCount - chip.arduinoA0 - 1U);
+        return Say(fault, CHIP_ITEM_WHOLE,
+            "'%s' is no pin: a pin is written %s, or as the %s numbers it, 0-%u or A0-A%u", name, ports, chip.board,
+            chip.arduinoA0 - 1U, chip.arduinoCount - chip.arduinoA0 - 1U);
     }
     pin = static_cast<uint8_t>(port * 8 + (name[2] - '0'));
     if (pin == chip.reset)

@@ -35,7 +35,7 @@ enum : uint8_t {
     CHIP_PORT_COUNT = 11, /* A-H, J, K, L: pin = port * 8 + bit */
     CHIP_PIN_COUNT = CHIP_PORT_COUNT * 8,
     CHIP_ADC_CHANNELS = CHIP_MCU_ADC_MAX, /* the most a chip has; each chip's own in CHIP_MCUS */
-    CHIP_NAME_MAX = 24,    /* a key's, encoder's, keypad's or input's name, its NUL counted */
+    CHIP_NAME_MAX = 24,                   /* a key's, encoder's, keypad's or input's name, its NUL counted */
     CHIP_KEYS_MAX = 24,
     CHIP_ENCODERS_MAX = 4,
     CHIP_KEYPADS_MAX = 2,

@@ -15,8 +15,7 @@
 
 namespace {
 
-const char* const TOP_PARTS
-    = "mcu, bus, display, pins, address, bits, keys, encoders, keypads, analog and reference";
+const char* const TOP_PARTS = "mcu, bus, display, pins, address, bits, keys, encoders, keypads, analog and reference";
 
 /* The file's top-level mcu: value, looked for before anything else is read
    so that every pin is read as that chip's, wherever the file says it;
@@ -381,7 +380,8 @@ private:
         std::string text(Text(channel));
         if (text.size() >= 2 && (text[0] == 'A' || text[0] == 'a'))
             text.erase(0, 1);
-        const bool digits = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
+        const bool digits
+            = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
         if (!digits || std::stoi(text) > CHIP_ADC_CHANNELS - 1)
             Fail(channel, rule + ", not " + Describe(channel));
         return static_cast<uint8_t>(std::stoi(text)); /* the chip's own channels checked with the wiring */
@@ -598,8 +598,7 @@ bool IsWiringFile(const std::string& value)
     return value.find('/') != std::string::npos || EndsWith(value, ".yaml") || EndsWith(value, ".yml");
 }
 
-bool ParseWiringFile(
-    const std::string& text, ChipWiring& wiring, ScenarioFault& fault, uint8_t mcu, uint8_t fallback)
+bool ParseWiringFile(const std::string& text, ChipWiring& wiring, ScenarioFault& fault, uint8_t mcu, uint8_t fallback)
 {
     wiring = ChipWiring();
     try {

@@ -30,7 +30,7 @@
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/BrellixArguments.cmake)
 # The chips MCU takes, read from the table the runner has them in.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../chip/chip_mcu.cpp _brellix_chip_rows REGEX "^ +[A-Z0-9_]*\\(?\\{?\"AT")
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../chip/chip_mcu.cpp _brellix_chip_rows REGEX "^ +[A-Za-z0-9]*\\(?\\{?\"AT")
 string(REGEX MATCHALL "\"at(mega|tiny)[0-9a-z]+\"" _brellix_chips "${_brellix_chip_rows}")
 string(REPLACE "\"" "" _brellix_chips "${_brellix_chips}")
 

@@ -137,7 +137,8 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
                        "or a wiring file)."),
         QStringLiteral("NAME|FILE"));
     const QCommandLineOption mhzOption(QStringLiteral("mhz"),
-        QStringLiteral("With --avr: the chip's clock, 1-32 MHz (the ELF's .mmcu clock, else 16)."), QStringLiteral("N"));
+        QStringLiteral("With --avr: the chip's clock, 1-32 MHz (the ELF's .mmcu clock, else 16)."),
+        QStringLiteral("N"));
     const QCommandLineOption mcuOption(QStringLiteral("mcu"),
         QStringLiteral("With --avr: the chip, over the wiring file's mcu: and the ELF's .mmcu (atmega328p unless "
                        "they say; atmega2560, atmega1284p, ... as %1 --help lists).")

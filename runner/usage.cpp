@@ -192,11 +192,12 @@ over 1 when both happen).
 void PrintUsage()
 {
     const char* name = program_invocation_short_name;
-    std::printf("Usage: %s [OPTIONS] PATH...\n       %s [--timeout SECONDS] --replay FILE\n"
-                "       %s [--timeout SECONDS] --emit-events FILE\n"
-                "       %s --avr FILE.elf [--mcu NAME] [--wiring NAME|FILE] [--mhz N] [--size COLSxROWS] [--strict] [OPTIONS] "
-                "PATH...\n"
-                "       %s --avr FILE.elf [--gdb PORT] [--vcd FILE] [OPTIONS] FILE\n",
+    std::printf(
+        "Usage: %s [OPTIONS] PATH...\n       %s [--timeout SECONDS] --replay FILE\n"
+        "       %s [--timeout SECONDS] --emit-events FILE\n"
+        "       %s --avr FILE.elf [--mcu NAME] [--wiring NAME|FILE] [--mhz N] [--size COLSxROWS] [--strict] [OPTIONS] "
+        "PATH...\n"
+        "       %s --avr FILE.elf [--gdb PORT] [--vcd FILE] [OPTIONS] FILE\n",
         name, name, name, name, name);
     std::fputs(USAGE, stdout);
 }

@@ -30,8 +30,8 @@ void FreeFirmwareImage(elf_firmware_t* firmware);
 
 /** As LoadFirmwareImage, checked against chip's table as the runner checks
     it: its core family and RAM besides the memories avr has. */
-int LoadChipFirmware(const char* program, const char* path, const avr_t* avr, const ChipMcu& chip,
-    elf_firmware_t* firmware);
+int LoadChipFirmware(
+    const char* program, const char* path, const avr_t* avr, const ChipMcu& chip, elf_firmware_t* firmware);
 #endif
 
 #endif
