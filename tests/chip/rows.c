@@ -11,7 +11,8 @@
  * it, too short for the module. With -DMEGA (and -mmcu=atmega2560) the
  * module is on a Mega's pins 22 (RS), 24 (E), 26, 28, 30 and 32 (D4-D7):
  * PA0, PA2, PA4, PA6, PC7, PC5; with -DMMCU as well the ELF names its chip
- * and clock (F_CPU) in a .mmcu section; with -DFAR its Cell is in a section .far
+ * and clock (F_CPU) in a .mmcu section (with -DMMCU_ATMEGA8 naming a chip
+ * of another pinout); with -DFAR its Cell is in a section .far
  * that the link puts past the first 64K words of flash. */
 #include <avr/io.h>
 #include <stdint.h>
@@ -26,7 +27,11 @@
 
 #ifdef MMCU
 #include "avr/avr_mcu_section.h"
+#ifdef MMCU_ATMEGA8
+AVR_MCU(F_CPU, "atmega8"); /* a chip the runner has not */
+#else
 AVR_MCU(F_CPU, "atmega2560");
+#endif
 #endif
 
 #ifdef MEGA
