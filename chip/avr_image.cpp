@@ -267,6 +267,7 @@ std::string ImageFault(const ElfReader& elf, const AvrChip& chip, AvrImage& imag
         return "not a 32-bit ELF file, as AVR firmwares are";
     if (elf.Little(16, 2) != ELF_TYPE_EXEC)
         return "an object file, not a linked firmware: --avr takes the ELF the linker writes";
+
     const uint64_t table = elf.Little(28, 4), entrySize = elf.Little(42, 2), count = elf.Little(44, 2);
     if (count == 0 || entrySize < SEGMENT_HEADER_SIZE || !elf.Holds(table, count * entrySize))
         return "cut short or damaged: its program headers are missing";
@@ -281,6 +282,19 @@ std::string ImageFault(const ElfReader& elf, const AvrChip& chip, AvrImage& imag
         fault = PlaceSegments(elf, table, count, entrySize, chip, image);
     if (!fault.empty())
         return fault;
+    /* e_flags: the core family the compiler built for (avr5, avr6), beside
+       the linker's relaxation bit. Code for another family calls, returns
+       and jumps as that family does, so it is refused rather than run
+       wrong; after the memories, whose sizes say more of a firmware too
+       big for the chip. */
+    image.arch = static_cast<uint8_t>(elf.Little(36, 4) & 0x7F);
+    if (chip.arch != 0 && image.arch != 0 && image.arch != chip.arch)
+        return "built for avr" + std::to_string(image.arch) + "; the " + chip.name + " is avr"
+            + std::to_string(chip.arch);
+    const uint64_t ram = image.dataSize + image.bssSize;
+    if (chip.ramSize != 0 && ram > chip.ramSize)
+        return "its data needs " + std::to_string(ram) + " bytes of RAM; the " + chip.name + " has "
+            + std::to_string(chip.ramSize);
     uint64_t mmcuSize = 0;
     if (const uint8_t* mmcu = sections.Find(".mmcu", mmcuSize))
         ReadMmcu(mmcu, mmcuSize, image);
@@ -296,5 +310,17 @@ bool ReadAvrImage(const uint8_t* bytes, size_t size, const AvrChip& chip, AvrIma
     if (!error.empty())
         return false;
     image = std::move(read);
+    return true;
+}
+
+bool ReadAvrMmcu(const uint8_t* bytes, size_t size, std::string& name, uint32_t& hz)
+{
+    /* Any chip: up to where RAM's addresses begin, no RAM or core judged. */
+    static const AvrChip ANY = {"chip", static_cast<uint32_t>(RAM_BASE), 0x10000};
+    AvrImage read;
+    if (!ImageFault(ElfReader(bytes, size), ANY, read).empty())
+        return false;
+    name = read.mmcuName;
+    hz = read.mmcuHz;
     return true;
 }

@@ -21,8 +21,9 @@ bool CheckChipArguments(const ChipArguments& arguments, ChipChoices& choices, st
             error = "--gdb goes with --avr FILE.elf: avr-gdb debugs a chip firmware";
             return false;
         }
-        if (!arguments.wiring.empty() || !arguments.mhz.empty()) {
-            error = (arguments.wiring.empty() ? "--mhz" : "--wiring") + std::string(" goes with --avr FILE.elf");
+        if (!arguments.wiring.empty() || !arguments.mhz.empty() || !arguments.mcu.empty()) {
+            const char* option = !arguments.wiring.empty() ? "--wiring" : !arguments.mhz.empty() ? "--mhz" : "--mcu";
+            error = option + std::string(" goes with --avr FILE.elf");
             return false;
         }
         if (!arguments.size.empty()) {
@@ -44,6 +45,15 @@ bool CheckChipArguments(const ChipArguments& arguments, ChipChoices& choices, st
     }
     if (!arguments.wiring.empty() && !CheckWiringName(arguments.wiring, error))
         return false;
+    if (!arguments.mcu.empty()) {
+        choices.mcu = ChipMcuOf(arguments.mcu.c_str());
+        if (choices.mcu == CHIP_NONE) {
+            char names[CHIP_WIRING_LINE_MAX];
+            ChipMcuNames(names, sizeof names);
+            error = "--mcu takes one of the chips " + std::string(names) + ", not '" + arguments.mcu + "'";
+            return false;
+        }
+    }
     if (!arguments.gdb.empty()) {
         const std::string& port = arguments.gdb;
         const bool digits = port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
@@ -65,6 +75,7 @@ bool CheckChipArguments(const ChipArguments& arguments, ChipChoices& choices, st
         return false;
     }
     mhz = value;
+    choices.clocked = true;
     return true;
 }
 

@@ -23,10 +23,13 @@ ScenarioBoard ChipScenarioBoard(const ChipWiring& wiring, const LcdGeometry& dis
         board.encoders.push_back({wiring.encoders[e].name, wiring.encoders[e].steps});
     for (uint8_t a = 0; a < wiring.analogCount; ++a)
         board.analogs.emplace_back(wiring.analogs[a].name);
-    board.checkPin = [](std::string_view name) {
+    const uint8_t mcu = wiring.mcu;
+    if (ChipMcuAt(mcu).txd == CHIP_NONE)
+        board.noSerial = std::string("the ") + ChipMcuAt(mcu).name + " has no UART0 that libsimavr models";
+    board.checkPin = [mcu](std::string_view name) {
         uint8_t pin = CHIP_NONE;
         ChipWiringFault fault;
-        return ChipPinOf(std::string(name).c_str(), pin, fault) ? std::string() : std::string(fault.message);
+        return ChipPinOf(std::string(name).c_str(), mcu, pin, fault) ? std::string() : std::string(fault.message);
     };
     return board;
 }

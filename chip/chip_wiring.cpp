@@ -17,13 +17,6 @@ const char* const SIGNAL_NAMES[CHIP_SIGNAL_COUNT]
 const char* const BUS_NAMES[CHIP_BUS_COUNT] = {"4", "8", "i2c"};
 const char PORT_LETTERS[CHIP_PORT_COUNT + 1] = "ABCDEFGHJKL";
 
-constexpr uint8_t Pin(char port, uint8_t bit)
-{
-    return static_cast<uint8_t>((port == 'J' || port == 'K' || port == 'L' ? port - 'A' - 1 : port - 'A') * 8 + bit);
-}
-
-constexpr uint8_t RESET_PIN = Pin('C', 6); /* the ATmega328P's reset */
-
 /* The fault, always false. */
 __attribute__((format(printf, 3, 4))) bool Say(ChipWiringFault& fault, uint8_t item, const char* format, ...)
 {
@@ -43,14 +36,18 @@ void Copy(char (&to)[CHIP_NAME_MAX], const char* from)
 /* Who holds each pin while a wiring is checked. */
 class PinClaims {
 public:
+    explicit PinClaims(uint8_t mcu)
+        : m_mcu(mcu)
+    { }
+
     /** Take pin for item (named what); false with the fault if it is not a
         pin of the chip or is taken by another. A ladder's keys share its pin. */
     bool Claim(uint8_t pin, uint8_t item, const char* what, ChipWiringFault& fault, uint8_t ladder = CHIP_NONE)
     {
         char name[4];
         ChipPinName(pin, name);
-        if (!ChipPinOnChip(pin))
-            return Say(fault, item, "%s: pin %s is no I/O pin of the ATmega328P", what, name);
+        if (!ChipPinOnChip(m_mcu, pin))
+            return Say(fault, item, "%s: pin %s is no I/O pin of the %s", what, name, ChipMcuAt(m_mcu).name);
         if (m_owner[pin][0] != '\0' && !(ladder != CHIP_NONE && m_ladder[pin] == ladder))
             return Say(fault, item, "%s: %s is wired to %s already", what, name, m_owner[pin]);
         snprintf(m_owner[pin], sizeof m_owner[pin], "%s", what);
@@ -59,6 +56,7 @@ public:
     }
 
 private:
+    uint8_t m_mcu;
     char m_owner[CHIP_PIN_COUNT][CHIP_NAME_MAX + 24] = {};
     uint8_t m_ladder[CHIP_PIN_COUNT] = {};
 };
@@ -148,20 +146,27 @@ bool CheckBackpack(const ChipWiring& wiring, PinClaims& claims, ChipWiringFault&
         if (seen[s] == 0)
             return Say(fault, CHIP_ITEM_WHOLE, "the backpack's bits have no %s: the module's %s must be wired",
                 SIGNAL_NAMES[s], SIGNAL_NAMES[s]);
-    return claims.Claim(CHIP_SDA, CHIP_ITEM_BUS, "the backpack's SDA", fault)
-        && claims.Claim(CHIP_SCL, CHIP_ITEM_BUS, "the backpack's SCL", fault);
+    const ChipMcu& chip = ChipMcuAt(wiring.mcu);
+    if (chip.sda == CHIP_NONE)
+        return Say(fault, CHIP_ITEM_BUS, "an I2C backpack needs a TWI, and the %s has none", chip.name);
+    return claims.Claim(chip.sda, CHIP_ITEM_BUS, "the backpack's SDA", fault)
+        && claims.Claim(chip.scl, CHIP_ITEM_BUS, "the backpack's SCL", fault);
 }
 
 const char* const LADDER_NAMES[CHIP_ADC_CHANNELS] = {"the ladder on ADC0", "the ladder on ADC1", "the ladder on ADC2",
-    "the ladder on ADC3", "the ladder on ADC4", "the ladder on ADC5", "the ladder on ADC6", "the ladder on ADC7"};
+    "the ladder on ADC3", "the ladder on ADC4", "the ladder on ADC5", "the ladder on ADC6", "the ladder on ADC7",
+    "the ladder on ADC8", "the ladder on ADC9", "the ladder on ADC10", "the ladder on ADC11", "the ladder on ADC12",
+    "the ladder on ADC13", "the ladder on ADC14", "the ladder on ADC15"};
 
-/* ADC0-ADC5 are PC0-PC5; ADC6 and ADC7 have no port pin. */
-bool ClaimChannel(
-    uint8_t adc, uint8_t item, const char* what, PinClaims& claims, ChipWiringFault& fault, uint8_t ladder = CHIP_NONE)
+/* A channel takes the chip's pin for it; some (the 328P's ADC6, ADC7)
+   have none. */
+bool ClaimChannel(const ChipWiring& wiring, uint8_t adc, uint8_t item, const char* what, PinClaims& claims,
+    ChipWiringFault& fault, uint8_t ladder = CHIP_NONE)
 {
-    if (adc >= CHIP_ADC_CHANNELS)
-        return Say(fault, item, "%s: the ATmega328P has ADC0-ADC7", what);
-    return adc >= 6 || claims.Claim(Pin('C', adc), item, what, fault, ladder);
+    const ChipMcu& chip = ChipMcuAt(wiring.mcu);
+    if (adc >= chip.adcCount)
+        return Say(fault, item, "%s: the %s has ADC0-ADC%u", what, chip.name, chip.adcCount - 1U);
+    return chip.adcPins[adc] == CHIP_NONE || claims.Claim(chip.adcPins[adc], item, what, fault, ladder);
 }
 
 bool CheckKeys(const ChipWiring& wiring, PinClaims& claims, NameClaims& names, ChipWiringFault& fault)
@@ -190,7 +195,7 @@ bool CheckKeys(const ChipWiring& wiring, PinClaims& claims, NameClaims& names, C
             return Say(fault, item,
                 "%s: a key's ladder voltage must be below the reference, which it reads with no key held", key.name);
         if (!ClaimChannel(
-                key.adc, item, LADDER_NAMES[key.adc < CHIP_ADC_CHANNELS ? key.adc : 0], claims, fault, key.adc))
+                wiring, key.adc, item, LADDER_NAMES[key.adc < CHIP_ADC_CHANNELS ? key.adc : 0], claims, fault, key.adc))
             return false;
         channelUse[key.adc] = 1;
     }
@@ -209,7 +214,7 @@ bool CheckKeys(const ChipWiring& wiring, PinClaims& claims, NameClaims& names, C
         if (input.mv > wiring.referenceMv)
             return Say(
                 fault, item, "%s: %u mV is above the reference, %u mV", input.name, input.mv, wiring.referenceMv);
-        if (!ClaimChannel(input.adc, item, input.name, claims, fault))
+        if (!ClaimChannel(wiring, input.adc, item, input.name, claims, fault))
             return false;
         if (input.adc < CHIP_ADC_CHANNELS)
             channelUse[input.adc] = 2;
@@ -327,9 +332,9 @@ bool Ladder(const char* text, uint8_t& adc, uint16_t& mv)
     return true;
 }
 
-bool LinePin(const char* text, uint8_t& pin, ChipWiringFault& fault, uint8_t item)
+bool LinePin(const char* text, uint8_t mcu, uint8_t& pin, ChipWiringFault& fault, uint8_t item)
 {
-    if (ChipPinOf(text, pin, fault))
+    if (ChipPinOf(text, mcu, pin, fault))
         return true;
     fault.item = item;
     return false;
@@ -352,7 +357,7 @@ bool ParseKeyToken(char* value, ChipWiring& wiring, ChipWiringFault& fault)
     key.activeHigh = count == 4;
     if (strncmp(fields[2], "adc", 3) == 0)
         return Ladder(fields[2], key.adc, key.mv) || Say(fault, item, "%s: adcN:MV, not '%s'", key.name, fields[2]);
-    return LinePin(fields[2], key.pin, fault, item);
+    return LinePin(fields[2], wiring.mcu, key.pin, fault, item);
 }
 
 /* encoder=NAME,A,B,STEPS */
@@ -368,17 +373,18 @@ bool ParseEncoderToken(char* value, ChipWiring& wiring, ChipWiringFault& fault)
         return Say(fault, item, "encoder is NAME,A,B,STEPS");
     Copy(encoder.name, fields[0]);
     encoder.steps = static_cast<uint8_t>(steps);
-    return LinePin(fields[1], encoder.a, fault, item) && LinePin(fields[2], encoder.b, fault, item);
+    return LinePin(fields[1], wiring.mcu, encoder.a, fault, item)
+        && LinePin(fields[2], wiring.mcu, encoder.b, fault, item);
 }
 
 /* The pins of "PB1.PB0.PD7", into lines; false if more than fit. */
-bool PinList(char* text, uint8_t* lines, uint8_t& count, ChipWiringFault& fault, uint8_t item)
+bool PinList(char* text, uint8_t mcu, uint8_t* lines, uint8_t& count, ChipWiringFault& fault, uint8_t item)
 {
     count = 0;
     for (char* name = strsep(&text, "."); name != nullptr; name = strsep(&text, ".")) {
         if (count == CHIP_KEYPAD_LINES_MAX)
             return Say(fault, item, "a keypad has at most %u rows and columns", unsigned{CHIP_KEYPAD_LINES_MAX});
-        if (!LinePin(name, lines[count++], fault, item))
+        if (!LinePin(name, mcu, lines[count++], fault, item))
             return false;
     }
     return true;
@@ -395,8 +401,8 @@ bool ParseKeypadToken(char* value, ChipWiring& wiring, ChipWiringFault& fault)
     if (Fields(value, fields, 4) != 4 || strlen(fields[0]) >= CHIP_NAME_MAX)
         return Say(fault, item, "keypad is NAME,ROWS,COLS,LEGENDS");
     Copy(pad.name, fields[0]);
-    if (!PinList(fields[1], pad.rows, pad.rowCount, fault, item)
-        || !PinList(fields[2], pad.cols, pad.colCount, fault, item))
+    if (!PinList(fields[1], wiring.mcu, pad.rows, pad.rowCount, fault, item)
+        || !PinList(fields[2], wiring.mcu, pad.cols, pad.colCount, fault, item))
         return false;
     if (strlen(fields[3]) != size_t{pad.rowCount} * pad.colCount)
         return Say(fault, item, "%s: one legend for each of its %u keys", pad.name, pad.rowCount * pad.colCount);
@@ -432,6 +438,11 @@ bool ParseToken(char* token, ChipWiring& wiring, ChipWiringFault& fault)
         return Say(fault, CHIP_ITEM_WHOLE, "'%s' is no name=value", token);
     unsigned long number = 0;
     const uint8_t signal = ChipSignalOf(token);
+    if (strcmp(token, "mcu") == 0) {
+        /* first on the line, so that the pins after it are the chip's */
+        wiring.mcu = ChipMcuOf(value);
+        return wiring.mcu != CHIP_NONE || Say(fault, CHIP_ITEM_WHOLE, "no chip is named '%s'", value);
+    }
     if (strcmp(token, "bus") == 0) {
         for (uint8_t b = 0; b < CHIP_BUS_COUNT; ++b)
             if (strcmp(value, BUS_NAMES[b]) == 0) {
@@ -469,7 +480,7 @@ bool ParseToken(char* token, ChipWiring& wiring, ChipWiringFault& fault)
         return bit == 8 || Say(fault, CHIP_ITEM_WHOLE, "bits is eight signals or -, P0 first");
     }
     if (signal != CHIP_NONE)
-        return LinePin(value, wiring.pins[signal], fault, static_cast<uint8_t>(CHIP_ITEM_SIGNAL + signal));
+        return LinePin(value, wiring.mcu, wiring.pins[signal], fault, static_cast<uint8_t>(CHIP_ITEM_SIGNAL + signal));
     if (strcmp(token, "key") == 0)
         return ParseKeyToken(value, wiring, fault);
     if (strcmp(token, "encoder") == 0)
@@ -527,34 +538,63 @@ void AddKey(ChipWiring& wiring, const char* name, const char* label, uint8_t pin
     key.mv = mv;
 }
 
+/* A chip's pins by port, "PB0-PB7, PC0-PC5 and PD0-PD7": each port's
+   I/O bits are one run from bit 0. */
+void PortRanges(const ChipMcu& chip, char* text, size_t size)
+{
+    LineWriter line(text, size);
+    uint8_t ports[CHIP_PORT_COUNT];
+    uint8_t count = 0;
+    for (uint8_t port = 0; port < CHIP_PORT_COUNT; ++port)
+        if (chip.ioPins[port] != 0)
+            ports[count++] = port;
+    for (uint8_t i = 0; i < count; ++i) {
+        uint8_t top = 7;
+        while (((chip.ioPins[ports[i]] >> top) & 1) == 0)
+            --top;
+        const char letter = ChipPortLetter(ports[i]);
+        line.Add("%sP%c0-P%c%u", i == 0 ? "" : i + 1 == count ? " and " : ", ", letter, letter, top);
+    }
+}
+
 } // namespace
 
-bool ChipWiringNamed(const char* name, ChipWiring& wiring)
+bool ChipWiringNamed(const char* name, uint8_t mcu, ChipWiring& wiring, ChipWiringFault& fault)
 {
     wiring = ChipWiring();
-    if (strcmp(name, CHIP_WIRINGS[0]) == 0) {
+    wiring.mcu = mcu;
+    const bool shield = strcmp(name, CHIP_WIRINGS[0]) == 0;
+    if (!shield && strcmp(name, CHIP_WIRINGS[1]) != 0 && strcmp(name, CHIP_WIRINGS[2]) != 0)
+        return Say(fault, CHIP_ITEM_WHOLE, "no wiring is named '%s'", name);
+    /* A shield's or a board's pins are where the Arduino numbers put them,
+       on an Uno as on a Mega. */
+    const ChipMcu& chip = ChipMcuAt(mcu);
+    if (chip.arduino == nullptr)
+        return Say(fault, CHIP_ITEM_WHOLE,
+            "%s is wired by an Arduino board's pin numbers, and the %s has none: give a wiring file with its pins",
+            name, chip.name);
+    const auto digital = [&chip](uint8_t number) { return chip.arduino[number]; };
+    if (shield) {
         wiring.bus = CHIP_BUS_4BIT;
-        wiring.pins[CHIP_RS] = Pin('B', 0);
-        wiring.pins[CHIP_E] = Pin('B', 1);
-        wiring.pins[CHIP_LIGHT] = Pin('B', 2);
+        wiring.pins[CHIP_RS] = digital(8);
+        wiring.pins[CHIP_E] = digital(9);
+        wiring.pins[CHIP_LIGHT] = digital(10);
         for (uint8_t d = 4; d < 8; ++d)
-            wiring.pins[CHIP_D0 + d] = Pin('D', d);
-        /* one ladder on ADC0, in mV with each key alone held; the labels
-           the shield prints beside its keys */
+            wiring.pins[CHIP_D0 + d] = digital(d);
+        /* one ladder on A0 (ADC0), in mV with each key alone held; the
+           labels the shield prints beside its keys */
         const uint16_t ladder[PAD_KEY_COUNT] = {500, 1250, 0, 3100, 2000};
         const char* const labels[PAD_KEY_COUNT] = {"Up", "Down", "Right", "Select", "Left"};
         for (uint8_t k = 0; k < PAD_KEY_COUNT; ++k)
             AddKey(wiring, PAD_KEYS[k].name, labels[k], CHIP_NONE, 0, ladder[k]);
-        return true;
+        return CheckChipWiring(wiring, fault);
     }
-    if (strcmp(name, CHIP_WIRINGS[1]) != 0 && strcmp(name, CHIP_WIRINGS[2]) != 0)
-        return false;
     wiring.bus = CHIP_BUS_I2C;
     wiring.address = name[6] == '2' ? 0x27 : 0x3F;
     memcpy(wiring.bits, CHIP_BACKPACK_BITS, sizeof wiring.bits);
-    for (uint8_t k = 0; k < PAD_KEY_COUNT; ++k) /* buttons to ground on PD2-PD6 */
-        AddKey(wiring, PAD_KEYS[k].name, PAD_KEYS[k].name, Pin('D', static_cast<uint8_t>(2 + k)), CHIP_NONE, 0);
-    return true;
+    for (uint8_t k = 0; k < PAD_KEY_COUNT; ++k) /* buttons to ground on D2-D6 */
+        AddKey(wiring, PAD_KEYS[k].name, PAD_KEYS[k].name, digital(static_cast<uint8_t>(2 + k)), CHIP_NONE, 0);
+    return CheckChipWiring(wiring, fault);
 }
 
 bool CheckChipWiring(const ChipWiring& wiring, ChipWiringFault& fault)
@@ -563,7 +603,9 @@ bool CheckChipWiring(const ChipWiring& wiring, ChipWiringFault& fault)
         return Say(fault, CHIP_ITEM_BUS, "the bus is parallel-4, parallel-8 or i2c");
     if (wiring.referenceMv < 1800 || wiring.referenceMv > 5500)
         return Say(fault, CHIP_ITEM_REFERENCE, "the reference is the chip's AVcc, 1.8 V to 5.5 V");
-    PinClaims claims;
+    if (wiring.mcu >= CHIP_MCU_COUNT)
+        return Say(fault, CHIP_ITEM_WHOLE, "the wiring names no chip of ours");
+    PinClaims claims(wiring.mcu);
     NameClaims names;
     const bool bus
         = wiring.bus == CHIP_BUS_I2C ? CheckBackpack(wiring, claims, fault) : CheckParallel(wiring, claims, fault);
@@ -588,6 +630,8 @@ bool CheckChipWiring(const ChipWiring& wiring, ChipWiringFault& fault)
 void FormatChipWiring(const ChipWiring& wiring, char* text, size_t size)
 {
     LineWriter line(text, size);
+    if (wiring.mcu != CHIP_MCU_ATMEGA328P)
+        line.Add("mcu=%s ", ChipMcuAt(wiring.mcu).simavr);
     line.Add("bus=%s reference=%u", BUS_NAMES[wiring.bus < CHIP_BUS_COUNT ? wiring.bus : 0], wiring.referenceMv);
     char display[LCD_GEOMETRY_NAME_MAX];
     LcdGeometryName(wiring.display, display);
@@ -668,44 +712,50 @@ uint8_t ChipPortOf(char letter)
     return at != nullptr ? static_cast<uint8_t>(at - PORT_LETTERS) : uint8_t{CHIP_NONE};
 }
 
-bool ChipPinOnChip(uint8_t pin)
+bool ChipPinOnChip(uint8_t mcu, uint8_t pin)
 {
-    const uint8_t port = pin / 8;
-    return pin < CHIP_PIN_COUNT && (port == ChipPortOf('B') || port == ChipPortOf('D') || port == ChipPortOf('C'))
-        && pin != RESET_PIN && pin != Pin('C', 7);
+    return pin < CHIP_PIN_COUNT && ((ChipMcuAt(mcu).ioPins[pin / 8] >> (pin % 8)) & 1) != 0;
 }
 
-bool ChipPinOf(const char* name, uint8_t& pin, ChipWiringFault& fault)
+bool ChipPinOf(const char* name, uint8_t mcu, uint8_t& pin, ChipWiringFault& fault)
 {
+    const ChipMcu& chip = ChipMcuAt(mcu);
+    char ports[120];
+    PortRanges(chip, ports, sizeof ports);
     const size_t length = strlen(name);
-    /* an Uno's pins: D0-D7 PD0-PD7, D8-D13 PB0-PB5, A0-A5 (D14-D19) PC0-PC5 */
+    /* the board's numbers: 13 or D13, A0 for the analog pins */
     const bool analog = name[0] == 'A' || name[0] == 'a';
     const char* digits = name + (analog || name[0] == 'D' || name[0] == 'd' ? 1 : 0);
     unsigned long number = 0;
     if (*digits >= '0' && *digits <= '9' && strlen(digits) <= 2 && Number(digits, 99, number)
         && (name[0] != 'p' && name[0] != 'P')) {
-        if (analog && number > 5)
-            return Say(fault, CHIP_ITEM_WHOLE, "the Uno has no pin %s: its analog pins are A0-A5", name);
-        if (!analog && number > 19)
-            return Say(fault, CHIP_ITEM_WHOLE, "the Uno has no pin %s: its pins are 0-13 and A0-A5 (14-19)", name);
-        if (analog)
-            number += 14;
-        pin = number < 8  ? Pin('D', static_cast<uint8_t>(number))
-            : number < 14 ? Pin('B', static_cast<uint8_t>(number - 8))
-                          : Pin('C', static_cast<uint8_t>(number - 14));
+        if (chip.arduino == nullptr)
+            return Say(fault, CHIP_ITEM_WHOLE,
+                "no pin %s on the %s: no one Arduino board numbers its pins, so they are written by port, %s", name,
+                chip.name, ports);
+        const unsigned analogs = chip.arduinoCount - chip.arduinoA0;
+        if (analog && number >= analogs)
+            return Say(fault, CHIP_ITEM_WHOLE, "the %s has no pin %s: its analog pins are A0-A%u", chip.board, name,
+                analogs - 1);
+        if (!analog && number >= chip.arduinoCount)
+            return Say(fault, CHIP_ITEM_WHOLE, "the %s has no pin %s: its pins are 0-%u and A0-A%u (%u-%u)", chip.board,
+                name, chip.arduinoA0 - 1U, analogs - 1, unsigned{chip.arduinoA0}, chip.arduinoCount - 1U);
+        pin = chip.arduino[analog ? number + chip.arduinoA0 : number];
         return true;
     }
     const uint8_t port = length == 3 ? ChipPortOf(name[1]) : uint8_t{CHIP_NONE};
-    if ((name[0] != 'P' && name[0] != 'p') || port == CHIP_NONE || name[2] < '0' || name[2] > '7')
+    if ((name[0] != 'P' && name[0] != 'p') || port == CHIP_NONE || name[2] < '0' || name[2] > '7') {
+        if (chip.arduino == nullptr)
+            return Say(fault, CHIP_ITEM_WHOLE, "'%s' is no pin: a pin of the %s is written %s", name, chip.name, ports);
         return Say(fault, CHIP_ITEM_WHOLE,
-            "'%s' is no pin: a pin is written PB0-PB7, PC0-PC5, PD0-PD7, or as the Uno numbers it, 0-13 or A0-A5",
-            name);
+            "'%s' is no pin: a pin is written %s, or as the %s numbers it, 0-%u or A0-A%u", name, ports, chip.board,
+            chip.arduinoA0 - 1U, chip.arduinoCount - chip.arduinoA0 - 1U);
+    }
     pin = static_cast<uint8_t>(port * 8 + (name[2] - '0'));
-    if (pin == RESET_PIN)
+    if (pin == chip.reset)
         return Say(fault, CHIP_ITEM_WHOLE, "%s is the chip's reset, no I/O pin", name);
-    if (!ChipPinOnChip(pin))
-        return Say(
-            fault, CHIP_ITEM_WHOLE, "the ATmega328P has no pin %s: its pins are PB0-PB7, PC0-PC5 and PD0-PD7", name);
+    if (!ChipPinOnChip(mcu, pin))
+        return Say(fault, CHIP_ITEM_WHOLE, "the %s has no pin %s: its pins are %s", chip.name, name, ports);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "chip/chip_mcu.h"
 #include "module/lcd_geometry.h"
 
 enum ChipBus : uint8_t { CHIP_BUS_4BIT, CHIP_BUS_8BIT, CHIP_BUS_I2C, CHIP_BUS_COUNT };
@@ -33,10 +34,8 @@ enum : uint8_t {
     CHIP_NONE = 0xFF,     /* no pin, no signal, no ADC channel */
     CHIP_PORT_COUNT = 11, /* A-H, J, K, L: pin = port * 8 + bit */
     CHIP_PIN_COUNT = CHIP_PORT_COUNT * 8,
-    CHIP_ADC_CHANNELS = 8, /* ADC0-ADC7 (ADC6, ADC7: analogue only) */
-    CHIP_SDA = 2 * 8 + 4,  /* PC4: the TWI's data */
-    CHIP_SCL = 2 * 8 + 5,  /* PC5: the TWI's clock */
-    CHIP_NAME_MAX = 24,    /* a key's, encoder's, keypad's or input's name, its NUL counted */
+    CHIP_ADC_CHANNELS = CHIP_MCU_ADC_MAX, /* the most a chip has; each chip's own in CHIP_MCUS */
+    CHIP_NAME_MAX = 24,                   /* a key's, encoder's, keypad's or input's name, its NUL counted */
     CHIP_KEYS_MAX = 24,
     CHIP_ENCODERS_MAX = 4,
     CHIP_KEYPADS_MAX = 2,
@@ -85,6 +84,7 @@ struct ChipAnalogWire {
 };
 
 struct ChipWiring {
+    uint8_t mcu = CHIP_MCU_ATMEGA328P; /* the chip, an index of CHIP_MCUS: its pins are the ones wired */
     uint8_t bus = CHIP_BUS_4BIT;
     uint8_t pins[CHIP_SIGNAL_COUNT]
         = {CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE, CHIP_NONE,
@@ -131,8 +131,10 @@ struct ChipWiringFault {
 inline constexpr uint8_t CHIP_BACKPACK_BITS[8]
     = {CHIP_RS, CHIP_RW, CHIP_E, CHIP_LIGHT, CHIP_D0 + 4, CHIP_D0 + 5, CHIP_D0 + 6, CHIP_D0 + 7};
 
-/** A wiring by its name (CHIP_WIRINGS); false for no such name. */
-bool ChipWiringNamed(const char* name, ChipWiring& wiring);
+/** A wiring by its name (CHIP_WIRINGS) on chip mcu, its pins an Arduino
+    board's numbers on that chip; false with the fault for no such name or
+    a chip without the board's numbers. */
+bool ChipWiringNamed(const char* name, uint8_t mcu, ChipWiring& wiring, ChipWiringFault& fault);
 
 /** Whether the board can be built: every pin on the chip and used once,
     the signals the bus needs, a 7-bit address, ladder voltages below the
@@ -145,16 +147,17 @@ void FormatChipWiring(const ChipWiring& wiring, char* text, size_t size);
 /** A line of FormatChipWiring back, checked; false with the fault. */
 bool ParseChipWiring(const char* text, ChipWiring& wiring, ChipWiringFault& fault);
 
-/** A pin as a wiring or a scenario writes it: "PB5" (or "pb5"), an Arduino
-    Uno's number "13" or "D13", or "A0"-"A5"; false with why in fault. */
-bool ChipPinOf(const char* name, uint8_t& pin, ChipWiringFault& fault);
+/** A pin of chip mcu as a wiring or a scenario writes it: "PB5" (or "pb5"),
+    or the chip's Arduino board's number, "13" or "D13", "A0"; false with
+    why in fault. */
+bool ChipPinOf(const char* name, uint8_t mcu, uint8_t& pin, ChipWiringFault& fault);
 /** A pin's name, "PB0", into a buffer of 4; "--" for none. */
 void ChipPinName(uint8_t pin, char name[4]);
 /** A port's letter ('A'-'H', 'J'-'L') and back; 0 / CHIP_NONE for none. */
 char ChipPortLetter(uint8_t port);
 uint8_t ChipPortOf(char letter);
-/** Whether the ATmega328P has pin as an I/O pin. */
-bool ChipPinOnChip(uint8_t pin);
+/** Whether chip mcu has pin as an I/O pin. */
+bool ChipPinOnChip(uint8_t mcu, uint8_t pin);
 /** A signal by its name (rs, rw, e, e2, backlight, d0-d7); CHIP_NONE for none. */
 uint8_t ChipSignalOf(const char* name);
 const char* ChipSignalName(uint8_t signal);

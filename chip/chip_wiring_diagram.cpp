@@ -442,7 +442,7 @@ private:
                 here.adc = static_cast<uint8_t>(here.board[1] - '0');
             if (here.what == Reach::What::Pin && (here.adc == CHIP_NONE || here.adc < 6)) { /* A6, A7: no port pin */
                 ChipWiringFault fault;
-                ChipPinOf(here.board.c_str(), here.pin, fault);
+                ChipPinOf(here.board.c_str(), CHIP_MCU_ATMEGA328P, here.pin, fault);
             }
             if (reach.what != Reach::What::Nothing
                 && !(reach.what == here.what && here.what != Reach::What::Pin && here.what != Reach::What::NoIo))
@@ -538,9 +538,7 @@ private:
         if (I2cLcd(part)) {
             wiring.bus = CHIP_BUS_I2C;
             /* The backpack's P0-P7 as the part's reference gives them. */
-            const uint8_t bits[8]
-                = {CHIP_RS, CHIP_RW, CHIP_E, CHIP_LIGHT, CHIP_D0 + 4, CHIP_D0 + 5, CHIP_D0 + 6, CHIP_D0 + 7};
-            std::copy(bits, bits + 8, wiring.bits);
+            std::copy(CHIP_BACKPACK_BITS, CHIP_BACKPACK_BITS + 8, wiring.bits);
             double address = 0x27;
             const std::string rule = "the backpack's 7-bit I2C address, as 0x27";
             if (AttrNumber(part, "i2cAddress", address, rule)
@@ -549,7 +547,8 @@ private:
                     Where(part) + "attrs i2cAddress is " + rule + ", not " + Shown(*Attr(part, "i2cAddress")));
             wiring.address = static_cast<uint8_t>(address);
             const char* const names[2] = {"SDA", "SCL"};
-            const uint8_t lines[2] = {CHIP_SDA, CHIP_SCL};
+            const ChipMcu& chip = ChipMcuAt(CHIP_MCU_ATMEGA328P);
+            const uint8_t lines[2] = {chip.sda, chip.scl};
             for (int i = 0; i < 2; ++i) {
                 const std::string board = m_nano ? (i == 0 ? "A4" : "A5") : (i == 0 ? "SDA (A4)" : "SCL (A5)");
                 const Reach reach = Follow(part, names[i], names[i]);
@@ -744,10 +743,17 @@ bool IsDiagramFile(const std::string& value)
     return value.size() >= 5 && value.compare(value.size() - 5, 5, ".json") == 0;
 }
 
-bool ParseDiagramFile(const std::string& text, ChipWiring& wiring, DiagramNotes& notes, ScenarioFault& fault)
+bool ParseDiagramFile(
+    const std::string& text, ChipWiring& wiring, DiagramNotes& notes, ScenarioFault& fault, uint8_t mcu)
 {
     wiring = ChipWiring();
     notes = DiagramNotes();
+    if (mcu != CHIP_NONE && mcu != CHIP_MCU_ATMEGA328P) {
+        /* the boards a diagram may have here are the Uno and the Nano */
+        fault = {0, 0, std::string("a diagram's board is an Uno or a Nano, an ATmega328P; --mcu names the ")
+                + ChipMcuAt(mcu).name};
+        return false;
+    }
     JsonValue root;
     JsonFault syntax;
     if (!ParseJson(text, root, syntax)) {

@@ -25,7 +25,10 @@ struct DiagramNotes {
 bool IsDiagramFile(const std::string& value);
 
 /** The JSON text of a diagram, checked (as CheckChipWiring checks every
-    wiring); false with the fault's line and column (0 when it has none). */
-bool ParseDiagramFile(const std::string& text, ChipWiring& wiring, DiagramNotes& notes, ScenarioFault& fault);
+    wiring); false with the fault's line and column (0 when it has none).
+    Its board is an ATmega328P's: an mcu (--mcu) naming another chip is
+    refused. */
+bool ParseDiagramFile(
+    const std::string& text, ChipWiring& wiring, DiagramNotes& notes, ScenarioFault& fault, uint8_t mcu = CHIP_NONE);
 
 #endif

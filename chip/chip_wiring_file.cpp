@@ -17,7 +17,38 @@
 
 namespace {
 
-const char* const TOP_PARTS = "bus, display, pins, address, bits, keys, encoders, keypads, analog and reference";
+const char* const TOP_PARTS = "mcu, bus, display, pins, address, bits, keys, encoders, keypads, analog and reference";
+
+/* The file's top-level mcu: value, looked for before anything else is read
+   so that every pin is read as that chip's, wherever the file says it;
+   false without one (a file that is no map is the reader's to refuse). */
+bool FindMcu(const std::string& text, std::string& value, yaml_mark_t& mark)
+{
+    EventReader events(text);
+    events.Next();
+    if (events.Next().type != YAML_DOCUMENT_START_EVENT || events.Next().type != YAML_MAPPING_START_EVENT)
+        return false;
+    int depth = 0;
+    bool atKey = true;
+    for (;;) {
+        const yaml_event_t& event = events.Next();
+        const bool opens = event.type == YAML_MAPPING_START_EVENT || event.type == YAML_SEQUENCE_START_EVENT;
+        const bool closes = event.type == YAML_MAPPING_END_EVENT || event.type == YAML_SEQUENCE_END_EVENT;
+        if (depth == 0 && closes)
+            return false;
+        if (depth == 0 && atKey && IsScalar(event) && Text(event) == "mcu") {
+            const yaml_event_t& chip = events.Next();
+            if (!IsScalar(chip))
+                return false;
+            value = std::string(Text(chip));
+            mark = chip.start_mark;
+            return true;
+        }
+        depth += opens ? 1 : closes ? -1 : 0;
+        if (depth == 0)
+            atKey = !atKey;
+    }
+}
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
@@ -28,11 +59,15 @@ class WiringReader {
 public:
     explicit WiringReader(const std::string& text)
         : m_events(text)
+        , m_text(text)
     { }
 
-    void Read(ChipWiring& wiring)
+    /** mcu: the chip the command line gave, over the file's; CHIP_NONE for
+        none, and then fallback without an mcu: in the file. */
+    void Read(ChipWiring& wiring, uint8_t mcu, uint8_t fallback)
     {
         m_wiring = &wiring;
+        ChooseMcu(mcu, fallback);
         m_events.Next(); /* stream start */
         const yaml_event_t& document = m_events.Next();
         if (document.type != YAML_DOCUMENT_START_EVENT)
@@ -54,7 +89,9 @@ public:
                 Fail(key, name + " is given twice");
             seen += "|" + name + "|";
             const yaml_mark_t mark = key.start_mark;
-            if (name == "bus")
+            if (name == "mcu")
+                Scalar("mcu is the chip's name, as atmega2560"); /* read before all else */
+            else if (name == "bus")
                 haveBus = ReadBus();
             else if (name == "pins")
                 ReadPins(mark);
@@ -95,6 +132,21 @@ public:
     }
 
 private:
+    void ChooseMcu(uint8_t mcu, uint8_t fallback)
+    {
+        std::string name;
+        yaml_mark_t mark{};
+        m_wiring->mcu = mcu != CHIP_NONE ? mcu : fallback;
+        if (mcu != CHIP_NONE || !FindMcu(m_text, name, mark))
+            return;
+        m_wiring->mcu = ChipMcuOf(name.c_str());
+        if (m_wiring->mcu == CHIP_NONE) {
+            char names[CHIP_WIRING_LINE_MAX];
+            ChipMcuNames(names, sizeof names);
+            Fail(mark, "mcu is one of " + std::string(names) + ", not " + Quoted(name));
+        }
+    }
+
     /* The next event, a scalar; what names it in a fault otherwise. */
     const yaml_event_t& Scalar(const char* what)
     {
@@ -139,7 +191,7 @@ private:
     {
         uint8_t pin = CHIP_NONE;
         ChipWiringFault fault;
-        if (!ChipPinOf(std::string(Text(value)).c_str(), pin, fault))
+        if (!ChipPinOf(std::string(Text(value)).c_str(), m_wiring->mcu, pin, fault))
             Fail(value, fault.message);
         return pin;
     }
@@ -327,14 +379,16 @@ private:
     /* An ADC channel, 0-7 or A0-A5. */
     uint8_t Channel()
     {
-        const std::string rule = "adc is the ADC channel, 0-7 (or A0-A5)";
+        const std::string rule = "adc is the ADC channel, 0-7 (or A0-A5; 0-15 on a Mega)";
         const yaml_event_t& channel = Scalar(rule.c_str());
         std::string text(Text(channel));
-        if (text.size() == 2 && (text[0] == 'A' || text[0] == 'a'))
+        if (text.size() >= 2 && (text[0] == 'A' || text[0] == 'a'))
             text.erase(0, 1);
-        if (text.size() != 1 || text[0] < '0' || text[0] > '7')
+        const bool digits
+            = !text.empty() && text.size() <= 2 && text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stoi(text) > CHIP_ADC_CHANNELS - 1)
             Fail(channel, rule + ", not " + Describe(channel));
-        return static_cast<uint8_t>(text[0] - '0');
+        return static_cast<uint8_t>(std::stoi(text)); /* the chip's own channels checked with the wiring */
     }
 
     /* A name as the map's key: a letter, then letters, digits, _ or -. */
@@ -533,6 +587,7 @@ private:
     }
 
     EventReader m_events;
+    const std::string& m_text;
     ChipWiring* m_wiring = nullptr;
     yaml_mark_t m_marks[CHIP_ITEM_COUNT] = {};
     bool m_placed[CHIP_ITEM_COUNT] = {};
@@ -548,17 +603,30 @@ bool IsWiringFile(const std::string& value)
         || IsDiagramFile(value);
 }
 
-bool ParseWiringFile(const std::string& text, ChipWiring& wiring, ScenarioFault& fault)
+bool ParseWiringFile(const std::string& text, ChipWiring& wiring, ScenarioFault& fault, uint8_t mcu, uint8_t fallback)
 {
     wiring = ChipWiring();
     try {
         WiringReader reader(text);
-        reader.Read(wiring);
+        reader.Read(wiring, mcu, fallback);
     } catch (const FaultThrown& thrown) {
         fault = thrown.fault;
         return false;
     }
     return true;
+}
+
+bool WiringFileNamesMcu(const std::string& value)
+{
+    std::string text;
+    std::string reason;
+    std::string name;
+    yaml_mark_t mark{};
+    try {
+        return IsWiringFile(value) && ReadRegularFile(value, text, reason) && FindMcu(text, name, mark);
+    } catch (const FaultThrown&) {
+        return false; /* the file's fault is said when it is read */
+    }
 }
 
 bool CheckWiringName(const std::string& value, std::string& error)
@@ -576,14 +644,26 @@ bool CheckWiringName(const std::string& value, std::string& error)
     return false;
 }
 
-bool ResolveChipWiring(
-    const std::string& value, std::string& hostWiring, ChipWiring& wiring, std::string& error, DiagramNotes* notes)
+bool ResolveChipWiring(const std::string& value, std::string& hostWiring, ChipWiring& wiring, std::string& error,
+    uint8_t mcu, uint8_t fallback, DiagramNotes* notes)
 {
     if (!IsWiringFile(value)) {
         hostWiring = value;
         if (!value.empty() && !CheckWiringName(value, error))
             return false;
-        ChipWiringNamed(value.empty() ? CHIP_WIRINGS[0] : value.c_str(), wiring);
+        ChipWiringFault fault;
+        const char* name = value.empty() ? CHIP_WIRINGS[0] : value.c_str();
+        if (!ChipWiringNamed(name, mcu != CHIP_NONE ? mcu : fallback, wiring, fault)) {
+            error = fault.message;
+            return false;
+        }
+        /* The host knows the names on the ATmega328P; on another chip it
+           gets the pins they come to there. */
+        if (wiring.mcu != CHIP_MCU_ATMEGA328P) {
+            char line[CHIP_WIRING_LINE_MAX];
+            FormatChipWiring(wiring, line, sizeof line);
+            hostWiring = line;
+        }
         return true;
     }
     std::string text;
@@ -593,7 +673,8 @@ bool ResolveChipWiring(
     const bool isDiagram = IsDiagramFile(value);
     if (!ReadRegularFile(value, text, reason, isDiagram ? uint64_t{JSON_TEXT_MAX} : FILE_SIZE_MAX))
         fault = {0, 0, reason};
-    else if (isDiagram ? ParseDiagramFile(text, wiring, diagram, fault) : ParseWiringFile(text, wiring, fault)) {
+    else if (isDiagram ? ParseDiagramFile(text, wiring, diagram, fault, mcu)
+                       : ParseWiringFile(text, wiring, fault, mcu, fallback)) {
         if (notes != nullptr) {
             *notes = diagram;
             for (std::string& warning : notes->warnings)

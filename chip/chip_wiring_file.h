@@ -21,16 +21,23 @@ bool IsWiringFile(const std::string& value);
     knows; else error says which names there are. */
 bool CheckWiringName(const std::string& value, std::string& error);
 
+/** Whether --wiring's value is a file that names its chip (mcu:). */
+bool WiringFileNamesMcu(const std::string& value);
+
 /** The YAML text of a wiring file, checked; false with the fault's line
-    and column (1-based, 0 when it has none). */
-bool ParseWiringFile(const std::string& text, ChipWiring& wiring, ScenarioFault& fault);
+    and column (1-based, 0 when it has none). Its pins are those of chip
+    mcu when given (--mcu), else of the file's mcu:, else of fallback. */
+bool ParseWiringFile(const std::string& text, ChipWiring& wiring, ScenarioFault& fault, uint8_t mcu = CHIP_NONE,
+    uint8_t fallback = CHIP_MCU_ATMEGA328P);
 
 /** --wiring's value (empty: the default) as the chip host's --wiring: a
     name as it is (checked), a file read and written as one line; wiring
     the board it describes (its keys, inputs and module size). False with
-    error, "FILE:LINE:COL: what is wrong" for a file. A diagram's notes go
+    error, "FILE:LINE:COL: what is wrong" for a file. The chip is mcu,
+    else a file's mcu:, else fallback (ParseWiringFile); a name on a chip
+    other than the ATmega328P is written as its line. A diagram's notes go
     to notes when given, each warning a line "FILE: warning: ...". */
 bool ResolveChipWiring(const std::string& value, std::string& hostWiring, ChipWiring& wiring, std::string& error,
-    DiagramNotes* notes = nullptr);
+    uint8_t mcu = CHIP_NONE, uint8_t fallback = CHIP_MCU_ATMEGA328P, DiagramNotes* notes = nullptr);
 
 #endif

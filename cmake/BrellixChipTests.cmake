@@ -1,5 +1,5 @@
-# brellix_add_chip_tests: scenario tests of an ATmega328P firmware built by
-# any toolchain, run by brellix-run --avr in the chip host.
+# brellix_add_chip_tests: scenario tests of an AVR firmware built by any
+# toolchain, run by brellix-run --avr in the chip host.
 #
 #   brellix_add_chip_tests(<name>
 #       ELF <file|target|$<...>>      the firmware: a path (relative to the
@@ -9,7 +9,10 @@
 #                                     i2c-0x3f, or a wiring file or diagram
 #                                     (.json) (relative to the calling
 #                                     CMakeLists.txt's folder)
-#       [MHZ <1-32>]                  the chip's clock (default 16)
+#       [MCU <name>]                  the chip: atmega328p, atmega2560, ...
+#                                     (over the wiring file's mcu: and the
+#                                     ELF's .mmcu; atmega328p without them)
+#       [MHZ <1-32>]                  the chip's clock (the .mmcu's, else 16)
 #       [SIZE <cols>x<rows>]          the module's size over the wiring's:
 #                                     8x1, 8x2, 16x1, 16x1-split, 16x2 (the
 #                                     default), 16x4, 20x1, 20x2, 20x4, 24x2,
@@ -27,10 +30,14 @@
 # fails saying what is missing.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/BrellixArguments.cmake)
+# The chips MCU takes, read from the table the runner has them in.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../chip/chip_mcu.cpp _brellix_chip_rows REGEX "^ +[A-Za-z0-9]*\\(?\\{?\"AT")
+string(REGEX MATCHALL "\"at(mega|tiny)[0-9a-z]+\"" _brellix_chips "${_brellix_chip_rows}")
+string(REPLACE "\"" "" _brellix_chips "${_brellix_chips}")
 
 function(brellix_add_chip_tests name)
     set(where "brellix_add_chip_tests(${name})")
-    brellix_parse_arguments(ARG "${where}" 1 "ELF;WIRING;MHZ;SIZE" "SCENARIOS" "" STRICT)
+    brellix_parse_arguments(ARG "${where}" 1 "ELF;WIRING;MCU;MHZ;SIZE" "SCENARIOS" "" STRICT)
     if(NOT DEFINED ARG_ELF)
         message(FATAL_ERROR "${where}: ELF names no file: the firmware as its toolchain links it")
     endif()
@@ -59,6 +66,14 @@ function(brellix_add_chip_tests name)
                 "(a path with a '/' or ending .yaml, .yml or .json), not '${wiring}'")
         endif()
         list(APPEND options "--wiring=${wiring}")
+    endif()
+    if(DEFINED ARG_MCU)
+        string(TOLOWER "${ARG_MCU}" mcu)
+        if(NOT mcu IN_LIST _brellix_chips)
+            list(JOIN _brellix_chips ", " chips)
+            message(FATAL_ERROR "${where}: MCU is one of ${chips}, not '${ARG_MCU}'")
+        endif()
+        list(APPEND options "--mcu=${mcu}")
     endif()
     if(DEFINED ARG_MHZ)
         if(NOT ARG_MHZ MATCHES "^[1-9][0-9]?$" OR ARG_MHZ GREATER 32)

@@ -64,7 +64,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/BrellixArguments.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/BrellixDevice.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/BrellixWeb.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/BrellixBoards.cmake)
-# brellix_add_chip_tests: any toolchain's ATmega328P firmware under --avr.
+# brellix_add_chip_tests: any toolchain's AVR firmware under --avr.
 include(${CMAKE_CURRENT_LIST_DIR}/BrellixChipTests.cmake)
 
 function(brellix_add_firmware name)

@@ -43,6 +43,7 @@ install(DIRECTORY scenario/ DESTINATION ${_brellix_root}/scenario FILES_MATCHING
 # The chip wing's headers, and the sources of the wiring and the ELF reader that
 # the chip host compiles too.
 install(DIRECTORY chip/ DESTINATION ${_brellix_root}/chip FILES_MATCHING PATTERN "*.h" PATTERN "chip_wiring.cpp"
+    PATTERN "chip_mcu.cpp"
     PATTERN "avr_image.cpp")
 install(DIRECTORY runner/ DESTINATION ${_brellix_root}/runner FILES_MATCHING PATTERN "*.h" PATTERN "main.cpp")
 install(DIRECTORY host/ DESTINATION ${_brellix_root}/host FILES_MATCHING PATTERN "*.h" PATTERN "main.cpp"

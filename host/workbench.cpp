@@ -135,15 +135,21 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
     const QCommandLineOption colorsOption(
         QStringLiteral("colors"), QStringLiteral("The module's glass (yellow-green|blue)."), QStringLiteral("COLORS"));
     const QCommandLineOption avrOption(QStringLiteral("avr"),
-        QStringLiteral("Run the ATmega328P firmware <FILE.elf> in the chip host on the real clock, its module "
+        QStringLiteral("Run the AVR firmware <FILE.elf> in the chip host on the real clock, its module "
                        "in the module look (ROM a00 and yellow-green unless --rom and --colors say)."),
         QStringLiteral("FILE.elf"));
     const QCommandLineOption wiringOption(QStringLiteral("wiring"),
         QStringLiteral("With --avr: how the module and the keys are wired (keypad-shield, i2c-0x27, i2c-0x3f, "
                        "or a wiring file)."),
         QStringLiteral("NAME|FILE"));
-    const QCommandLineOption mhzOption(
-        QStringLiteral("mhz"), QStringLiteral("With --avr: the chip's clock, 1-32 MHz (16)."), QStringLiteral("N"));
+    const QCommandLineOption mhzOption(QStringLiteral("mhz"),
+        QStringLiteral("With --avr: the chip's clock, 1-32 MHz (the ELF's .mmcu clock, else 16)."),
+        QStringLiteral("N"));
+    const QCommandLineOption mcuOption(QStringLiteral("mcu"),
+        QStringLiteral("With --avr: the chip, over the wiring file's mcu: and the ELF's .mmcu (atmega328p unless "
+                       "they say; atmega2560, atmega1284p, ... as %1 --help lists).")
+            .arg(Runner()),
+        QStringLiteral("NAME"));
     const QCommandLineOption sizeOption(QStringLiteral("size"),
         QStringLiteral("With --avr: the module's size, over the wiring's (%1; 16x2).")
             .arg(QLatin1String(g_lcdGeometryNames)),
@@ -159,7 +165,7 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
             .arg(Runner()),
         QStringLiteral("FILE"));
     parser.addOptions({record, play, speed, exitAtEnd, lookOption, romOption, colorsOption, avrOption, wiringOption,
-        mhzOption, sizeOption, gdbOption, vcdOption});
+        mhzOption, mcuOption, sizeOption, gdbOption, vcdOption});
     if (!parser.parse(arguments))
         return Refuse(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
@@ -192,11 +198,13 @@ std::optional<int> ReadOptions(int& argc, char** argv, WorkbenchOptions& options
     const ChipArguments chip{parser.isSet(avrOption) ? RawValue(argc, argv, "avr") : std::string(),
         parser.value(wiringOption).toStdString(), parser.value(mhzOption).toStdString(),
         parser.value(lookOption).toStdString(), parser.value(sizeOption).toStdString(),
-        parser.value(gdbOption).toStdString()};
+        parser.value(gdbOption).toStdString(), parser.value(mcuOption).toStdString()};
     ChipChoices choices;
     if (!CheckChipArguments(chip, choices, chipError))
         return Refuse(QString::fromStdString(chipError));
     options.chipOptions.mhz = choices.mhz;
+    options.mcu = choices.mcu;
+    options.clocked = choices.clocked;
     options.chipOptions.gdbPort = choices.gdbPort;
     options.sized = choices.sized;
     options.chipOptions.display = choices.size;
@@ -236,20 +244,22 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
         std::string error;
         /* The host gets a wiring file as its line of text; the recording
            names the file as it was given. */
-        ChipWiring& wiring = options.wiring;
-        DiagramNotes diagram;
-        if (!CheckAvrElf(options.chipOptions.elf, error)
-            || !ResolveChipWiring(options.chipOptions.wiring, hostOptions.wiring, wiring, error, &diagram)
+        ChipFirmwareRun run;
+        const ChipWiring& wiring = run.wiring;
+        if (!PrepareChipFirmware(options.chipOptions.elf, options.chipOptions.wiring, options.mcu,
+                options.clocked ? options.chipOptions.mhz : 0, run, error)
             || !FindChipHost(hostOptions.host, error)
             || (hostOptions.gdbPort != 0 && !GdbPortFree(hostOptions.gdbPort, error)))
             return Say(error);
-        for (const std::string& warning : diagram.warnings)
+        for (const std::string& warning : run.notes.warnings)
             std::fprintf(stderr, "%s\n", warning.c_str());
+        hostOptions.wiring = run.hostWiring;
+        options.chipOptions.mhz = hostOptions.mhz = run.mhz;
         if (!options.sized)
             options.chipOptions.display = hostOptions.display = wiring.display;
         options.look.display = options.chipOptions.display;
         options.board = ChipScenarioBoard(wiring, options.chipOptions.display);
-        options.board.partId = diagram.boardPart;
+        options.board.partId = run.notes.boardPart;
     }
     if (!options.playPath.isEmpty()) {
         auto scenario = std::make_shared<Scenario>();

@@ -38,7 +38,9 @@ struct WorkbenchOptions {
     std::shared_ptr<const Scenario> scenario;
     /** --avr FILE.elf, --wiring, --mhz and --size: the chip host to start. */
     ChipOptions chipOptions;
-    bool sized = false; /* --size given: over the wiring's display */
+    bool sized = false;   /* --size given: over the wiring's display */
+    uint8_t mcu = 0xFF;   /* --mcu as an index of CHIP_MCUS; 0xFF: not given */
+    bool clocked = false; /* --mhz given: over the ELF's .mmcu clock */
     /** What the scenarios are read for: the engine's board, or the wiring's. */
     ScenarioBoard board = EngineBoard();
     /** With --avr: the wiring, whose parts the window shows. */

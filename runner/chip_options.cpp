@@ -22,10 +22,11 @@ bool CheckChipOptions(
     }
     ChipChoices choices;
     if (!CheckChipArguments(
-            {options.avr, options.wiring, texts.mhz, options.look, texts.size, texts.gdb}, choices, error))
+            {options.avr, options.wiring, texts.mhz, options.look, texts.size, texts.gdb, texts.mcu}, choices, error))
         return false;
     options.gdb = choices.gdbPort;
-    options.mhz = choices.mhz;
+    options.mhz = choices.clocked ? choices.mhz : 0; /* else the ELF's or the default, once it is read */
+    options.mcu = choices.mcu;
     options.sized = choices.sized;
     options.size = choices.size;
     return true;

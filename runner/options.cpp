@@ -60,6 +60,7 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
     std::string mhz;
     std::string size;
     std::string gdb;
+    std::string mcu;
     std::string eventMode; /* --replay or --emit-events */
     std::string jobs;      /* -j's or --jobs's number as given, "0" for -j alone */
     bool onlyPaths = false;
@@ -130,7 +131,7 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
                 return false;
             }
         } else if (value("--avr", options.avr) || value("--wiring", options.wiring) || value("--mhz", mhz)
-            || value("--size", size) || value("--gdb", gdb) || value("--vcd", options.vcd)) {
+            || value("--mcu", mcu) || value("--size", size) || value("--gdb", gdb) || value("--vcd", options.vcd)) {
             if (missing)
                 return false;
         } else if (value("--look", options.look) || value("--rom", options.rom) || value("--colors", options.colors)) {
@@ -156,7 +157,7 @@ bool ReadOptions(int argc, char** argv, RunnerOptions& options, std::string& err
             return false;
         }
     }
-    if (!CheckChipOptions(options, {mhz, size, gdb}, eventMode, error))
+    if (!CheckChipOptions(options, {mhz, size, gdb, mcu}, eventMode, error))
         return false;
     if (options.gdb != 0 && !timeout.empty()) {
         error = "--timeout does not go with --gdb: a debugged scenario has no real-time limit";

@@ -25,6 +25,7 @@ struct RunnerOptions {
     uint32_t jobs = 1;          /* -j N, --jobs N: files run at once; 0: one per core */
     std::string avr;            /* --avr FILE.elf: a chip firmware instead of the one linked in */
     std::string wiring;         /* --wiring NAME, with --avr */
+    uint8_t mcu = 0xFF;         /* --mcu NAME as an index of CHIP_MCUS, with --avr; 0xFF: not given */
     uint32_t mhz = 0;           /* --mhz N, with --avr; 0: not given */
     bool sized = false;         /* --size given, with --avr */
     bool strict = false;        /* --strict, with --avr: a drop or a timing fault fails the scenario */

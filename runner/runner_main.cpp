@@ -542,21 +542,22 @@ int Run(int argc, char** argv, const RunnerDefaults& defaults)
         break;
     }
     options.colored = ColorWanted(options.color);
-    ChipWiring wiring;
-    DiagramNotes diagram;
+    ChipFirmwareRun chipRun;
+    const ChipWiring& wiring = chipRun.wiring;
     if (!options.avr.empty()
-        && (!CheckAvrElf(options.avr, error)
-            || !ResolveChipWiring(options.wiring, options.chipWiring, wiring, error, &diagram)
+        && (!PrepareChipFirmware(options.avr, options.wiring, options.mcu, options.mhz, chipRun, error)
             || !FindChipHost(options.chipHost, error))) {
         SayError(error);
         return EXIT_BAD;
     }
     if (!options.avr.empty()) {
-        for (const std::string& warning : diagram.warnings)
+        for (const std::string& warning : chipRun.notes.warnings)
             std::fprintf(stderr, "%s\n", warning.c_str());
+        options.chipWiring = chipRun.hostWiring;
+        options.mhz = chipRun.mhz;
         options.display = options.sized ? options.size : wiring.display;
         options.board = ChipScenarioBoard(wiring, options.display);
-        options.board.partId = diagram.boardPart;
+        options.board.partId = chipRun.notes.boardPart;
     }
     std::vector<std::string> files;
     if (!ExpandPaths(options.paths, files, error)) {

@@ -109,7 +109,7 @@ Options:
                       initializer: decimal bytes, 16 a line, each line ending in
                       a comma; 1-5 are key codes (ok, cancel, plus, minus,
                       switch), 128 is a blink tick; nothing for no events
-  --avr FILE.elf      run the scenarios on an ATmega328P firmware instead, in
+  --avr FILE.elf      run the scenarios on an AVR chip's firmware instead, in
                       the chip host (brellix-simavr, beside this program or
                       in its lib/brellix/), on the chip's own time: press
                       holds each key 100 ms and lets go for 100 ms, hold
@@ -126,7 +126,13 @@ Options:
                       i2c-0x3f, or a wiring file: a path with a '/' or
                       ending .yaml or .yml, or a diagram of the online
                       simulator, FILE.json (docs/chips.md)
-  --mhz N             with --avr: the chip's clock, 1-32 MHz (16 by default)
+  --mcu NAME          with --avr: the chip, over a wiring file's mcu: and the
+                      ELF's .mmcu section (the ATmega328P without them):
+                      atmega328p, atmega168, atmega88, atmega48, atmega2560,
+                      atmega1280, atmega1284p, atmega644p, atmega324p,
+                      atmega164p, attiny84 or attiny85 (docs/chips.md)
+  --mhz N             with --avr: the chip's clock, 1-32 MHz (the .mmcu
+                      section's, else 16)
   --size COLSxROWS    with --avr: the module's size, over the wiring's: 8x1,
                       8x2, 16x1, 16x1-split, 16x2 (the default), 16x4, 20x1,
                       20x2, 20x4, 24x2, 40x1, 40x2 or 40x4; scenarios then
@@ -187,11 +193,12 @@ over 1 when both happen).
 void PrintUsage()
 {
     const char* name = program_invocation_short_name;
-    std::printf("Usage: %s [OPTIONS] PATH...\n       %s [--timeout SECONDS] --replay FILE\n"
-                "       %s [--timeout SECONDS] --emit-events FILE\n"
-                "       %s --avr FILE.elf [--wiring NAME|FILE] [--mhz N] [--size COLSxROWS] [--strict] [OPTIONS] "
-                "PATH...\n"
-                "       %s --avr FILE.elf [--gdb PORT] [--vcd FILE] [OPTIONS] FILE\n",
+    std::printf(
+        "Usage: %s [OPTIONS] PATH...\n       %s [--timeout SECONDS] --replay FILE\n"
+        "       %s [--timeout SECONDS] --emit-events FILE\n"
+        "       %s --avr FILE.elf [--mcu NAME] [--wiring NAME|FILE] [--mhz N] [--size COLSxROWS] [--strict] [OPTIONS] "
+        "PATH...\n"
+        "       %s --avr FILE.elf [--gdb PORT] [--vcd FILE] [OPTIONS] FILE\n",
         name, name, name, name, name);
     std::fputs(USAGE, stdout);
 }

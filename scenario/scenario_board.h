@@ -35,6 +35,7 @@ struct ScenarioBoard {
     bool chip = false;                /* a chip: serial, pins and time of its own */
     std::string owner = "the engine"; /* whose keys they are, for messages: "the engine", "the wiring" */
     std::string partId;               /* a diagram's board ("uno"), which expect-pin's part-id names */
+    std::string noSerial;             /* a chip without UART0: why serial steps cannot be; else empty */
     /** A pin's name as a step writes it, checked: empty if fine, else why
         not. Unset: the board has no pins to check. */
     std::function<std::string(std::string_view)> checkPin;

@@ -672,6 +672,8 @@ private:
             Fail(at,
                 std::string(command) + " goes with a chip firmware (--avr): " + m_scenario.board.owner
                     + " firmware has no " + what);
+        if (std::string_view(what) == "serial port" && !m_scenario.board.noSerial.empty())
+            Fail(at, std::string(command) + ": " + m_scenario.board.noSerial);
     }
 
     /* type: "1234#": each character a key, a keypad's legend. */

@@ -50,6 +50,7 @@ set(refused
     [[ELF fw.elf MHZ 08 SCENARIOS scenarios]] "${who} MHZ is the chip's clock in MHz, 1-32, not '08'"
     [[ELF fw.elf SIZE 20x5 SCENARIOS scenarios]] "${who} SIZE is one of 8x1, 8x2, 16x1, 16x1-split, 16x2, 16x4, 20x1, 20x2, 20x4, 24x2, 40x1, 40x2, 40x4, not '20x5'"
     [[ELF fw.elf SIZE SCENARIOS scenarios]] "${who} no value after SIZE"
+    [[ELF fw.elf MCU atmega9 SCENARIOS scenarios]] "${who} MCU is one of atmega328p, atmega168, .*, atmega2560, .*attiny85, not 'atmega9'"
     [[ELF fw.elf STRICT yes SCENARIOS scenarios]] "${who} unknown arguments yes"
     [[ELF fw.elf SCENARIOS nowhere]] "${who} SCENARIOS .*/nowhere: there is no such file or folder"
     [[ELF fw.elf SCENARIOS empty]] "${who} SCENARIOS folder .*/empty holds no .yaml or .yml file"
@@ -73,7 +74,7 @@ foreach(i RANGE 0 ${last} 2)
 endforeach()
 
 # Without a runner (no tree, no package) the tests are made, and fail.
-configure([[brellix_add_chip_tests(fw ELF fw.elf WIRING board.yaml MHZ 8 SIZE 20x4 STRICT SCENARIOS scenarios)]]
+configure([[brellix_add_chip_tests(fw ELF fw.elf WIRING board.yaml MCU ATmega2560 MHZ 8 SIZE 20x4 STRICT SCENARIOS scenarios)]]
     status text)
 if(NOT status EQUAL 0 OR NOT text MATCHES "brellix-run is missing")
     message(SEND_ERROR "the good call failed or did not warn (${status}):\n${text}")

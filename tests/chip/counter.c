@@ -9,6 +9,8 @@
  * -DIGNORE_BUSY (clear display without waiting for it), and with cancel
  * doing harm: -DCRASH writes past the end of RAM, -DSLEEP_OFF sleeps with
  * interrupts off, -DRESET_LOOP lets the watchdog reset the chip. With
+ * -DMEGA_SHIELD (and -mmcu=atmega2560) the shield is on a Mega, its pins
+ * where the Mega's D4-D10 and A0 are. With
  * -DTOO_BIG (and a larger chip's -mmcu) it carries tables past the
  * ATmega328P's 32 KiB of flash. With -DMMCU it names its chip and clock in
  * a .mmcu section (libsimavr's avr_mcu_section.h), which the linker puts
@@ -160,6 +162,31 @@ static uint8_t RawKey(void)
     return KEY_NONE;
 }
 #else
+#ifdef MEGA_SHIELD
+/* The shield on a Mega: RS on D8 (PH5), E on D9 (PH6), the backlight on D10
+   (PB4), D4-D7 on D4-D7 (PG5, PE3, PH3, PH4), its ladder on A0 (ADC0). */
+static void Nibble(uint8_t nibble, uint8_t rs)
+{
+    PORTH = (uint8_t)((PORTH & ~((1 << PH5) | (1 << PH3) | (1 << PH4))) | (rs ? 1 << PH5 : 0)
+        | (nibble & 4 ? 1 << PH3 : 0) | (nibble & 8 ? 1 << PH4 : 0));
+    PORTG = (uint8_t)((PORTG & ~(1 << PG5)) | (nibble & 1 ? 1 << PG5 : 0));
+    PORTE = (uint8_t)((PORTE & ~(1 << PE3)) | (nibble & 2 ? 1 << PE3 : 0));
+    PORTH |= 1 << PH6;
+    _delay_us(1);
+    PORTH &= (uint8_t) ~(1 << PH6);
+}
+
+static void BoardInit(void)
+{
+    DDRH |= (1 << PH3) | (1 << PH4) | (1 << PH5) | (1 << PH6);
+    DDRG |= 1 << PG5;
+    DDRE |= 1 << PE3;
+    DDRB |= 1 << PB4;
+    PORTB |= 1 << PB4; /* backlight */
+    ADMUX = 1 << REFS0; /* AVcc, channel 0 */
+    ADCSRA = (1 << ADEN) | (1 << ADPS2) | (1 << ADPS1) | (1 << ADPS0);
+}
+#else
 static void Nibble(uint8_t nibble, uint8_t rs)
 {
     if (rs)
@@ -180,6 +207,7 @@ static void BoardInit(void)
     ADMUX = 1 << REFS0; /* AVcc, channel 0 */
     ADCSRA = (1 << ADEN) | (1 << ADPS2) | (1 << ADPS1) | (1 << ADPS0);
 }
+#endif
 
 static uint8_t RawKey(void)
 {

@@ -55,7 +55,7 @@ uint8_t Pin(const char* name)
 {
     uint8_t pin = CHIP_NONE;
     ChipWiringFault fault;
-    EXPECT_TRUE(ChipPinOf(name, pin, fault)) << name;
+    EXPECT_TRUE(ChipPinOf(name, CHIP_MCU_ATMEGA328P, pin, fault)) << name;
     return pin;
 }
 

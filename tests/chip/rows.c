@@ -8,7 +8,12 @@
  * 40x4) rows 2 and 3 on a second controller enabled by PB2. A one-row
  * module is set to one line. Then, with -DDARK, the backlight (PB1) goes
  * off; with -DSHORT_E every E pulse is as short as two instructions make
- * it, too short for the module. */
+ * it, too short for the module. With -DMEGA (and -mmcu=atmega2560) the
+ * module is on a Mega's pins 22 (RS), 24 (E), 26, 28, 30 and 32 (D4-D7):
+ * PA0, PA2, PA4, PA6, PC7, PC5; with -DMMCU as well the ELF names its chip
+ * and clock (F_CPU) in a .mmcu section (with -DMMCU_ATMEGA8 naming a chip
+ * of another pinout); with -DFAR its Cell is in a section .far
+ * that the link puts past the first 64K words of flash. */
 #include <avr/io.h>
 #include <stdint.h>
 #include <util/delay.h>
@@ -20,28 +25,62 @@
 #define ROWS 2
 #endif
 
+#ifdef MMCU
+#include "avr/avr_mcu_section.h"
+#ifdef MMCU_ATMEGA8
+AVR_MCU(F_CPU, "atmega8"); /* a chip the runner has not */
+#else
+AVR_MCU(F_CPU, "atmega2560");
+#endif
+#endif
+
+#ifdef MEGA
+#define E_PORT PORTA
+#define E1_BIT (1 << PA2)
+#define E2_BIT 0
+#define RS_PORT PORTA
+#define RS_BIT (1 << PA0)
+#else
+#define E_PORT PORTB
 #define E1_BIT (1 << PB3)
 #define E2_BIT (1 << PB2)
+#define RS_PORT PORTB
+#define RS_BIT (1 << PB4)
+#endif
 
 static void Pulse(uint8_t enable)
 {
 #ifdef SHORT_E
     (void)enable;
-    PORTB |= E1_BIT; /* sbi, cbi: two cycles apart */
-    PORTB &= (uint8_t)~E1_BIT;
+    E_PORT |= E1_BIT; /* sbi, cbi: two cycles apart */
+    E_PORT &= (uint8_t)~E1_BIT;
 #else
-    PORTB |= enable;
+    E_PORT |= enable;
     _delay_us(1);
-    PORTB &= (uint8_t)~enable;
+    E_PORT &= (uint8_t)~enable;
 #endif
 }
 
 static void Nibble(uint8_t nibble, uint8_t rs, uint8_t enable)
 {
     if (rs)
-        PORTB |= 1 << PB4;
+        RS_PORT |= RS_BIT;
     else
-        PORTB &= (uint8_t) ~(1 << PB4);
+        RS_PORT &= (uint8_t)~RS_BIT;
+#ifdef MEGA
+    uint8_t a = PORTA & (uint8_t) ~((1 << PA4) | (1 << PA6));
+    uint8_t c = PORTC & (uint8_t) ~((1 << PC7) | (1 << PC5));
+    if (nibble & 1)
+        a |= 1 << PA4;
+    if (nibble & 2)
+        a |= 1 << PA6;
+    if (nibble & 4)
+        c |= 1 << PC7;
+    if (nibble & 8)
+        c |= 1 << PC5;
+    PORTA = a;
+    PORTC = c;
+#else
     /* D4 on PD5, D5 on PD4, D6 on PD3, D7 on PD2 */
     uint8_t pins = PORTD & (uint8_t)~0x3C;
     if (nibble & 1)
@@ -53,6 +92,7 @@ static void Nibble(uint8_t nibble, uint8_t rs, uint8_t enable)
     if (nibble & 8)
         pins |= 1 << PD2;
     PORTD = pins;
+#endif
     _delay_us(1);
     Pulse(enable);
 }
@@ -79,6 +119,9 @@ static void Start(uint8_t enable, uint8_t lines)
     _delay_ms(2);
 }
 
+#ifdef FAR
+__attribute__((section(".far"), noinline))
+#endif
 static uint8_t Cell(uint8_t col, uint8_t row)
 {
     return (uint8_t)(col == 0 ? 'A' + row : '0' + col % 10);
@@ -86,9 +129,15 @@ static uint8_t Cell(uint8_t col, uint8_t row)
 
 int main(void)
 {
+#ifdef MEGA
+    DDRA |= RS_BIT | E1_BIT | (1 << PA4) | (1 << PA6);
+    DDRC |= (1 << PC7) | (1 << PC5);
+    DDRB |= 1 << PB1;
+#else
     DDRB |= (1 << PB4) | E1_BIT | E2_BIT | (1 << PB1);
-    PORTB |= 1 << PB1; /* the backlight on */
     DDRD |= 0x3C;
+#endif
+    PORTB |= 1 << PB1; /* the backlight on: PB1, D9 on an Uno, D52 on a Mega */
     _delay_ms(50);
 #if defined(SPLIT) || ROWS > 1
     const uint8_t lines = 2;

@@ -21,7 +21,7 @@ void Require(bool ok)
 
 bool SameWiring(const ChipWiring& a, const ChipWiring& b)
 {
-    bool same = a.bus == b.bus && a.address == b.address && a.referenceMv == b.referenceMv
+    bool same = a.mcu == b.mcu && a.bus == b.bus && a.address == b.address && a.referenceMv == b.referenceMv
         && std::memcmp(a.pins, b.pins, sizeof a.pins) == 0 && std::memcmp(a.bits, b.bits, sizeof a.bits) == 0;
     same = same && a.keyCount == b.keyCount && a.encoderCount == b.encoderCount && a.keypadCount == b.keypadCount
         && a.analogCount == b.analogCount;

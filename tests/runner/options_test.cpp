@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chip/chip_wiring.h"
 #include "runner/options.h"
 
 namespace {
@@ -51,6 +52,7 @@ TEST(RunnerOptions, BadLinesSayWhatIsWrong)
             "--emit-events takes exactly one FILE and no other option but --timeout"},
         {{"--wiring", "i2c-0x27", "a.yaml"}, "--wiring goes with --avr FILE.elf"},
         {{"--mhz=8", "a.yaml"}, "--mhz goes with --avr FILE.elf"},
+        {{"--mcu", "atmega2560", "a.yaml"}, "--mcu goes with --avr FILE.elf"},
         {{"--avr", "f.elf", "--wiring", "spi", "a.yaml"},
             "--wiring takes keypad-shield, i2c-0x27, i2c-0x3f or a wiring file (a path with a '/' or ending .yaml, "
             ".yml or .json), not 'spi'"},
@@ -121,7 +123,10 @@ TEST(RunnerOptions, GoodLinesFillTheOptions)
     ASSERT_TRUE(Parse({"--avr=f.elf", "--wiring=board.yml", "a.yaml"}, options, error)) << error;
     ASSERT_TRUE(Parse({"--avr=f.elf", "--wiring=boards/shield", "a.yaml"}, options, error)) << error;
     ASSERT_TRUE(Parse({"--avr", "f.elf", "a.yaml"}, options, error)) << error;
-    EXPECT_EQ(options.mhz, 16U); /* the keypad shield's board runs at 16 MHz */
+    EXPECT_EQ(options.mhz, 0U); /* not given: the ELF's .mmcu clock, else 16 MHz, once it is read */
+    EXPECT_EQ(options.mcu, CHIP_NONE);
+    ASSERT_TRUE(Parse({"--avr", "f.elf", "--mcu", "ATmega2560", "a.yaml"}, options, error)) << error;
+    EXPECT_EQ(options.mcu, ChipMcuOf("atmega2560"));
 
     /* -j alone is one per core, and takes the next argument only when it
        is a number */

@@ -1,4 +1,4 @@
-// The board around a simulated ATmega328P: the character module on its pins
+// The board around a simulated AVR chip: the character module on its pins
 // or behind a backpack (our controller model, on chip time), its keys,
 // encoders, keypads and analog inputs (board_inputs.h) and its serial port
 // (board_serial.h), as a wiring (chip_wiring.h) says. Uses only libsimavr's

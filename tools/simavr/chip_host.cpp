@@ -1,4 +1,5 @@
-// brellix-simavr --chip: hosts one ATmega328P firmware on a board of one of
+// brellix-simavr --chip: hosts one AVR firmware (the ATmega328P, or the chip
+// its wiring line names) on a board of one of
 // our wirings and answers the runner over stdin and stdout (chip_protocol.h).
 // The chip's time is its cycles; nothing here reads a clock.
 #include <poll.h>
@@ -17,6 +18,7 @@
 #include <sim_io.h>
 
 #include "chip/avr_image.h"
+#include "chip/chip_mcu.h"
 #include "chip/chip_protocol.h"
 #include "chip_board.h"
 #include "firmware_image.h"
@@ -46,31 +48,37 @@ void SkipSleep(avr_t* avr, avr_cycle_count_t howLong)
     (void)howLong;
 }
 
-/* libsimavr polls the pin of INT0 (PD2) or INT1 (PD3) on every cycle while
-   it is low in the low-level mode, the mode after reset, even with the
-   interrupt off, so a module on those pins made a firmware cost five times
-   as much (docs/performance.md). Only an interrupt that is on can act on
-   the level, so the polling is kept to while the firmware has it on. */
+/* libsimavr polls the pin of INT0 or INT1 (the 328P's PD2, PD3; the
+   Mega's PD0, PD1) on every cycle while it is low in the low-level mode,
+   the mode after reset, even with the interrupt off, so a module on those
+   pins made a firmware cost five times as much (docs/performance.md).
+   Only an interrupt that is on can act on the level, so the polling is
+   kept to while the firmware has it on. Each chip's pins and registers
+   come from its entry in CHIP_MCUS; a chip without them is left as
+   libsimavr has it. */
 class LevelInterrupts {
 public:
-    static void Attach(avr_t* avr)
+    static void Attach(avr_t* avr, const ChipMcu& chip)
     {
-        avr_register_io_write(avr, EIMSK_ADDRESS, OnMaskWrite, nullptr);
+        if (chip.eimsk == 0)
+            return;
+        s_chip = &chip;
+        avr_register_io_write(avr, chip.eimsk, OnMaskWrite, nullptr);
         Follow(avr);
     }
 
     /** After a reset, which turns libsimavr's polling on again. */
     static void Follow(avr_t* avr)
     {
+        if (s_chip == nullptr)
+            return;
         for (uint8_t n = 0; n < INT_COUNT; ++n)
-            avr_extint_set_strict_lvl_trig(avr, n, (avr->data[EIMSK_ADDRESS] >> n) & 1);
+            avr_extint_set_strict_lvl_trig(avr, n, (avr->data[s_chip->eimsk] >> n) & 1);
     }
 
 private:
-    static constexpr avr_io_addr_t EIMSK_ADDRESS = 0x3D;
-    static constexpr avr_io_addr_t EICRA_ADDRESS = 0x69;
-    static constexpr uint8_t INT_COUNT = 2; /* INT0 on PD2, INT1 on PD3 */
-    static constexpr uint8_t INT0_PIN = 2;
+    static constexpr uint8_t INT_COUNT = 2; /* INT0 and INT1, the ones libsimavr polls */
+    static inline const ChipMcu* s_chip = nullptr;
 
     static void OnMaskWrite(avr_t* avr, avr_io_addr_t address, uint8_t value, void* param)
     {
@@ -78,14 +86,15 @@ private:
         const uint8_t before = avr->data[address];
         avr_core_watch_write(avr, address, value);
         Follow(avr);
-        avr_ioport_state_t portD = {};
-        avr_ioctl(avr, AVR_IOCTL_IOPORT_GETSTATE('D'), &portD);
+        const uint8_t pins[INT_COUNT] = {s_chip->int0, s_chip->int1};
         for (uint8_t n = 0; n < INT_COUNT; ++n) {
+            avr_ioport_state_t port = {};
+            avr_ioctl(avr, AVR_IOCTL_IOPORT_GETSTATE(ChipPortLetter(pins[n] / 8)), &port);
             const bool turnedOn = ((value & ~before) >> n) & 1;
-            const bool lowLevel = ((avr->data[EICRA_ADDRESS] >> (2 * n)) & 3) == 0;
+            const bool lowLevel = ((avr->data[s_chip->eicra] >> (2 * n)) & 3) == 0;
             /* Its pin went low while it was off: it fires and polls from
                now, as the polling that ran all along would have it. */
-            if (turnedOn && lowLevel && ((portD.pin >> (INT0_PIN + n)) & 1) == 0)
+            if (turnedOn && lowLevel && ((port.pin >> (pins[n] % 8)) & 1) == 0)
                 avr_raise_irq(avr_io_getirq(avr, AVR_IOCTL_EXTINT_GETIRQ(), n), 0);
         }
     }
@@ -338,7 +347,7 @@ bool Serve(ChipHost& host, ChipBoard& board, const ChipWiring& wiring, GdbStub* 
         board.Serial().Write(bytes);
         host.SayState();
     } else if (strcmp(command, "pin") == 0 && first != nullptr) {
-        if (ChipPinOf(first, pin, fault))
+        if (ChipPinOf(first, wiring.mcu, pin, fault))
             printf("pin %s\n", board.PinState(pin) == 'h' ? "high" : board.PinState(pin) == 'l' ? "low" : "input");
         else
             printf("error %s\n", fault.message);
@@ -433,21 +442,22 @@ extern "C" int ChipHostMain(int argc, char** argv)
     const bool described = strchr(wiringText, '=') != nullptr;
     if (described && !ParseChipWiring(wiringText, wiring, fault))
         return Refuse(program, "bad --wiring: ", fault.message);
-    if (!described && !ChipWiringNamed(wiringText, wiring))
-        return Refuse(program, "no wiring named ", wiringText);
+    if (!described && !ChipWiringNamed(wiringText, CHIP_MCU_ATMEGA328P, wiring, fault))
+        return Refuse(program, "bad --wiring: ", fault.message);
     if (size != nullptr) { /* over the wiring's own, checked with it */
         wiring.display = display;
         if (!CheckChipWiring(wiring, fault))
             return Refuse(program, "bad --size for the wiring: ", fault.message);
     }
     avr_global_logger_set(Quiet);
-    avr_t* avr = avr_make_mcu_by_name("atmega328p");
+    const ChipMcu& chip = ChipMcuAt(wiring.mcu);
+    avr_t* avr = avr_make_mcu_by_name(chip.simavr);
     if (avr == nullptr)
-        return Refuse(program, "simavr knows no atmega328p", "");
+        return Refuse(program, "simavr knows no ", chip.simavr);
     /* Our reader, not libsimavr's: the ELF brings its flash and EEPROM and
        nothing else (firmware_image.h); a file it refuses never starts. */
     elf_firmware_t firmware;
-    if (LoadFirmwareImage(program, image, avr, AVR_ATMEGA328P.name, &firmware) != 0)
+    if (LoadChipFirmware(program, image, avr, chip, &firmware) != 0)
         return 2;
     avr_init(avr);
     firmware.frequency = static_cast<uint32_t>(mhz * 1000000);
@@ -456,7 +466,7 @@ extern "C" int ChipHostMain(int argc, char** argv)
     avr->sleep = SkipSleep;
     /* before the board, whose inputs may hold INT0's or INT1's pin low
        from the start: libsimavr would begin its polling then */
-    LevelInterrupts::Attach(avr);
+    LevelInterrupts::Attach(avr, chip);
     ChipBoard board;
     board.Attach(avr, wiring, static_cast<uint32_t>(mhz));
     PinTrace trace;

@@ -63,16 +63,12 @@ uint32_t Saturated(uint64_t value)
     return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
 }
 
-} // namespace
-
-extern "C" int LoadFirmwareImage(
-    const char* program, const char* path, const avr_t* avr, const char* chipName, elf_firmware_t* firmware)
+int Load(const char* program, const char* path, const avr_t* avr, const AvrChip& chip, elf_firmware_t* firmware)
 {
     memset(firmware, 0, sizeof *firmware);
     std::string bytes;
     std::string error;
     AvrImage image;
-    const AvrChip chip = {chipName, avr->flashend + 1, avr->e2end != 0 ? avr->e2end + 1 : 0};
     if (ReadWhole(path, bytes, error))
         ReadAvrImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), chip, image, error);
     if (!error.empty()) {
@@ -92,6 +88,21 @@ extern "C" int LoadFirmwareImage(
         return 2;
     }
     return 0;
+}
+
+} // namespace
+
+extern "C" int LoadFirmwareImage(
+    const char* program, const char* path, const avr_t* avr, const char* chipName, elf_firmware_t* firmware)
+{
+    return Load(program, path, avr, {chipName, avr->flashend + 1, avr->e2end != 0 ? avr->e2end + 1 : 0}, firmware);
+}
+
+int LoadChipFirmware(
+    const char* program, const char* path, const avr_t* avr, const ChipMcu& chip, elf_firmware_t* firmware)
+{
+    return Load(program, path, avr,
+        {chip.name, avr->flashend + 1, avr->e2end != 0 ? avr->e2end + 1 : 0, chip.ramSize, chip.arch}, firmware);
 }
 
 extern "C" void FreeFirmwareImage(elf_firmware_t* firmware)

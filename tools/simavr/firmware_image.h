@@ -25,6 +25,13 @@ void FreeFirmwareImage(elf_firmware_t* firmware);
 
 #ifdef __cplusplus
 }
+
+#include "chip/chip_mcu.h"
+
+/** As LoadFirmwareImage, checked against chip's table as the runner checks
+    it: its core family and RAM besides the memories avr has. */
+int LoadChipFirmware(
+    const char* program, const char* path, const avr_t* avr, const ChipMcu& chip, elf_firmware_t* firmware);
 #endif
 
 #endif
