@@ -113,8 +113,11 @@ public:
     /** Run until target ns, or until the panel changes when untilChange. */
     void Run(uint64_t ns, bool untilChange)
     {
-        /* at least ns: the chip's time moves by whole cycles */
-        m_stretch.target = m_board.Cycles() + (ns * m_mhz + 999) / 1000;
+        /* To the first cycle at or after the time told plus ns, that time
+           being the whole ns the host says it is: so a stretch run in
+           pieces (the window's ticks) ends on the cycle one run would,
+           the fraction of a ns each piece starts at never counted twice. */
+        m_stretch.target = ((m_board.NowNs() + ns) * m_mhz + 999) / 1000;
         m_stretch.untilChange = untilChange;
         Shown(m_stretch.before);
         m_stretch.lit = m_board.Glass().lit;
