@@ -30,6 +30,7 @@ struct PartType {
 const PartType PART_TYPES[] = {
     {"wokwi-arduino-uno", Kind::Board},
     {"wokwi-arduino-nano", Kind::Board},
+    {"wokwi-arduino-mega", Kind::Board},
     {"wokwi-lcd1602", Kind::Lcd},
     {"wokwi-lcd2004", Kind::Lcd},
     {"wokwi-pushbutton", Kind::Button},
@@ -41,7 +42,7 @@ const PartType PART_TYPES[] = {
 };
 
 /* Boards with another chip: a firmware for them cannot run here. */
-const char* const OTHER_BOARDS[] = {"wokwi-arduino-mega", "wokwi-attiny85", "wokwi-pi-pico", "wokwi-esp32-devkit-v1"};
+const char* const OTHER_BOARDS[] = {"wokwi-attiny85", "wokwi-pi-pico", "wokwi-esp32-devkit-v1"};
 
 const char* const SERIAL_MONITOR = "$serialMonitor"; /* the UART's other end: always the runner's */
 
@@ -56,6 +57,15 @@ const char* const POT_PINS[] = {"GND", "SIG", "VCC"};
 struct Thrown {
     ScenarioFault fault;
 };
+
+/* A board's pin number as a diagram writes it: one or two digits. */
+bool Number(const std::string& text, unsigned& number)
+{
+    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    number = static_cast<unsigned>(std::stoul(text));
+    return true;
+}
 
 [[noreturn]] void FailAt(uint32_t line, uint32_t column, const std::string& message)
 {
@@ -180,7 +190,7 @@ private:
             if (otherBoard)
                 Fail(item,
                     Where(part)
-                        + "the chip here is an ATmega328P: the board is a wokwi-arduino-uno or a wokwi-arduino-nano");
+                        + "the board is a wokwi-arduino-uno, a wokwi-arduino-nano or a wokwi-arduino-mega");
             for (const JsonMember& member : item.members) {
                 static const char* const KNOWN[] = {"type", "id", "top", "left", "rotate", "hide", "attrs"};
                 if (std::find_if(
@@ -198,6 +208,8 @@ private:
                     Fail(item, Where(part) + "a second board: the diagram has '" + board->id + "' already");
                 m_notes.boardPart = part.id;
                 m_nano = part.type == "wokwi-arduino-nano";
+                m_mega = part.type == "wokwi-arduino-mega";
+                m_wiring.mcu = m_mega ? ChipMcuOf("atmega2560") : uint8_t{CHIP_MCU_ATMEGA328P};
             }
             if (part.kind == Kind::Lcd && m_lcd != nullptr)
                 Fail(item, Where(part) + "a second module: the diagram has '" + m_lcd->id + "' already");
@@ -208,7 +220,7 @@ private:
                 m_lcd = &m_parts.back();
         }
         if (board == nullptr)
-            Fail(parts, "no board: the diagram needs a wokwi-arduino-uno or a wokwi-arduino-nano");
+            Fail(parts, "no board: the diagram needs a wokwi-arduino-uno, a wokwi-arduino-nano or a wokwi-arduino-mega");
         m_board = board;
     }
 
@@ -259,6 +271,8 @@ private:
         std::vector<const char*> names;
         switch (part.kind) {
         case Kind::Board:
+            if (m_mega)
+                return "0-53, A0-A15, SDA, SCL, GND, 5V, 3.3V, VIN, IOREF, AREF, RESET";
             return m_nano ? "0-13, A0-A7, GND, 5V, 3.3V, VIN, AREF, RESET"
                           : "0-13, A0-A5, SDA, SCL, GND, 5V, 3.3V, VIN, IOREF, AREF, RESET";
         case Kind::Lcd:
@@ -288,18 +302,19 @@ private:
         if (pin.size() >= 2 && pin[0] == 'D' && pin[1] >= '0' && pin[1] <= '9')
             pin.erase(0, 1);
         if (!m_nano && pin == "SDA")
-            return "A4";
+            return m_mega ? "20" : "A4";
         if (!m_nano && pin == "SCL")
-            return "A5";
+            return m_mega ? "21" : "A5";
         static const char* const POWER[] = {"GND", "5V", "3.3V", "VIN", "AREF", "RESET"};
         for (const char* power : POWER)
             if (pin == power)
                 return pin;
         if (!m_nano && pin == "IOREF")
             return pin;
-        const bool analog = pin.size() == 2 && pin[0] == 'A' && pin[1] >= '0' && pin[1] <= (m_nano ? '7' : '5');
-        const bool digital = (pin.size() == 1 && pin[0] >= '0' && pin[0] <= '9')
-            || (pin.size() == 2 && pin[0] == '1' && pin[1] >= '0' && pin[1] <= '3');
+        unsigned number = 0;
+        const bool analog = pin.size() >= 2 && pin[0] == 'A' && Number(pin.substr(1), number)
+            && number < (m_mega ? 16u : m_nano ? 8u : 6u);
+        const bool digital = Number(pin, number) && number < (m_mega ? 54u : 14u);
         return analog || digital ? pin : std::string();
     }
 
@@ -438,11 +453,13 @@ private:
                 here.what = Reach::What::NoIo;
             else
                 here.what = Reach::What::Pin;
-            if (here.what == Reach::What::Pin && here.board[0] == 'A')
-                here.adc = static_cast<uint8_t>(here.board[1] - '0');
-            if (here.what == Reach::What::Pin && (here.adc == CHIP_NONE || here.adc < 6)) { /* A6, A7: no port pin */
+            unsigned channel = 0;
+            if (here.what == Reach::What::Pin && here.board[0] == 'A' && Number(here.board.substr(1), channel))
+                here.adc = static_cast<uint8_t>(channel);
+            /* a Nano's A6 and A7 read voltages only: no port pin */
+            if (here.what == Reach::What::Pin && (m_mega || here.adc == CHIP_NONE || here.adc < 6)) {
                 ChipWiringFault fault;
-                ChipPinOf(here.board.c_str(), CHIP_MCU_ATMEGA328P, here.pin, fault);
+                ChipPinOf(here.board.c_str(), m_wiring.mcu, here.pin, fault);
             }
             if (reach.what != Reach::What::Nothing
                 && !(reach.what == here.what && here.what != Reach::What::Pin && here.what != Reach::What::NoIo))
@@ -547,10 +564,12 @@ private:
                     Where(part) + "attrs i2cAddress is " + rule + ", not " + Shown(*Attr(part, "i2cAddress")));
             wiring.address = static_cast<uint8_t>(address);
             const char* const names[2] = {"SDA", "SCL"};
-            const ChipMcu& chip = ChipMcuAt(CHIP_MCU_ATMEGA328P);
+            const ChipMcu& chip = ChipMcuAt(m_wiring.mcu);
             const uint8_t lines[2] = {chip.sda, chip.scl};
             for (int i = 0; i < 2; ++i) {
-                const std::string board = m_nano ? (i == 0 ? "A4" : "A5") : (i == 0 ? "SDA (A4)" : "SCL (A5)");
+                const std::string board = m_mega ? (i == 0 ? "SDA (20)" : "SCL (21)")
+                    : m_nano                     ? (i == 0 ? "A4" : "A5")
+                                                 : (i == 0 ? "SDA (A4)" : "SCL (A5)");
                 const Reach reach = Follow(part, names[i], names[i]);
                 if (reach.what == Reach::What::Nothing)
                     Fail(*part.json, Where(part) + NotConnected(names[i], "the board's " + board));
@@ -700,7 +719,7 @@ private:
         if (sig.adc == CHIP_NONE)
             Fail(*part.json,
                 Where(part) + "SIG goes to the board's " + sig.board + "; it goes to an analog pin, "
-                    + (m_nano ? "A0-A7" : "A0-A5"));
+                    + (m_mega ? "A0-A15" : m_nano ? "A0-A7" : "A0-A5"));
         Own(CHIP_ITEM_ANALOG + m_wiring.analogCount, part);
         ChipAnalogWire& input = m_wiring.analogs[m_wiring.analogCount++];
         Name(part, input.name, "analog input");
@@ -729,6 +748,7 @@ private:
     const Part* m_board = nullptr;
     const Part* m_lcd = nullptr;
     bool m_nano = false;
+    bool m_mega = false; /* an ATmega2560, the Mega's pin numbers */
     bool m_breadboard = false;
     std::vector<std::string> m_unread;     /* keys of the file no part of this reader reads */
     std::map<std::string, size_t> m_nodes; /* "id:pin", a pin of a part, to its node */
@@ -748,12 +768,6 @@ bool ParseDiagramFile(
 {
     wiring = ChipWiring();
     notes = DiagramNotes();
-    if (mcu != CHIP_NONE && mcu != CHIP_MCU_ATMEGA328P) {
-        /* the boards a diagram may have here are the Uno and the Nano */
-        fault = {0, 0, std::string("a diagram's board is an Uno or a Nano, an ATmega328P; --mcu names the ")
-                + ChipMcuAt(mcu).name};
-        return false;
-    }
     JsonValue root;
     JsonFault syntax;
     if (!ParseJson(text, root, syntax)) {
@@ -762,6 +776,12 @@ bool ParseDiagramFile(
     }
     try {
         DiagramReader(wiring, notes).Read(root);
+        /* the diagram's board is the chip: an Uno's or a Nano's ATmega328P,
+           a Mega's ATmega2560 */
+        if (mcu != CHIP_NONE && mcu != wiring.mcu)
+            throw Thrown{ScenarioFault{0, 0,
+                "the diagram's board '" + notes.boardPart + "' has an " + ChipMcuAt(wiring.mcu).name
+                    + "; --mcu names the " + ChipMcuAt(mcu).name}};
     } catch (const Thrown& thrown) {
         fault = thrown.fault;
         wiring = ChipWiring();

@@ -183,6 +183,30 @@ TEST(DiagramReader, EachPartBecomesItsPartOfTheWiring)
                 EXPECT_EQ(w.analogs[0].adc, 7);
                 EXPECT_EQ(w.analogs[0].mv, 5000);
             }},
+        {"a Mega: its chip, its numbers (module on 22-32, a sensor on A9, a button on 40)",
+            Diagram(R"({"type": "wokwi-potentiometer", "id": "pot1", "attrs": {}},
+                {"type": "wokwi-pushbutton", "id": "go", "attrs": {}})",
+                R"(["pot1:SIG", "uno:A9", "", []], ["go:1.l", "uno:40", "", []], ["go:2.r", "uno:GND.4", "", []])")
+                .With("wokwi-arduino-uno", "wokwi-arduino-mega")
+                .With(R"("uno:12")", R"("uno:22")")
+                .With(R"("uno:11")", R"("uno:24")")
+                .With(R"("uno:5")", R"("uno:26")")
+                .With(R"("uno:4")", R"("uno:28")")
+                .With(R"("uno:3")", R"("uno:30")")
+                .With(R"("uno:2")", R"("uno:32")"),
+            [](const ChipWiring& w) {
+                const uint8_t mega = ChipMcuOf("atmega2560");
+                EXPECT_EQ(w.mcu, mega);
+                uint8_t pin = CHIP_NONE;
+                ChipWiringFault fault;
+                EXPECT_TRUE(ChipPinOf("PA0", mega, pin, fault)); /* the Mega's 22 */
+                EXPECT_EQ(w.pins[CHIP_RS], pin);
+                EXPECT_TRUE(ChipPinOf("PC5", mega, pin, fault)); /* its 32 */
+                EXPECT_EQ(w.pins[CHIP_D0 + 7], pin);
+                EXPECT_TRUE(ChipPinOf("PG1", mega, pin, fault)); /* its 40 */
+                EXPECT_EQ(w.keys[0].pin, pin);
+                EXPECT_EQ(w.analogs[0].adc, 9);
+            }},
     };
     for (const Good& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,11 +298,12 @@ TEST(DiagramReader, AWrongDiagramNamesThePartAndTheField)
         {Diagram("", "").With(R"("attrs": {}}, {"type": "wokwi-lcd1602")",
              R"("attrs": {}}, {"type": "wokwi-arduino-nano", "id": "nano"}, {"type": "wokwi-lcd1602")"),
             "part 'nano' (wokwi-arduino-nano): a second board: the diagram has 'uno' already"},
-        {Diagram("", "").With("wokwi-arduino-uno", "wokwi-arduino-mega"),
-            "part 'uno' (wokwi-arduino-mega): the chip here is an ATmega328P"},
+        {Diagram("", "").With("wokwi-arduino-uno", "wokwi-esp32-devkit-v1"),
+            "part 'uno' (wokwi-esp32-devkit-v1): the board is a wokwi-arduino-uno, a wokwi-arduino-nano or a "
+            "wokwi-arduino-mega"},
         {Diagram("", "", false), "no module: the diagram has no wokwi-lcd1602 or wokwi-lcd2004"},
         {R"({"parts": [], "connections": []})",
-            "no board: the diagram needs a wokwi-arduino-uno or a wokwi-arduino-nano"},
+            "no board: the diagram needs a wokwi-arduino-uno, a wokwi-arduino-nano or a wokwi-arduino-mega"},
         {R"({"version": 2, "parts": []})", "version is 1, not 2"},
         {R"([])", "a diagram is a JSON object of version, author, editor, parts and connections, not an array"},
         {Diagram(R"({"type": "wokwi-led"})", ""), "a part of type wokwi-led has no \"id\""},
