@@ -20,7 +20,7 @@ struct ChipFirmwareRun {
     std::string hostWiring; /* the chip host's --wiring: a name, or the wiring's line */
     ChipWiring wiring;      /* its mcu the chip */
     uint32_t mhz = 0;
-    DiagramNotes notes;     /* a diagram's board part and warnings */
+    DiagramNotes notes; /* a diagram's board part and warnings */
 };
 
 /** The chip: mcu (--mcu; CHIP_NONE when not given) over the wiring file's

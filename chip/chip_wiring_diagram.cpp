@@ -189,8 +189,7 @@ private:
                 otherBoard = otherBoard || part.type == other;
             if (otherBoard)
                 Fail(item,
-                    Where(part)
-                        + "the board is a wokwi-arduino-uno, a wokwi-arduino-nano or a wokwi-arduino-mega");
+                    Where(part) + "the board is a wokwi-arduino-uno, a wokwi-arduino-nano or a wokwi-arduino-mega");
             for (const JsonMember& member : item.members) {
                 static const char* const KNOWN[] = {"type", "id", "top", "left", "rotate", "hide", "attrs"};
                 if (std::find_if(
@@ -220,7 +219,8 @@ private:
                 m_lcd = &m_parts.back();
         }
         if (board == nullptr)
-            Fail(parts, "no board: the diagram needs a wokwi-arduino-uno, a wokwi-arduino-nano or a wokwi-arduino-mega");
+            Fail(
+                parts, "no board: the diagram needs a wokwi-arduino-uno, a wokwi-arduino-nano or a wokwi-arduino-mega");
         m_board = board;
     }
 
@@ -313,7 +313,9 @@ private:
             return pin;
         unsigned number = 0;
         const bool analog = pin.size() >= 2 && pin[0] == 'A' && Number(pin.substr(1), number)
-            && number < (m_mega ? 16u : m_nano ? 8u : 6u);
+            && number < (m_mega ? 16u
+                       : m_nano ? 8u
+                                : 6u);
         const bool digital = Number(pin, number) && number < (m_mega ? 54u : 14u);
         return analog || digital ? pin : std::string();
     }
@@ -719,7 +721,9 @@ private:
         if (sig.adc == CHIP_NONE)
             Fail(*part.json,
                 Where(part) + "SIG goes to the board's " + sig.board + "; it goes to an analog pin, "
-                    + (m_mega ? "A0-A15" : m_nano ? "A0-A7" : "A0-A5"));
+                    + (m_mega        ? "A0-A15"
+                            : m_nano ? "A0-A7"
+                                     : "A0-A5"));
         Own(CHIP_ITEM_ANALOG + m_wiring.analogCount, part);
         ChipAnalogWire& input = m_wiring.analogs[m_wiring.analogCount++];
         Name(part, input.name, "analog input");
