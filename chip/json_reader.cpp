@@ -299,7 +299,7 @@ private:
                                           : 0;
         if (length == 0 || m_pos + length > m_text.size())
             Fail("a string holds UTF-8, not " + Shown());
-        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        uint32_t code = length == 1 ? uint32_t{lead} : static_cast<uint32_t>(lead & (0x7F >> length));
         for (size_t i = 1; i < length; ++i) {
             const unsigned char next = static_cast<unsigned char>(m_text[m_pos + i]);
             if ((next & 0xC0) != 0x80)
