@@ -717,6 +717,12 @@ bool ChipPinOnChip(uint8_t mcu, uint8_t pin)
     return pin < CHIP_PIN_COUNT && ((ChipMcuAt(mcu).ioPins[pin / 8] >> (pin % 8)) & 1) != 0;
 }
 
+bool ChipLedPin(const ChipWiring& wiring, uint8_t& pin)
+{
+    ChipWiringFault fault;
+    return ChipPinOf("13", wiring.mcu, pin, fault);
+}
+
 bool ChipPinOf(const char* name, uint8_t mcu, uint8_t& pin, ChipWiringFault& fault)
 {
     const ChipMcu& chip = ChipMcuAt(mcu);

@@ -151,6 +151,9 @@ bool ParseChipWiring(const char* text, ChipWiring& wiring, ChipWiringFault& faul
     or the chip's Arduino board's number, "13" or "D13", "A0"; false with
     why in fault. */
 bool ChipPinOf(const char* name, uint8_t mcu, uint8_t& pin, ChipWiringFault& fault);
+/** The board's LED, its Arduino pin 13 (PB5 on an Uno, PB7 on a Mega);
+    false on a chip without Arduino numbers. */
+bool ChipLedPin(const ChipWiring& wiring, uint8_t& pin);
 /** A pin's name, "PB0", into a buffer of 4; "--" for none. */
 void ChipPinName(uint8_t pin, char name[4]);
 /** A port's letter ('A'-'H', 'J'-'L') and back; 0 / CHIP_NONE for none. */

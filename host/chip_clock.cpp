@@ -88,6 +88,8 @@ CChipClock::CChipClock(CMyBrellixDlg& dlg, std::shared_ptr<ChipSession> session,
     , m_board(board)
     , m_keys(board.keys.size())
 {
+    uint8_t ledPin = CHIP_NONE;
+    m_hasLed = ChipLedPin(wiring, ledPin);
     connect(&dlg, &CMyBrellixDlg::keyDown, this, [this](uint8_t code) { OnPadKey(code, true); });
     connect(&dlg, &CMyBrellixDlg::keyUp, this, [this](uint8_t code) { OnPadKey(code, false); });
     dlg.ShowChipControls(new CChipControls(wiring, *this, &dlg));
@@ -195,7 +197,7 @@ void CChipClock::Observe()
 {
     TellSerial();
     uint8_t level = 0;
-    if (!Heard(m_device->ReadPin(LED_PIN, level)))
+    if (!m_hasLed || !Heard(m_device->ReadPin(LED_PIN, level)))
         return;
     const int lit = level == 1 ? 1 : 0;
     if (lit != m_led) {

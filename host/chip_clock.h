@@ -126,6 +126,7 @@ private:
     size_t m_serialTold = 0; /* of the session's serial output */
     uint64_t m_turnedNs = 0; /* an encoder's last transition; 0 none yet */
     int m_led = -1;          /* D13 as last said: -1 not yet, 0 dark, 1 lit */
+    bool m_hasLed = false;   /* the chip has a D13 (a chip without Arduino numbers has none) */
     PanelView m_panel;
     bool m_drawn = false;
     uint64_t m_blinkPhase = 0; /* of the last drawing */

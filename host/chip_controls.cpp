@@ -38,12 +38,12 @@ constexpr int SHIELD_KEY_COUNT = 5;
    property says so to a test. */
 class BoardLed : public QWidget {
 public:
-    explicit BoardLed(QWidget* parent)
+    BoardLed(const char* pin, QWidget* parent)
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("led-d13"));
         setProperty("lit", false);
-        setToolTip(QStringLiteral("The LED on D13 (PB5): lit while the pin is driven high"));
+        setToolTip(QStringLiteral("The LED on D13 (%1): lit while the pin is driven high").arg(QLatin1String(pin)));
         setAccessibleName(toolTip());
         setFixedSize(fontMetrics().horizontalAdvance(QStringLiteral("D13")) + 20, fontMetrics().height() + 4);
     }
@@ -102,9 +102,14 @@ CChipControls::CChipControls(const ChipWiring& wiring, CChipClock& clock, QWidge
     auto* keyRow = new QHBoxLayout;
     AddKeys(wiring, *keyRow);
     keyRow->addStretch();
-    auto* led = new BoardLed(this);
-    keyRow->addWidget(led, 0, Qt::AlignTop);
-    connect(&clock, &CChipClock::ledChanged, led, &BoardLed::Light);
+    uint8_t ledPin = CHIP_NONE;
+    if (ChipLedPin(wiring, ledPin)) { /* a board of Arduino numbers has it */
+        char name[4];
+        ChipPinName(ledPin, name);
+        auto* led = new BoardLed(name, this);
+        keyRow->addWidget(led, 0, Qt::AlignTop);
+        connect(&clock, &CChipClock::ledChanged, led, &BoardLed::Light);
+    }
     rows->addLayout(keyRow);
 
     auto* parts = new QHBoxLayout;
@@ -118,7 +123,8 @@ CChipControls::CChipControls(const ChipWiring& wiring, CChipClock& clock, QWidge
     } else {
         delete parts;
     }
-    AddSerial(*rows);
+    if (ChipMcuAt(wiring.mcu).txd != CHIP_NONE) /* a chip without UART0 has no serial port to show */
+        AddSerial(*rows);
     connect(&clock, &CChipClock::serialReceived, this, &CChipControls::ShowReceived);
 }
 

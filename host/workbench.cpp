@@ -245,7 +245,6 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
         /* The host gets a wiring file as its line of text; the recording
            names the file as it was given. */
         ChipFirmwareRun run;
-        const ChipWiring& wiring = run.wiring;
         if (!PrepareChipFirmware(options.chipOptions.elf, options.chipOptions.wiring, options.mcu,
                 options.clocked ? options.chipOptions.mhz : 0, run, error)
             || !FindChipHost(hostOptions.host, error)
@@ -253,6 +252,8 @@ std::optional<int> PrepareWorkbench(int& argc, char** argv, WorkbenchOptions& op
             return Say(error);
         for (const std::string& warning : run.notes.warnings)
             std::fprintf(stderr, "%s\n", warning.c_str());
+        options.wiring = run.wiring;
+        const ChipWiring& wiring = options.wiring;
         hostOptions.wiring = run.hostWiring;
         options.chipOptions.mhz = hostOptions.mhz = run.mhz;
         if (!options.sized)

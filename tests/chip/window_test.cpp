@@ -519,6 +519,42 @@ private slots:
         }
     }
 
+    /* The window as its command line makes it: the wiring file's parts
+       reach the controls; D13's LED where the chip has a D13 and the
+       serial pane where it has UART0, neither on an ATtiny84. */
+    void commandLineWiringReachesTheControls()
+    {
+        struct {
+            QByteArrayList args;
+            bool knob;
+            bool board; /* an LED on D13, a serial port */
+        } cases[] = {
+            {{"--avr", BOARD_IO_ELF, "--wiring", BOARD_IO_WIRING}, true, true},
+            {{"--avr", TINY84_ELF, "--wiring", TINY84_WIRING}, false, false},
+        };
+        qputenv("BRELLIX_SIMAVR", CHIP_HOST);
+        for (const auto& c : cases) {
+            QByteArrayList args = QByteArrayList{"brellix"} + c.args;
+            std::vector<char*> argv;
+            for (QByteArray& arg : args)
+                argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            int argc = static_cast<int>(args.size());
+            WorkbenchOptions options;
+            options.look = PanelLookChoice{LCD_LOOK_MODULE, LCD_ROM_A00, LCD_SCHEME_YELLOW_GREEN};
+            QVERIFY(!PrepareWorkbench(argc, argv.data(), options).has_value());
+            CMyBrellixDlg dlg(nullptr, options.look, true);
+            CWorkbench workbench(dlg, options);
+            dlg.show();
+            QCOMPARE(dlg.findChild<QWidget*>(QStringLiteral("encoder-knob")) != nullptr, c.knob);
+            QCOMPARE(dlg.findChild<QWidget*>(QStringLiteral("led-d13")) != nullptr, c.board);
+            QCOMPARE(dlg.findChild<QPlainTextEdit*>(QStringLiteral("serial-view")) != nullptr, c.board);
+            QTest::qWait(200); /* ticks poll the LED where there is one; the chip keeps running */
+            QVERIFY(!dlg.findChild<QMessageBox*>());
+        }
+        qunsetenv("BRELLIX_SIMAVR"); /* the other cases' programs look for the host themselves */
+    }
+
     /* A firmware that crashes on cancel: said with the chip's time, the
        window left as the chip left it, exit status 1. */
     void crashIsSaid()
