@@ -66,6 +66,20 @@ void CheckStep(const Scenario& scenario, const Step& step)
     case StepKind::Delay:
         Require(!scenario.Source(step).empty());
         break;
+    case StepKind::ExpectBacklight:
+        Require(step.amount <= 1);
+        break;
+    case StepKind::ExpectNoDrops:
+        break;
+    case StepKind::Type:
+    case StepKind::Turn:
+    case StepKind::SetVoltage:
+    case StepKind::WaitSerial:
+    case StepKind::ExpectSerial:
+    case StepKind::WriteSerial:
+    case StepKind::ExpectPin:
+        Require(false); /* a chip's board's steps: the engine's refuses them */
+        break;
     }
 }
 
