@@ -48,14 +48,15 @@ void SkipSleep(avr_t* avr, avr_cycle_count_t howLong)
     (void)howLong;
 }
 
-/* libsimavr polls the pin of INT0 or INT1 (the 328P's PD2, PD3; the
-   Mega's PD0, PD1) on every cycle while it is low in the low-level mode,
-   the mode after reset, even with the interrupt off, so a module on those
-   pins made a firmware cost five times as much (docs/performance.md).
+/* libsimavr polls the pin of an external interrupt (INT0 and INT1 on the
+   328P's PD2, PD3; INT0-INT7 on the Mega's PD0-PD3 and PE4-PE7) on every
+   cycle while it is low in the low-level mode, the mode after reset, even
+   with the interrupt off, so a module on those pins, or a pin left
+   floating, made a firmware cost five times as much (docs/performance.md).
    Only an interrupt that is on can act on the level, so the polling is
-   kept to while the firmware has it on. Each chip's pins and registers
-   come from its entry in CHIP_MCUS; a chip without them is left as
-   libsimavr has it. */
+   kept to while the firmware has it on. Which interrupts the chip has, on
+   which pins, in which mode, is libsimavr's own table of them; a chip
+   without the mask register is left as libsimavr has it. */
 class LevelInterrupts {
 public:
     static void Attach(avr_t* avr, const ChipMcu& chip)
@@ -63,6 +64,10 @@ public:
         if (chip.eimsk == 0)
             return;
         s_chip = &chip;
+        s_extint = nullptr;
+        for (avr_io_t* io = avr->io_port; io != nullptr; io = io->next)
+            if (io->kind != nullptr && strcmp(io->kind, "extint") == 0)
+                s_extint = reinterpret_cast<avr_extint_t*>(io); /* its first member is the avr_io_t */
         avr_register_io_write(avr, chip.eimsk, OnMaskWrite, nullptr);
         Follow(avr);
     }
@@ -72,13 +77,13 @@ public:
     {
         if (s_chip == nullptr)
             return;
-        for (uint8_t n = 0; n < INT_COUNT; ++n)
+        for (uint8_t n = 0; n < EXTINT_COUNT; ++n)
             avr_extint_set_strict_lvl_trig(avr, n, (avr->data[s_chip->eimsk] >> n) & 1);
     }
 
 private:
-    static constexpr uint8_t INT_COUNT = 2; /* INT0 and INT1, the ones libsimavr polls */
     static inline const ChipMcu* s_chip = nullptr;
+    static inline avr_extint_t* s_extint = nullptr;
 
     static void OnMaskWrite(avr_t* avr, avr_io_addr_t address, uint8_t value, void* param)
     {
@@ -86,15 +91,19 @@ private:
         const uint8_t before = avr->data[address];
         avr_core_watch_write(avr, address, value);
         Follow(avr);
-        const uint8_t pins[INT_COUNT] = {s_chip->int0, s_chip->int1};
-        for (uint8_t n = 0; n < INT_COUNT; ++n) {
+        if (s_extint == nullptr)
+            return;
+        for (uint8_t n = 0; n < EXTINT_COUNT; ++n) {
+            auto& line = s_extint->eint[n];
+            if (line.port_ioctl == 0) /* the chip has no such interrupt */
+                continue;
             avr_ioport_state_t port = {};
-            avr_ioctl(avr, AVR_IOCTL_IOPORT_GETSTATE(ChipPortLetter(pins[n] / 8)), &port);
+            avr_ioctl(avr, AVR_IOCTL_IOPORT_GETSTATE(static_cast<char>(line.port_ioctl & 0xFF)), &port);
             const bool turnedOn = ((value & ~before) >> n) & 1;
-            const bool lowLevel = ((avr->data[s_chip->eicra] >> (2 * n)) & 3) == 0;
+            const bool lowLevel = avr_regbit_get_array(avr, line.isc, 2) == 0;
             /* Its pin went low while it was off: it fires and polls from
                now, as the polling that ran all along would have it. */
-            if (turnedOn && lowLevel && ((port.pin >> (pins[n] % 8)) & 1) == 0)
+            if (turnedOn && lowLevel && ((port.pin >> line.port_pin) & 1) == 0)
                 avr_raise_irq(avr_io_getirq(avr, AVR_IOCTL_EXTINT_GETIRQ(), n), 0);
         }
     }
