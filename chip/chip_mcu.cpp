@@ -37,7 +37,7 @@ constexpr ChipMcu UnoFamily(
 {
     return {name, simavr, flash, ram, eeprom, arch, {0, 0xFF, 0x3F, 0xFF}, P('C', 6), 8,
         {P('C', 0), P('C', 1), P('C', 2), P('C', 3), P('C', 4), P('C', 5), NO, NO}, P('C', 4), P('C', 5), P('D', 0),
-        P('D', 1), P('D', 2), P('D', 3), 0x3D, 0x69, UNO, sizeof UNO, 14, "Uno"};
+        P('D', 1), 0x3D, UNO, sizeof UNO, 14, "Uno"};
 }
 
 /* The 40-pin family: A-D whole, ADC on port A, TWI on PC1/PC0. No one
@@ -47,17 +47,17 @@ constexpr ChipMcu Dip40Family(
 {
     return {name, simavr, flash, ram, eeprom, arch, {0xFF, 0xFF, 0xFF, 0xFF}, NO, 8,
         {P('A', 0), P('A', 1), P('A', 2), P('A', 3), P('A', 4), P('A', 5), P('A', 6), P('A', 7)}, P('C', 1), P('C', 0),
-        P('D', 0), P('D', 1), P('D', 2), P('D', 3), 0x3D, 0x69, nullptr, 0, 0, nullptr};
+        P('D', 0), P('D', 1), 0x3D, nullptr, 0, 0, nullptr};
 }
 
-/* The Mega's (100 pins): A-L but I, G0-G5; ADC on F and K; INT0/1 on PD0/PD1. */
+/* The Mega's (100 pins): A-L but I, G0-G5; ADC on F and K. */
 constexpr ChipMcu MegaFamily(const char* name, const char* simavr, uint32_t flash, uint8_t arch)
 {
     return {name, simavr, flash, 8192, 4096, arch, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x3F, 0xFF, 0xFF, 0xFF, 0xFF},
         NO, 16,
         {P('F', 0), P('F', 1), P('F', 2), P('F', 3), P('F', 4), P('F', 5), P('F', 6), P('F', 7), P('K', 0), P('K', 1),
             P('K', 2), P('K', 3), P('K', 4), P('K', 5), P('K', 6), P('K', 7)},
-        P('D', 1), P('D', 0), P('E', 0), P('E', 1), P('D', 0), P('D', 1), 0x3D, 0x69, MEGA, sizeof MEGA, 54, "Mega"};
+        P('D', 1), P('D', 0), P('E', 0), P('E', 1), 0x3D, MEGA, sizeof MEGA, 54, "Mega"};
 }
 
 } // namespace
@@ -74,14 +74,14 @@ const ChipMcu CHIP_MCUS[] = {
     Dip40Family("ATmega644P", "atmega644p", 65536, 4096, 2048, 5),
     Dip40Family("ATmega324P", "atmega324p", 32768, 2048, 1024, 5),
     Dip40Family("ATmega164P", "atmega164p", 16384, 1024, 512, 5),
-    /* The tinies: a USI but no TWI, no UART; their INT0 (PB2) is not
-       polled as the megas' are. 14 pins: PA0-PA7, PB0-PB2, the reset on
+    /* The tinies: a USI but no TWI, no UART; their external interrupt's
+       level is left as libsimavr has it (no EIMSK). 14 pins: PA0-PA7, PB0-PB2, the reset on
        PB3; 8 pins: PB0-PB4, the reset on PB5. */
     {"ATtiny84", "attiny84", 8192, 512, 512, 25, {0xFF, 0x07}, P('B', 3), 8,
-        {P('A', 0), P('A', 1), P('A', 2), P('A', 3), P('A', 4), P('A', 5), P('A', 6), P('A', 7)}, NO, NO, NO, NO, NO,
-        NO, 0, 0, nullptr, 0, 0, nullptr},
+        {P('A', 0), P('A', 1), P('A', 2), P('A', 3), P('A', 4), P('A', 5), P('A', 6), P('A', 7)}, NO, NO, NO, NO, 0,
+        nullptr, 0, 0, nullptr},
     {"ATtiny85", "attiny85", 8192, 512, 512, 25, {0, 0x1F}, P('B', 5), 4, {P('B', 5), P('B', 2), P('B', 4), P('B', 3)},
-        NO, NO, NO, NO, NO, NO, 0, 0, nullptr, 0, 0, nullptr},
+        NO, NO, NO, NO, 0, nullptr, 0, 0, nullptr},
 };
 const uint8_t CHIP_MCU_COUNT = sizeof CHIP_MCUS / sizeof CHIP_MCUS[0];
 

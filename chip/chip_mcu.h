@@ -30,8 +30,7 @@ struct ChipMcu {
     uint8_t adcPins[CHIP_MCU_ADC_MAX]; /* each channel's pin; none for a channel without one */
     uint8_t sda, scl;                  /* the TWI's, none without one */
     uint8_t rxd, txd;                  /* UART0's, none without one */
-    uint8_t int0, int1;                /* INT0's and INT1's pins (the host reads libsimavr's own table) */
-    uint8_t eimsk, eicra;              /* their mask and mode registers (data addresses); 0: none */
+    uint8_t eimsk;                     /* the external interrupts' mask register (data address); 0: none */
     const uint8_t* arduino;            /* an Arduino board's pin numbers, 0 to arduinoCount-1; null: none */
     uint8_t arduinoCount;
     uint8_t arduinoA0; /* the number of A0; A0-A(analogCount-1) follow it */

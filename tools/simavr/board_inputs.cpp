@@ -30,21 +30,22 @@ void BoardInputs::Attach(avr_t* avr, const ChipWiring& wiring)
     m_wiring = wiring;
     memset(m_drive, FREE, sizeof m_drive);
     memset(m_applied, FREE, sizeof m_applied);
-    memset(m_watched, 0, sizeof m_watched);
+    for (Watch& watch : m_watch)
+        watch = Watch{};
     for (uint8_t p = 0; p < wiring.keypadCount; ++p) {
         const ChipKeypadWire& pad = wiring.keypads[p];
         for (uint8_t line = 0; line < pad.rowCount + pad.colCount; ++line) {
             const uint8_t pin = line < pad.rowCount ? pad.rows[line] : pad.cols[line - pad.rowCount];
-            m_watched[pin / 8] = true;
+            m_watch[pin / 8].inputs = this;
         }
     }
     for (uint8_t port = 0; port < CHIP_PORT_COUNT; ++port) {
-        if (!m_watched[port])
+        if (m_watch[port].inputs == nullptr)
             continue;
         const char letter = ChipPortLetter(port);
         avr_ioport_state_t state = {};
         avr_ioctl(avr, AVR_IOCTL_IOPORT_GETSTATE(letter), &state);
-        m_watch[port] = Watch{this, port, static_cast<uint8_t>(state.ddr)};
+        m_watch[port].ddr = static_cast<uint8_t>(state.ddr);
         avr_irq_register_notify(
             avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ(letter), IOPORT_IRQ_PIN_ALL), OnKeypadPins, &m_watch[port]);
         avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ(letter), IOPORT_IRQ_DIRECTION_ALL),
@@ -151,8 +152,7 @@ void BoardInputs::UpdateKeypads()
             avr_ioport_state_t read = {};
             avr_ioctl(m_avr, AVR_IOCTL_IOPORT_GETSTATE(ChipPortLetter(pin / 8)), &read);
             port.port = static_cast<uint8_t>(read.port);
-            /* libsimavr tells of a DDR write before it stores it */
-            port.ddr = m_watched[pin / 8] ? m_watch[pin / 8].ddr : static_cast<uint8_t>(read.ddr);
+            port.ddr = Ddr(pin / 8, static_cast<uint8_t>(read.ddr));
             port.known = true;
         }
         return port;
@@ -236,7 +236,7 @@ void BoardInputs::Apply()
         avr_ioctl(m_avr, AVR_IOCTL_IOPORT_SET_EXTERNAL(letter), &external);
         avr_ioport_state_t state = {};
         avr_ioctl(m_avr, AVR_IOCTL_IOPORT_GETSTATE(letter), &state);
-        const uint8_t ddr = m_watched[port] ? m_watch[port].ddr : static_cast<uint8_t>(state.ddr);
+        const uint8_t ddr = Ddr(port, static_cast<uint8_t>(state.ddr));
         for (uint8_t bit = 0; bit < 8; ++bit) {
             const uint8_t pin = static_cast<uint8_t>(port * 8 + bit);
             if (m_drive[pin] != m_applied[pin] && m_drive[pin] != FREE && (ddr & (1u << bit)) == 0)
@@ -261,11 +261,11 @@ void BoardInputs::OnKeypadPins(struct avr_irq_t* irq, uint32_t value, void* para
 
 void BoardInputs::OnKeypadDirection(struct avr_irq_t* irq, uint32_t value, void* param)
 {
-    (void)irq;
-    auto* watch = static_cast<Watch*>(param);
-    watch->ddr = static_cast<uint8_t>(value);
-    if (watch->inputs->m_applying)
-        return;
-    watch->inputs->UpdateKeypads();
-    watch->inputs->Apply();
+    static_cast<Watch*>(param)->ddr = static_cast<uint8_t>(value);
+    OnKeypadPins(irq, value, param);
+}
+
+uint8_t BoardInputs::Ddr(uint8_t port, uint8_t read) const
+{
+    return m_watch[port].inputs != nullptr ? m_watch[port].ddr : read;
 }

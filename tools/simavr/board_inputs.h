@@ -32,16 +32,18 @@ public:
 private:
     enum : int8_t { FREE = -1 }; /* a pin no part drives */
 
-    /** A watched port: its inputs and where the notices of its pins and
-        its direction register come back to. */
+    /** A port a keypad's lines are on: where the notices of its pins and
+        of its direction register come back to. */
     struct Watch {
-        BoardInputs* inputs = nullptr;
-        uint8_t port = 0;
-        uint8_t ddr = 0; /* its DDR as last written */
+        BoardInputs* inputs = nullptr; /* none: the port is not watched */
+        uint8_t ddr = 0;               /* its DDR as last written */
     };
 
     static void OnKeypadPins(struct avr_irq_t* irq, uint32_t value, void* param);
     static void OnKeypadDirection(struct avr_irq_t* irq, uint32_t value, void* param);
+    /** A port's DDR: as last written where it is watched (libsimavr tells
+        of a DDR write before it stores it), else read's. */
+    uint8_t Ddr(uint8_t port, uint8_t read) const;
     void UpdateKeys();
     void UpdateKeypads();
     void UpdateLadders();
@@ -57,7 +59,6 @@ private:
     int8_t m_applied[CHIP_PIN_COUNT] = {};
     bool m_applying = false; /* the levels being put on the pins call back */
     Watch m_watch[CHIP_PORT_COUNT];
-    bool m_watched[CHIP_PORT_COUNT] = {};
     PinTrace* m_trace = nullptr;
 };
 
